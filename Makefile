@@ -1,0 +1,45 @@
+# Everything a fresh Debian machine needs: `make run` and `make test` install what is
+# missing, configure and build.
+PACKAGES := cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
+            libpng-dev zlib1g-dev libchafa-dev libglib2.0-dev libgif-dev console-data vgabios tmux
+JOBS ?= $(shell nproc)
+
+.PHONY: all deps build run test test-default test-sanitize bench clean format
+
+all: build
+
+deps:
+	@missing=""; for p in $(PACKAGES); do \
+	  dpkg -s $$p >/dev/null 2>&1 || missing="$$missing $$p"; done; \
+	if [ -n "$$missing" ]; then \
+	  echo "Installing:$$missing"; \
+	  apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $$missing; \
+	fi
+
+build/CMakeCache.txt:
+	cmake --preset default
+
+build: build/CMakeCache.txt
+	cmake --build build -j$(JOBS)
+
+run: deps build
+	cd build/issue && ../bin/nocturnix
+
+test: deps test-default test-sanitize
+
+test-default: build
+	ctest --preset default -j$(JOBS)
+
+test-sanitize:
+	cmake --preset sanitize
+	cmake --build build-sanitize -j$(JOBS)
+	ctest --preset sanitize -j$(JOBS)
+
+bench: build
+	./build/bin/nocturnix-bench
+
+format:
+	clang-format -i $$(git ls-files '*.cpp' '*.h')
+
+clean:
+	rm -rf build build-debug build-sanitize

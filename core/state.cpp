@@ -1,0 +1,5 @@
+#include "core/state.h"
+
+ProgramState state;
+
+void reset_state() { state = ProgramState{}; }

@@ -1,0 +1,21 @@
+// Code page 437: the character set of the PC text screen, and its Unicode glyphs.
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace cp437 {
+
+// Unicode code point shown for each of the 256 character codes. 0x00 is shown as a
+// space; 0x01-0x1F and 0x7F are the graphic glyphs of the VGA character set.
+extern const char32_t kUnicode[256];
+
+// UTF-8 text of one character code.
+std::string to_utf8(uint8_t code);
+
+// The character code of a Unicode code point, or -1 when code page 437 has no such glyph.
+int from_unicode(char32_t cp);
+
+// Appends the UTF-8 encoding of a code point.
+void append_utf8(std::string& out, char32_t cp);
+
+} // namespace cp437

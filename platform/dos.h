@@ -1,0 +1,46 @@
+// What the reader sees of the PC: the text console (conio), standard output through
+// the ANSI.SYS-style interpreter, the keyboard, delays, the INT 33h mouse driver,
+// running a program and the free-memory query.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace dos {
+
+// --- Console ---
+void textmode(int mode);                           // 3: 80x25, 64: 80x50
+void window(int left, int top, int right, int bottom);
+void clrscr();
+void textcolor(int color);                         // 0-15, +128 blink
+void textbackground(int color);                    // 0-7
+void gotoxy(int x, int y);                         // 1-based, window-relative
+int wherex();
+int wherey();
+int cprintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void _setcursortype(int type);                     // 0 hidden, 2 normal
+int kbhit();
+int getch();
+void delay(int ms);
+
+// --- Standard output: a DOS text stream read by the ANSI interpreter ---
+void write_stdout(uint8_t byte);
+int printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// --- Text video memory at B800h ---
+void poke_cell(int offset_cells, uint16_t cell);   // low byte character, high attribute
+uint16_t peek_cell(int offset_cells);
+
+// --- INT 33h mouse driver ---
+struct Regs {
+    uint16_t ax = 0, bx = 0, cx = 0, dx = 0, bp = 0, si = 0, di = 0, ds = 0, es = 0, flags = 0;
+};
+void int33(Regs& regs);
+
+// --- Programs ---
+// Runs `file` by exactly that name with `argv` and waits; -1 when it could not start.
+int spawn_wait(const std::string& file, const std::vector<std::string>& argv);
+// Bytes free for allocation, as an unsigned 32-bit figure.
+uint32_t free_memory();
+
+} // namespace dos

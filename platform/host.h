@@ -1,0 +1,44 @@
+// The narrow interface between the emulated PC and whatever presents it: a real
+// terminal or the headless test host. Nothing in the platform knows which.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace dos {
+
+class Host {
+public:
+    virtual ~Host() = default;
+
+    // Milliseconds on the host's clock (real or virtual).
+    virtual int64_t now_ms() = 0;
+
+    // Called at every input poll of the program (kbhit with no key waiting, a
+    // pointer status read). Cheap: may take pending input and present the screen
+    // when it is due. `pointer_read` is true for a pointer status read.
+    virtual void poll(bool pointer_read) = 0;
+
+    // The program is spinning with nothing to do (two polls in a row saw no
+    // change). Present the screen and return once input has arrived (pushed with
+    // push_key / mouse_input). The headless host delivers its next scripted step or
+    // ends the run.
+    virtual void idle() = 0;
+
+    // Wait `ms` milliseconds, presenting the screen and taking input meanwhile.
+    virtual void sleep_ms(int ms) = 0;
+
+    // Sound the bell.
+    virtual void bell() {}
+
+    // Run a program file by exactly this name (no search path, no shell) with this
+    // argument vector and wait for it. Returns -1 when it could not be started,
+    // else its exit status. The terminal host hands the terminal to the child.
+    virtual int run_child(const std::string& file, const std::vector<std::string>& argv) = 0;
+};
+
+// The host the machine talks to; a null host makes waits return at once.
+void attach_host(Host* host);
+Host* host();
+
+} // namespace dos
