@@ -36,7 +36,7 @@ test-sanitize:
 	ctest --preset sanitize -j$(JOBS)
 
 bench: build
-	./build/bin/nocturnix-bench
+	for b in build/bin/bench-*; do $$b; done
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
