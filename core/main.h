@@ -1,0 +1,5 @@
+// The reader's whole life: start-up, the main menu loop and shutdown. Returns the exit
+// status, always 0.
+#pragma once
+
+int NocturnixMain();
