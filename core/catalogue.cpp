@@ -11,16 +11,16 @@ const int16_t NumSelect[kSections] = {4, 8, 11, 11, 11, 7, 9, 7, 8};
 
 const char* const SELStrings[kSections][kMaxItems] = {
     {"Introduction", "Our History", "Member List", "Site List", "", "", "", "", "", "", ""},
-    {"By Vexkirra", "By Ophidia", "By Lumen Drift", "By Cobaltine", "By Mothwing",
-     "By Saltmarrow", "By Quillfire", "By Tidewhisper [VGA]", "", "", ""},
+    {"By Vexkirra", "By Ophidia", "By Lumen Drift", "By Cobaltine", "By Mothwing", "By Saltmarrow",
+     "By Quillfire", "By Tidewhisper [VGA]", "", "", ""},
     {"Static Lullaby", "Carrier Lost", "The Sysop Sleeps", "Night Shift", "Untitled", "Phosphor",
      "Ghosts in the Modem", "Rain on Tin", "Untitled", "Blue Hour", "Glass"},
     {"What the Snow Kept", "Harbour Lights", "Ninety Baud Heart", "Untitled", "Moth",
      "Letters Never Mailed", "Cold Solder", "The Last Bus Home", "Salt", "A Map of Small Hours",
      "Elegy for a Dead Drive"},
     {"Dial Tone", "Winter Orchard", "Untitled", "The Lighthouse Keeper", "Ashes",
-     "What the Radiator Whispers", "Fever Dream", "Cursor Blinking", "Untitled",
-     "Small Victories", "Northbound"},
+     "What the Radiator Whispers", "Fever Dream", "Cursor Blinking", "Untitled", "Small Victories",
+     "Northbound"},
     {"Feedback Loop", "Lanterns", "Nocturne in Cyan Ink", "Untitled", "Tin Can Telephone",
      "Borrowed Time", "Last Call", "", "", "", ""},
     {"The Long Signal, Part 1", "The Long Signal, Part 2", "The Long Signal, Part 3",
@@ -33,8 +33,8 @@ const char* const SELStrings[kSections][kMaxItems] = {
     {"Midnight Circuit (By Vexkirra [UMBRA])", "Deep Water (By Ophidia [UMBRA])",
      "Blue Cathedral (By Cobaltine [FLUX])", "Violet Hours (By Mothwing [FLUX])",
      "Cyan Drift (By Lumen Drift [HALCYON])", "Greyscale Rhapsody (By Saltmarrow [HALCYON])",
-     "Green Phosphor (By Quillfire [UMBRA])", "Silver Screen (By Tidewhisper [NOCTURNIX])", "",
-     "", ""},
+     "Green Phosphor (By Quillfire [UMBRA])", "Silver Screen (By Tidewhisper [NOCTURNIX])", "", "",
+     ""},
 };
 
 const int32_t TextOff[kMaxItemNumbers] = {
@@ -61,6 +61,7 @@ const int32_t TextOff[kMaxItemNumbers] = {
 
 int16_t ItemNumber(int s, int t) {
     int n = 0;
-    for (int i = 0; i < s - 1; ++i) n += NumSelect[i];
+    for (int i = 0; i < s - 1; ++i)
+        n += NumSelect[i];
     return static_cast<int16_t>(n + t);
 }

@@ -1,4 +1,188 @@
 #include "core/main.h"
 
-// Filled in by the reader's start-up, loop and shutdown.
-int NocturnixMain() { return 0; }
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+
+#include "core/init.h"
+#include "core/state.h"
+#include "display/pictures.h"
+#include "display/textscreen.h"
+#include "menu/designs.h"
+#include "menu/menu.h"
+#include "platform/dos.h"
+#include "pointer/mouse.h"
+#include "viewers/picture_launcher.h"
+
+namespace {
+
+// Opens the content data file. Only a regular file counts: a directory of that name
+// opens on this system but cannot be read.
+FILE* OpenDataFile() {
+    FILE* f = std::fopen(datafile1, "rb");
+    if (!f) return nullptr;
+    struct stat st {};
+    if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
+        std::fclose(f);
+        return nullptr;
+    }
+    return f;
+}
+
+bool on_caption(int s, int mx, int my) {
+    const int left = TBLOCX[s - 1];
+    const int right = left + static_cast<int>(std::strlen(TBStrings[s - 1])) - 1;
+    return my == state.TBLOCY && mx >= left && mx <= right;
+}
+
+bool in_box(int mx, int my) {
+    return state.y1 <= my && my <= state.y2 && state.x1 <= mx && mx <= state.x2;
+}
+
+void RunCurrentAction() {
+    ActionRoutine action = state.Action[state.currentmenu - 1][state.currentselect - 1];
+    if (action) action();
+}
+
+void ChangeSection(int s) {
+    state.currentmenu = static_cast<int16_t>(s);
+    state.currentselect = 1;
+    EraseMenu();
+    DrawToolBar();
+    DrawMenu();
+}
+
+void StartUp() {
+    state.dfp = OpenDataFile();
+    if (!state.dfp) {
+        dos::printf("\n");
+        dos::textcolor(140);
+        dos::textbackground(0);
+        dos::cprintf("ERROR: ");
+        dos::textcolor(12);
+        dos::cprintf("%s data file not found or can't read!\n", datafile1);
+        dos::textcolor(15);
+    }
+    dos::clrscr();
+}
+
+void SetUpMainMenu() {
+    state.pic = 1;
+    ShowVGA();
+    dos::_setcursortype(0);
+    dos::clrscr();
+    InitVars();
+    state.GoMag = 1;
+    state.Mouse = static_cast<int16_t>(InitMouse());
+    SetMouseMinMaxY(8, 376);
+    SetMousePosition(8, 16);
+    HighRes();
+    SetMouseMinMaxY(8, 376);
+    SetMousePosition(8, 16);
+    ShowMouse();
+    DrawMainMenu();
+}
+
+void MainLoop() {
+    int16_t mx = 0, my = 0, button = 0;
+    GetTextMouseStatus(&mx, &my, &button);
+    int16_t oldmx = mx, oldmy = my;
+
+    while (!state.done) {
+        GetTextMouseStatus(&mx, &my, &button);
+        int move = 0;
+        if (mx != oldmx || my != oldmy || button != 0) {
+            oldmx = mx;
+            oldmy = my;
+            move = 1;
+        }
+
+        if (button != 0) {
+            for (int s = 1; s <= kSections; ++s) {
+                if (s != state.currentmenu && on_caption(s, mx, my)) {
+                    ChangeSection(s);
+                    break;
+                }
+            }
+            // Also right after a toolbar switch, with the new section's box.
+            if (in_box(mx, my)) RunCurrentAction();
+        } else if (move == 1 && in_box(mx, my)) {
+            int row = state.y1 + 2;
+            for (int t = 1; t <= NumSelect[state.currentmenu - 1]; ++t, row += 2) {
+                if (row == my && t != state.currentselect) {
+                    state.currentselect = static_cast<int16_t>(t);
+                    DrawMenuSelects();
+                    break;
+                }
+            }
+        }
+
+        // A typed asterisk is the same as no key.
+        signed char ch = dos::kbhit() ? static_cast<signed char>(dos::getch()) : '*';
+        if (ch == 27) {
+            state.done = 1;
+        } else if (ch == 32 || ch == 13) {
+            RunCurrentAction();
+        } else if (ch == 0) {
+            ch = static_cast<signed char>(dos::getch());
+            const int count = NumSelect[state.currentmenu - 1];
+            if (ch == 75) {
+                ChangeSection(state.currentmenu == 1 ? kSections : state.currentmenu - 1);
+            } else if (ch == 77) {
+                ChangeSection(state.currentmenu == kSections ? 1 : state.currentmenu + 1);
+            } else if (ch == 72) {
+                state.currentselect = static_cast<int16_t>(
+                    state.currentselect == 1 ? count : state.currentselect - 1);
+                DrawMenuSelects();
+            } else if (ch == 80) {
+                state.currentselect = static_cast<int16_t>(
+                    state.currentselect == count ? 1 : state.currentselect + 1);
+                DrawMenuSelects();
+            }
+        }
+    }
+}
+
+void ShutDown() {
+    HideMouse();
+    dos::gotoxy(1, 25);
+    for (int i = 0; i < 25; ++i) {
+        dos::printf("\n");
+        dos::delay(15);
+    }
+    NormalText();
+    dos::clrscr();
+    ShowMouse();
+    if (state.dfp) {
+        std::fclose(state.dfp);
+        state.dfp = nullptr;
+    }
+    state.pic = 2;
+    ShowVGA();
+    HideMouse();
+    ShowCloser();
+    dos::_setcursortype(2);
+    dos::gotoxy(32, 25);
+    dos::cprintf("Press a key to quit!");
+    dos::getch();
+    LowRes();
+    dos::clrscr();
+    dos::printf("Thanks for reading NOCTURNIX #5 %c 'ZORVANTHELMIX'\n", 0xFE);
+}
+
+} // namespace
+
+int NocturnixMain() {
+    StartUp();
+    OpenSelect();
+    if (state.whichmenu == -1) {
+        // The reader left the chooser: nothing else is shown.
+        dos::textmode(3);
+        dos::_setcursortype(2);
+        return 0;
+    }
+    SetUpMainMenu();
+    MainLoop();
+    ShutDown();
+    return 0;
+}

@@ -2,4 +2,6 @@
 
 ProgramState state;
 
-void reset_state() { state = ProgramState{}; }
+void reset_state() {
+    state = ProgramState{};
+}

@@ -1,0 +1,5 @@
+// Start-up filling of the Action table, and blanking of the Article buffer.
+#pragma once
+
+void InitVars();
+void ClearBuffer();

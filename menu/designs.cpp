@@ -1,0 +1,135 @@
+#include "menu/designs.h"
+
+#include "core/state.h"
+#include "display/pictures.h"
+#include "menu/menu.h"
+#include "platform/dos.h"
+
+const char* const DesignLines[8] = {
+    "(1)  Midnight Circuit - Vexkirra [UMBRA]   (1)",
+    "(2)      Deep Water - Ophidia [UMBRA]      (2)",
+    "(3)   Blue Cathedral - Cobaltine [FLUX]    (3)",
+    "(4)     Violet Hours - Mothwing [FLUX]     (4)",
+    "(5)     Cyan Drift - Lumen Drift [HLC]     (5)",
+    "(6) Greyscale Rhapsody - Saltmarrow [HLC]  (6)",
+    "(7)   Green Phosphor - Quillfire [UMBRA]   (7)",
+    "(8)   Silver Screen - Tidewhisper [NCX]    (8)",
+};
+
+namespace {
+
+struct Design {
+    int16_t centerx, centery, tblocy, tbnormf, tbhighf, tbnormb, tbhighb, selnorm, selhighf;
+};
+
+const Design kDesigns[8] = {
+    {40, 37, 24, 9, 15, 0, 0, 0, 11}, {40, 37, 24, 1, 9, 0, 0, 0, 11},
+    {40, 37, 24, 1, 9, 0, 0, 0, 11},  {40, 37, 24, 5, 13, 0, 0, 5, 15},
+    {40, 37, 24, 3, 11, 0, 0, 0, 15}, {40, 37, 24, 7, 15, 0, 0, 0, 15},
+    {40, 37, 24, 2, 10, 0, 0, 0, 15}, {40, 37, 24, 7, 15, 0, 0, 0, 15},
+};
+
+// Stores design n's settings and makes it current; repaints at once once the main
+// menu is up.
+void GoMenu(int n) {
+    const Design& d = kDesigns[n - 1];
+    state.CENTERX = d.centerx;
+    state.CENTERY = d.centery;
+    state.TBLOCY = d.tblocy;
+    state.TBNormF = d.tbnormf;
+    state.TBHighF = d.tbhighf;
+    state.TBNormB = d.tbnormb;
+    state.TBHighB = d.tbhighb;
+    state.SELNorm = d.selnorm;
+    state.SELHighF = d.selhighf;
+    state.whichmenu = static_cast<int16_t>(n);
+    if (state.GoMag == 1) DrawMainMenu();
+}
+
+void DrawLegend() {
+    dos::textcolor(7);
+    dos::gotoxy(15, 45);
+    dos::cprintf("ESC   Quit     #   Choice     Use Arrows or Enter #");
+    dos::textcolor(15);
+    dos::gotoxy(19, 45);
+    dos::cprintf("%c", 250);
+    dos::gotoxy(27, 45);
+    dos::cprintf("%c", 254);
+    dos::gotoxy(32, 45);
+    dos::cprintf("%c", 250);
+    dos::gotoxy(42, 45);
+    dos::cprintf("%c", 254);
+}
+
+void DrawDesignLines() {
+    for (int k = 1; k <= 8; ++k) {
+        dos::gotoxy(18, 25 + 2 * k);
+        if (k == state.Select) {
+            dos::textcolor(15);
+            dos::textbackground(4);
+        } else {
+            dos::textcolor(7);
+            dos::textbackground(0);
+        }
+        dos::cprintf("%s", DesignLines[k - 1]);
+    }
+}
+
+bool accepted(int key) {
+    return (key >= '1' && key <= '8') || key == 72 || key == 80 || key == 27 || key == 13;
+}
+
+} // namespace
+
+void GoMenu1() {
+    GoMenu(1);
+}
+void GoMenu2() {
+    GoMenu(2);
+}
+void GoMenu3() {
+    GoMenu(3);
+}
+void GoMenu4() {
+    GoMenu(4);
+}
+void GoMenu5() {
+    GoMenu(5);
+}
+void GoMenu6() {
+    GoMenu(6);
+}
+void GoMenu7() {
+    GoMenu(7);
+}
+void GoMenu8() {
+    GoMenu(8);
+}
+
+void OpenSelect() {
+    OpenMenu();
+    DrawLegend();
+    do {
+        DrawDesignLines();
+        dos::_setcursortype(0);
+        // Single bytes: an arrow key's 0 prefix is dropped and its second byte acts.
+        int key;
+        do {
+            key = dos::getch();
+        } while (!accepted(key));
+
+        if (key >= '1' && key <= '8') {
+            GoMenu(key - '0');
+        } else if (key == 72) {
+            state.Select = static_cast<int16_t>(state.Select == 1 ? 8 : state.Select - 1);
+        } else if (key == 80) {
+            state.Select = static_cast<int16_t>(state.Select == 8 ? 1 : state.Select + 1);
+        } else if (key == 27) {
+            state.whichmenu = -1;
+        } else if (key == 13) {
+            state.whichmenu = state.Select;
+            GoMenu(state.Select);
+        }
+    } while (state.whichmenu == 0);
+    dos::textbackground(0);
+}

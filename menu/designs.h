@@ -1,0 +1,16 @@
+// The eight menu designs: the start-up chooser and the switches that make a design
+// current (also the actions of the MENUS section's items).
+#pragma once
+
+void OpenSelect();
+void GoMenu1();
+void GoMenu2();
+void GoMenu3();
+void GoMenu4();
+void GoMenu5();
+void GoMenu6();
+void GoMenu7();
+void GoMenu8();
+
+// The chooser's eight lines, each 46 characters (columns 18 to 63).
+extern const char* const DesignLines[8];

@@ -1,0 +1,85 @@
+#include <cstdio>
+
+#include "core/init.h"
+#include "core/state.h"
+#include "display/textscreen.h"
+#include "menu/menu.h"
+#include "platform/dos.h"
+#include "pointer/mouse.h"
+#include "reader/article.h"
+
+namespace {
+
+constexpr int kEndMarker = 0xFA;
+constexpr int kAltEndMarker = 0xFF;
+
+// Next byte of the record, or -1 at the end of a field (End marker, 0xFF, end of
+// file or a read error).
+int NextFieldByte() {
+    int c = std::fgetc(state.dfp);
+    if (c == EOF || c == kEndMarker || c == kAltEndMarker) return -1;
+    return c;
+}
+
+// Reads one field, keeping its first 31 bytes.
+void ReadField(char (&field)[kFieldLen]) {
+    int stored = 0;
+    for (int c = NextFieldByte(); c >= 0; c = NextFieldByte())
+        if (stored < kFieldLen) field[stored++] = static_cast<char>(c);
+}
+
+void ReadText() {
+    int row = 0, col = 0;
+    for (int c = NextFieldByte(); c >= 0; c = NextFieldByte()) {
+        if (c == '\r') {
+            col = 0;
+        } else if (c == '\n') {
+            ++row;
+        } else if (c == '\t') {
+            col += 5;
+            if (col > 80) {
+                ++row;
+                col = 0;
+            }
+        } else {
+            state.Buffer[row][col] = static_cast<char>(c);
+            ++col;
+            if (col > 80) {
+                ++row;
+                col = 0;
+            }
+        }
+        if (row >= kBufferRows) break;
+    }
+    state.lastline = static_cast<int16_t>(row == 0 ? 1 : row);
+}
+
+bool PositionAtRecord() {
+    // An Item number outside the table has no record; treat it like a failed seek.
+    if (!state.dfp || state.article < 1 || state.article > kMaxItemNumbers) return false;
+    return std::fseek(state.dfp, static_cast<long>(TextOff[state.article - 1]) + 1, SEEK_SET) == 0;
+}
+
+} // namespace
+
+int16_t ReadInArticle() {
+    ClearBuffer();
+    if (!PositionAtRecord()) {
+        HideMouse();
+        DrawMainMenu();
+        dos::gotoxy(1, 1);
+        dos::textbackground(0);
+        dos::textcolor(140);
+        dos::cprintf("ERROR: ");
+        dos::textcolor(12);
+        dos::cprintf("cannot find article!\n");
+        dos::textcolor(15);
+        ShowMouse();
+        return -1;
+    }
+    ReadField(state.Title);
+    ReadField(state.Author);
+    ReadText();
+    NormalText();
+    return 1;
+}

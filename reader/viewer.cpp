@@ -1,0 +1,214 @@
+#include <algorithm>
+
+#include "core/state.h"
+#include "display/pictures.h"
+#include "display/textscreen.h"
+#include "menu/menu.h"
+#include "platform/dos.h"
+#include "pointer/mouse.h"
+#include "reader/article.h"
+
+namespace {
+
+constexpr int kWindowLines = 17;
+constexpr int kPageStep = kWindowLines - 1;
+constexpr int kTextTopRow = 5;
+
+void ApplyPercentRule() {
+    if (state.lastline > kWindowLines && state.currentline == kWindowLines)
+        state.percent = 0;
+    else
+        state.percent = 100 * static_cast<int32_t>(state.currentline) / state.lastline;
+}
+
+void Redraw() {
+    HideMouse();
+    ApplyPercentRule();
+    DrawPercent();
+    DrawText();
+    ShowMouse();
+}
+
+void SetLine(int line) {
+    state.currentline = static_cast<int16_t>(line);
+}
+
+void LineUp() {
+    SetLine(state.currentline - 1);
+    if (state.currentline < kWindowLines)
+        SetLine(kWindowLines);
+    else
+        Redraw();
+}
+
+void LineDown() {
+    SetLine(state.currentline + 1);
+    if (state.currentline > state.lastline)
+        SetLine(state.lastline);
+    else
+        Redraw();
+}
+
+void PageUp() {
+    if (state.currentline <= kWindowLines) return;
+    SetLine(std::max(state.currentline - kPageStep, kWindowLines));
+    Redraw();
+}
+
+void PageDown() {
+    if (state.currentline >= state.lastline) return;
+    SetLine(std::min(state.currentline + kPageStep, static_cast<int>(state.lastline)));
+    Redraw();
+}
+
+void Top() {
+    if (state.currentline <= kWindowLines) return;
+    SetLine(kWindowLines);
+    Redraw();
+}
+
+void Bottom() {
+    if (state.currentline >= state.lastline) return;
+    SetLine(state.lastline);
+    Redraw();
+}
+
+int ThumbRow() {
+    return static_cast<int>(state.percent * 1 / 100 + 1);
+}
+
+// A click on column 80, row 2: page down while the thumb is in row 1; once the end
+// is reached, hold until the button changes or the pointer leaves rows 1 to 2.
+void ThumbClick(int16_t* mx, int16_t* my, int16_t* button) {
+    if (ThumbRow() == 1) {
+        HideMouse();
+        if (state.currentline < state.lastline) {
+            SetLine(std::min(state.currentline + kPageStep, static_cast<int>(state.lastline)));
+            ApplyPercentRule();
+            DrawPercent();
+            DrawText();
+        }
+        ShowMouse();
+        dos::delay(100);
+    } else if (state.lastline > kWindowLines) {
+        const int16_t oldbutton = *button;
+        do {
+            GetTextMouseStatus(mx, my, button);
+        } while (*button == oldbutton && *my >= 1 && *my <= 2);
+    }
+}
+
+// Draws one field (author or title) on row `row`, one positioned character at a time.
+void DrawField(const char (&field)[kFieldLen], int row) {
+    for (int i = 0; i < kFieldLen; ++i) {
+        const unsigned char c = static_cast<unsigned char>(field[i]);
+        dos::textcolor(c >= 'a' && c <= 'z' ? 5 : 13);
+        dos::gotoxy(32 + i, row);
+        dos::cprintf("%c", c);
+    }
+}
+
+void Leave() {
+    HideMouse();
+    HighRes();
+    SetMouseMinMaxY(8, 376);
+    dos::clrscr();
+    DrawMainMenu();
+    ShowMouse();
+}
+
+} // namespace
+
+void DrawText() {
+    dos::textcolor(15);
+    dos::textbackground(0);
+    const int first = std::max(state.currentline - kPageStep, 1);
+    for (int line = first; line <= state.currentline; ++line) {
+        const int row = kTextTopRow + (line - first);
+        for (int c = 0; c < 80; ++c) {
+            const auto ch = static_cast<unsigned char>(state.Buffer[line - 1][c]);
+            dos::poke_cell((row - 1) * 80 + c, static_cast<uint16_t>(0x0F00 | ch));
+        }
+    }
+}
+
+void DrawPercent() {
+    dos::textcolor(0);
+    dos::textbackground(0);
+    const int thumb = ThumbRow();
+    for (int row = 1; row <= 2; ++row) {
+        dos::gotoxy(80, row);
+        dos::cprintf("%c", row == thumb ? 0xDB : ' ');
+    }
+    dos::textcolor(15);
+    dos::textbackground(0);
+    dos::gotoxy(70, 3);
+    dos::cprintf("%3d", static_cast<int>(state.percent));
+}
+
+void ShowArticle() {
+    int leave = 0;
+    HideMouse();
+    LowRes();
+    dos::clrscr();
+    NormalText();
+    ShowReader();
+    SetMouseMinMaxY(8, 184);
+    SetMousePosition(80, 80);
+    ShowMouse();
+
+    state.article = ItemNumber(state.currentmenu, state.currentselect);
+    if (ReadInArticle() < 0) {
+        SetMouseMinMaxY(8, 376);
+        return;
+    }
+    SetLine(std::min(kWindowLines, static_cast<int>(state.lastline)));
+    ApplyPercentRule();
+
+    HideMouse();
+    dos::textbackground(0);
+    DrawField(state.Title, 3);
+    DrawField(state.Author, 2);
+    DrawPercent();
+    DrawText();
+    ShowMouse();
+
+    int16_t mx = 0, my = 0, button = 0;
+    for (;;) {
+        GetTextMouseStatus(&mx, &my, &button);
+        if (button != 0 && button != 2) {
+            if (my == 23) {
+                if (mx == 52 || mx == 53)
+                    LineUp();
+                else if (mx >= 55 && mx <= 58)
+                    LineDown();
+                else if (mx >= 38 && mx <= 40)
+                    leave = 1;
+            }
+            if (mx == 80) {
+                if (my == 3)
+                    LineDown();
+                else if (my == 2)
+                    ThumbClick(&mx, &my, &button);
+            }
+        }
+        if (dos::kbhit()) {
+            const int key = dos::getch();
+            if (key == 27 || key == 13 || key == 32 || key == 12) {
+                leave = 1;
+            } else if (key == 0) {
+                switch (dos::getch()) {
+                case 72: LineUp(); break;
+                case 80: LineDown(); break;
+                case 73: PageUp(); break;
+                case 81: PageDown(); break;
+                case 71: Top(); break;
+                case 79: Bottom(); break;
+                default: break;
+                }
+            }
+        }
+        if (leave || button == 2) break;
+    }
+    Leave();
+}

@@ -1,0 +1,69 @@
+#include "viewers/picture_launcher.h"
+
+#include <string>
+#include <vector>
+
+#include "core/state.h"
+#include "display/textscreen.h"
+#include "menu/menu.h"
+#include "platform/dos.h"
+#include "pointer/mouse.h"
+
+namespace {
+
+// Runs the command line of picture `pic`; 0 when there is none for that value.
+int RunPictureProgram(int pic) {
+    const std::vector<std::string> closing_viewer = {"ZEB3.DAT", "-SUPPRESS", "-Q", "-M",
+                                                     "320x200x256"};
+    switch (pic) {
+    case 1: return dos::spawn_wait("ZEB2.DAT", {"ZEB2.DAT", "ZEB4.DAT"});
+    case 2: {
+        auto argv = closing_viewer;
+        argv.push_back("ZEB5.DAT");
+        return dos::spawn_wait("ZEB3.DAT", argv);
+    }
+    case 3: {
+        auto argv = closing_viewer;
+        argv.push_back("ZEB6.DAT");
+        return dos::spawn_wait("ZEB3.DAT", argv);
+    }
+    default: return 0;
+    }
+}
+
+void ReportStartFailure() {
+    const unsigned long free_bytes = dos::free_memory();
+    dos::gotoxy(1, 1);
+    dos::textcolor(140);
+    dos::textbackground(0);
+    dos::cprintf("ERROR: ");
+    dos::textcolor(12);
+    dos::cprintf("ZEB2.DAT or ZEB3.DAT does not exist, or not enough memory!\r\n");
+    dos::cprintf("Free Memory: %lu bytes free\r\n", free_bytes);
+    dos::cprintf("Free Near Memory: %lu bytes free\r\n", free_bytes);
+    dos::cprintf("press any key to continue\r\n");
+    dos::textcolor(15);
+    dos::getch();
+}
+
+} // namespace
+
+void ShowVGA() {
+    int16_t mx = 0, my = 0, button = 0;
+    HideMouse();
+    GetMouseStatus(&mx, &my, &button);
+    const auto result = static_cast<int16_t>(RunPictureProgram(state.pic));
+    if (result == -1) ReportStartFailure();
+    dos::_setcursortype(0);
+    InitMouse();
+    SetMouseMinMaxY(8, 376);
+    SetMousePosition(mx, my);
+    ShowMouse();
+}
+
+void ShowAPic() {
+    if (state.currentmenu == 2 && state.currentselect == 8) state.pic = 3;
+    ShowVGA();
+    NormalText();
+    DrawMainMenu();
+}
