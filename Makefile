@@ -36,7 +36,7 @@ test-sanitize:
 	ctest --preset sanitize -j$(JOBS)
 
 bench: build
-	for b in build/bin/bench-*; do $$b; done
+	for b in build/bench-bin/bench-*; do $$b; done
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

@@ -1,0 +1,180 @@
+// The picture program: its two command lines, reading pictures, and a real run in a
+// pseudo-terminal.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <set>
+#include <cstdlib>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "tools/vgashow/gif_picture.h"
+#include "tools/vgashow/vgashow_args.h"
+
+namespace {
+
+struct ArgsCase {
+    std::vector<std::string> args;
+    std::string picture;
+    bool ends_by_itself;
+    bool accepted;
+};
+
+TEST(VgaShowArgs, AcceptsBothCommandLinesAndRefusesOthers) {
+    const ArgsCase cases[] = {
+        {{"ZEB4.DAT"}, "ZEB4.DAT", true, true},
+        {{"-SUPPRESS", "-Q", "-M", "320x200x256", "ZEB5.DAT"}, "ZEB5.DAT", false, true},
+        {{"-M", "320x200x256", "ZEB6.DAT"}, "ZEB6.DAT", false, true},
+        {{}, "", false, false},
+        {{"-SUPPRESS", "-Q", "-M", "640x480x16", "ZEB5.DAT"}, "", false, false},
+        {{"-SUPPRESS", "-Q", "-M"}, "", false, false},
+        {{"-X", "ZEB5.DAT"}, "", false, false},
+        {{"-SUPPRESS", "-Q", "ZEB5.DAT"}, "", false, false},
+        {{"-M", "320x200x256", "A.DAT", "B.DAT"}, "", false, false},
+        {{"A.DAT", "B.DAT"}, "", false, false},
+    };
+    for (const auto& c : cases) {
+        const VgaShowArgs parsed = ParseVgaShowArgs(c.args);
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        EXPECT_EQ(parsed.error.empty(), c.accepted) << parsed.error;
+        if (c.accepted) {
+            EXPECT_EQ(parsed.picture, c.picture);
+            EXPECT_EQ(parsed.ends_by_itself, c.ends_by_itself);
+        }
+    }
+}
+
+std::string TempDir() {
+    char tmpl[] = "/tmp/vgashow-test-XXXXXX";
+    return mkdtemp(tmpl);
+}
+
+// Draws the issue's three pictures with the build's own tool.
+std::string DrawPictures() {
+    static const std::string dir = [] {
+        std::string d = TempDir();
+        const std::string cmd =
+            std::string(VGA_ART) + " " + d + "/o.gif " + d + "/c.gif " + d + "/p.gif";
+        EXPECT_EQ(std::system(cmd.c_str()), 0);
+        return d;
+    }();
+    return dir;
+}
+
+TEST(VgaShowPicture, TheIssuePicturesAre320x200AndNotBlank) {
+    const std::string dir = DrawPictures();
+    for (const char* name : {"/o.gif", "/c.gif", "/p.gif"}) {
+        RgbaPicture pic;
+        std::string error;
+        ASSERT_TRUE(LoadGif(dir + name, &pic, &error)) << error;
+        EXPECT_EQ(pic.width, 320);
+        EXPECT_EQ(pic.height, 200);
+        // A picture worth showing has many distinct colours.
+        std::set<uint32_t> colours;
+        for (size_t i = 0; i < pic.rgba.size(); i += 4)
+            colours.insert(
+                static_cast<uint32_t>(pic.rgba[i] << 16 | pic.rgba[i + 1] << 8 | pic.rgba[i + 2]));
+        EXPECT_GT(colours.size(), 40u) << name;
+    }
+}
+
+TEST(VgaShowPicture, MissingAndDamagedFilesAreReported) {
+    RgbaPicture pic;
+    std::string error;
+    EXPECT_FALSE(LoadGif("/nonexistent/picture.gif", &pic, &error));
+    EXPECT_NE(error.find("cannot open"), std::string::npos);
+
+    const std::string bad = TempDir() + "/bad.gif";
+    FILE* f = std::fopen(bad.c_str(), "wb");
+    std::fputs("GIF89a this is not a picture", f);
+    std::fclose(f);
+    error.clear();
+    EXPECT_FALSE(LoadGif(bad, &pic, &error));
+    EXPECT_FALSE(error.empty());
+}
+
+struct PtyRun {
+    int status = -1;
+    std::string output;
+};
+
+// Runs vgashow with `args` in a pseudo-terminal; once it has drawn, sends a key.
+PtyRun RunInPty(const std::vector<std::string>& args, bool send_key) {
+    PtyRun run;
+    int master = -1;
+    winsize ws{};
+    ws.ws_col = 80;
+    ws.ws_row = 25;
+    const pid_t pid = forkpty(&master, nullptr, nullptr, &ws);
+    if (pid == 0) {
+        setenv("TERM", "xterm-256color", 1);
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(VGASHOW));
+        for (const auto& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(VGASHOW, argv.data());
+        _exit(127);
+    }
+    bool key_sent = false;
+    for (int i = 0; i < 200; ++i) { // at most 10 s
+        pollfd p{master, POLLIN, 0};
+        if (poll(&p, 1, 50) > 0) {
+            char buf[4096];
+            const ssize_t n = read(master, buf, sizeof buf);
+            if (n <= 0) break;
+            run.output.append(buf, static_cast<size_t>(n));
+        }
+        // The picture is drawn once the colours have gone out; then press a key.
+        const bool drawn =
+            run.output.find("\x1b[0m\x1b[2J") != std::string::npos && run.output.size() > 2000;
+        const bool asks = run.output.find("(press a key)") != std::string::npos;
+        if (send_key && !key_sent && (drawn || asks)) {
+            usleep(100000);
+            (void)!write(master, "x", 1);
+            key_sent = true;
+        }
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid) {
+            run.status = status;
+            break;
+        }
+    }
+    if (run.status == -1) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &run.status, 0);
+    }
+    close(master);
+    return run;
+}
+
+TEST(VgaShowRun, ShowsThePictureAndEndsOnAKeyWithStatusZero) {
+    const std::string dir = DrawPictures();
+    const PtyRun run = RunInPty({"-SUPPRESS", "-Q", "-M", "320x200x256", dir + "/p.gif"}, true);
+    ASSERT_TRUE(WIFEXITED(run.status)) << run.status;
+    EXPECT_EQ(WEXITSTATUS(run.status), 0);
+    // It took the alternate screen and gave it back with the cursor visible.
+    EXPECT_NE(run.output.find("\x1b[?1049h"), std::string::npos);
+    const auto tail = run.output.substr(run.output.size() - 20);
+    EXPECT_NE(tail.find("\x1b[?25h\x1b[?1049l"), std::string::npos);
+}
+
+TEST(VgaShowRun, AMissingPictureEndsNonZeroWithAMessage) {
+    const PtyRun run = RunInPty({"-SUPPRESS", "-Q", "-M", "320x200x256", "/nonexistent.gif"}, true);
+    ASSERT_TRUE(WIFEXITED(run.status));
+    EXPECT_NE(WEXITSTATUS(run.status), 0);
+    EXPECT_NE(run.output.find("cannot open /nonexistent.gif"), std::string::npos);
+}
+
+TEST(VgaShowRun, ABadCommandLineGivesUsageAndStatusTwo) {
+    const PtyRun run = RunInPty({"-Z"}, false);
+    ASSERT_TRUE(WIFEXITED(run.status));
+    EXPECT_EQ(WEXITSTATUS(run.status), 2);
+    EXPECT_NE(run.output.find("usage:"), std::string::npos);
+}
+
+} // namespace
