@@ -1,0 +1,60 @@
+"""UMBRA, small and tight: thin wide letters over a coiled snake."""
+import os
+from ansicanvas import *
+
+GLYPHS = {
+    "U": ["#..#", "#..#", "#..#", "#..#", "#..#", ".##."],
+    "M": ["#...#", "##.##", "#.#.#", "#...#", "#...#", "#...#"],
+    "B": ["###.", "#..#", "###.", "#..#", "#..#", "###."],
+    "R": ["###.", "#..#", "###.", "#.#.", "#..#", "#..#"],
+    "A": [".##.", "#..#", "#..#", "####", "#..#", "#..#"],
+}
+ROW_COLOURS = [WHITE, LCYAN, LCYAN, CYAN, CYAN, BLUE]
+
+
+def word_pixels(word, xscale=2):
+    cols = sum(len(GLYPHS[ch][0]) + 1 for ch in word) - 1
+    pix = [[None] * (cols * xscale) for _ in range(6)]
+    x = 0
+    for ch in word:
+        for y, line in enumerate(GLYPHS[ch]):
+            for i, c in enumerate(line):
+                if c == "#":
+                    for k in range(xscale):
+                        pix[y][(x + i) * xscale + k] = ROW_COLOURS[y]
+        x += len(GLYPHS[ch][0]) + 1
+    return pix
+
+
+SNAKE = [
+    "  ▄▄▀▀▀▀▄▄        ▄▄▀▀▀▀▄▄        ▄▄▀▀▀▀▄▄          ▄▄▄",
+    "▀▀        ▀▀▄▄▄▄▀▀        ▀▀▄▄▄▄▀▀        ▀▀▄▄▄▄▄▄█████▄",
+]
+
+
+def build():
+    c = Canvas()
+    left = 15
+    draw_pixels(c, left, 8, word_pixels("UMBRA"))
+    # The snake: green scales, light where the coil catches the light.
+    c.stamp(left - 4, 12, SNAKE, lambda x, y, ch: LGREEN if (x // 8) % 2 == 0 and y == 0 else GREEN)
+    c.set(left + 51, 13, "°", YELLOW, GREEN)   # the eye
+    c.text(left + 54, 13, "─<", LRED)           # the tongue
+    # Ripples of the deep water below, and tight corner brackets.
+    c.text(left - 2, 14, "≈  ~ ≈≈   ≈  ~≈     ≈ ~   ≈≈ ~  ≈   ~≈ ≈    ≈~  ≈", BLUE)
+    for x, y, s in ((left - 7, 6, "┌──"), (left + 55, 6, "──┐"), (left - 7, 16, "└──"), (left + 55, 16, "──┘")):
+        c.text(x, y, s, DARK)
+    c.text(left - 7, 7, "│", DARK)
+    c.text(left + 57, 7, "│", DARK)
+    c.text(left - 7, 15, "│", DARK)
+    c.text(left + 57, 15, "│", DARK)
+    c.text(left + 1, 16, "deep water", DARK)
+    c.text(left + 40, 16, "oph", CYAN)
+    c.text(left + 43, 16, "!", WHITE)
+    c.text(left + 45, 16, "umbra", BLUE)
+    return c
+
+
+if __name__ == "__main__":
+    here = os.path.dirname(os.path.abspath(__file__))
+    write(build(), os.path.join(here, "..", "06-ophidia.ans"), 1192)
