@@ -1,0 +1,98 @@
+"""HALCYON in soft rounded letters over their own reflection on still water."""
+import os
+from ansicanvas import *
+
+GLYPHS = {
+    "H": [".##....##.", "###....###", "###....###", "###....###", "###....###", "##########",
+          "##########", "###....###", "###....###", "###....###", "###....###", ".##....##."],
+    "A": ["...####...", ".########.", "###....###", "###....###", "###....###", "##########",
+          "##########", "###....###", "###....###", "###....###", "###....###", ".##....##."],
+    "L": [".##.......", "###.......", "###.......", "###.......", "###.......", "###.......",
+          "###.......", "###.......", "###.......", "###.....##", ".#########", "...######."],
+    "C": ["...#####..", ".########.", "###.....##", "###.......", "###.......", "###.......",
+          "###.......", "###.......", "###.......", "###.....##", ".########.", "...#####.."],
+    "Y": [".##....##.", "###....###", "###....###", "###....###", "###....###", ".########.",
+          "..######..", "...####...", "...####...", "...####...", "...####...", "....##...."],
+    "O": ["...####...", ".########.", "###....###", "###....###", "###....###", "###....###",
+          "###....###", "###....###", "###....###", "###....###", ".########.", "...####..."],
+    "N": [".######...", "#########.", "###....###", "###....###", "###....###", "###....###",
+          "###....###", "###....###", "###....###", "###....###", "###....###", ".##....##."],
+}
+
+ROW_COLOURS = [WHITE, LCYAN, LCYAN, LCYAN, LCYAN, CYAN, CYAN, CYAN, CYAN, BLUE, BLUE, BLUE]
+
+
+def word_mask(word):
+    width = sum(len(GLYPHS[ch][0]) + 1 for ch in word) - 1
+    m = [[False] * width for _ in range(12)]
+    x = 0
+    for ch in word:
+        for y, line in enumerate(GLYPHS[ch]):
+            for i, c in enumerate(line):
+                if c == "#":
+                    m[y][x + i] = True
+        x += len(GLYPHS[ch][0]) + 1
+    return m
+
+
+def colour_word(m):
+    pix = []
+    for y, row in enumerate(m):
+        line = []
+        for x, on in enumerate(row):
+            if not on:
+                line.append(None)
+            elif y == 0 or (y < 3 and not m[y - 1][x]):
+                line.append(WHITE)   # the light catches every upper rim
+            else:
+                line.append(ROW_COLOURS[y])
+        pix.append(line)
+    return pix
+
+
+def reflection(c, x0, y0, m):
+    """The word upside down, broken by ripples, fading into the dark."""
+    shades = [(MEDIUM, BLUE), (LIGHT, BLUE), (LIGHT, DARK)]
+    height = len(m)
+    for r, (ch, colour) in enumerate(shades):
+        ripple = (r * 3) % 5
+        for x in range(len(m[0])):
+            rows = (height - 1 - 2 * r, height - 2 - 2 * r)
+            if any(m[y][x] for y in rows) and (x + ripple) % 7 != 0:
+                c.set(x0 + x + (r % 2), y0 + r, ch, colour)
+
+
+MOON = ["  ▄▄▄▄", " ██▀", " ██▄", "  ▀▀▀▀"]
+
+SPARKS = [(4, 1, "∙", DARK), (11, 3, "+", CYAN), (19, 0, "∙", GREY), (27, 2, "*", WHITE),
+          (35, 1, "∙", DARK), (44, 0, "+", LCYAN), (52, 3, "∙", GREY), (58, 1, "∙", DARK),
+          (63, 2, "+", BLUE), (67, 3, "∙", DARK), (15, 19, "∙", DARK),
+          (30, 21, "+", BLUE), (68, 18, "∙", DARK)]
+
+
+def build():
+    c = Canvas()
+    for x, y, ch, colour in SPARKS:
+        c.set(x, y, ch, colour)
+    m = word_mask("HALCYON")
+    draw_pixels(c, 2, 5, colour_word(m))
+    reflection(c, 2, 12, m)
+    c.text(0, 11, "▄" * 80, BLUE)
+    for x in range(3, 80, 9):
+        c.set(x, 11, "▄", CYAN)
+    c.stamp(70, 0, MOON, lambda x, y, ch: WHITE if x < 3 else LCYAN)
+    c.text(8, 16, "─" * 20, BLUE)
+    c.text(29, 16, "c y a n   d r i f t", LCYAN)
+    c.text(50, 16, "─" * 20, BLUE)
+    c.centre(18, "nocturnix #5  ∙  zorvanthelmix", CYAN)
+    # Signature: a small rounded "ld" mark and the name.
+    c.text(55, 20, "▄▀▄", LCYAN)
+    c.text(55, 21, "▀▄▀", CYAN)
+    c.text(59, 20, "lumen drift", WHITE)
+    c.text(59, 21, "of halcyon", BLUE)
+    return c
+
+
+if __name__ == "__main__":
+    here = os.path.dirname(os.path.abspath(__file__))
+    write(build(), os.path.join(here, "..", "07-lumen-drift.ans"), 3857)
