@@ -1,0 +1,345 @@
+#include "hosts/terminal/key_decoder.h"
+
+#include <cstring>
+
+#include "platform/cp437.h"
+
+namespace term {
+namespace {
+
+constexpr size_t kMaxSequence = 64;
+
+// Extended keys: ascii 0, scan code in the high byte.
+constexpr uint16_t Extended(int scan) {
+    return static_cast<uint16_t>(scan << 8);
+}
+constexpr uint16_t kUp = Extended(72), kDown = Extended(80), kLeft = Extended(75),
+                   kRight = Extended(77), kHome = Extended(71), kEnd = Extended(79),
+                   kPgUp = Extended(73), kPgDn = Extended(81), kIns = Extended(82),
+                   kDel = Extended(83), kShiftTab = Extended(15);
+constexpr uint16_t kEscape = 0x011B, kEnter = 0x1C0D, kCtrlEnter = 0x1C0A, kTab = 0x0F09,
+                   kBackspace = 0x0E08;
+
+uint16_t FunctionKey(int n) { // 1-12
+    return n <= 10 ? Extended(58 + n) : Extended(133 + n - 11);
+}
+
+// Scan codes of the US layout, one string per run of consecutive codes.
+struct ScanRun {
+    int first_scan;
+    const char* plain;
+    const char* shifted;
+};
+constexpr ScanRun kScanRuns[] = {
+    {0x02, "1234567890-=", "!@#$%^&*()_+"},
+    {0x10, "qwertyuiop[]", "QWERTYUIOP{}"},
+    {0x1E, "asdfghjkl;'`", "ASDFGHJKL:\"~"},
+    {0x2B, "\\zxcvbnm,./", "|ZXCVBNM<>?"},
+    {0x39, " ", " "},
+};
+
+int ScanOf(uint8_t ascii) {
+    for (const ScanRun& run : kScanRuns) {
+        for (const char* table : {run.plain, run.shifted}) {
+            const char* at = std::strchr(table, ascii);
+            if (ascii != 0 && at != nullptr) return run.first_scan + static_cast<int>(at - table);
+        }
+    }
+    return 0;
+}
+
+// Parameters of a control sequence: numbers separated by ';' (missing ones are 0).
+std::vector<int> Params(const std::string& body) {
+    std::vector<int> params(1, 0);
+    for (char c : body) {
+        if (c == ';') {
+            params.push_back(0);
+        } else if (c >= '0' && c <= '9') {
+            int& p = params.back();
+            if (p < 100000) p = p * 10 + (c - '0');
+        }
+    }
+    return params;
+}
+
+} // namespace
+
+InputEvent KeyEvent(uint16_t key) {
+    InputEvent e;
+    e.kind = InputEvent::Kind::Key;
+    e.key = key;
+    return e;
+}
+
+InputEvent MouseEvent(int x, int y, int buttons) {
+    InputEvent e;
+    e.kind = InputEvent::Kind::Mouse;
+    e.x = x;
+    e.y = y;
+    e.buttons = buttons;
+    return e;
+}
+
+uint16_t AsciiKey(uint8_t ascii) {
+    if (ascii < 0x20 || ascii > 0x7E) return 0;
+    return static_cast<uint16_t>(ScanOf(ascii) << 8 | ascii);
+}
+
+std::vector<InputEvent> KeyDecoder::Take() {
+    std::vector<InputEvent> out;
+    out.swap(events_);
+    return out;
+}
+
+void KeyDecoder::Emit(uint16_t key) {
+    events_.push_back(KeyEvent(key));
+}
+
+void KeyDecoder::Reset() {
+    state_ = State::Ground;
+    overflow_ = false;
+    pending_.clear();
+}
+
+int KeyDecoder::PendingDeadlineMs() const {
+    if (state_ == State::Escape || state_ == State::Utf8) return kEscapeTimeoutMs;
+    return kSequenceTimeoutMs;
+}
+
+void KeyDecoder::Timeout(int quiet_ms) {
+    if (pending_.empty() || quiet_ms < PendingDeadlineMs()) return;
+    // A lone Escape is the Escape key; anything else cut short is dropped.
+    if (state_ == State::Escape) Emit(kEscape);
+    Reset();
+}
+
+void KeyDecoder::Add(uint8_t byte) {
+    switch (state_) {
+    case State::Ground: Ground(byte); return;
+    case State::Escape:
+        if (byte == '[') {
+            state_ = State::Csi;
+            pending_ += static_cast<char>(byte);
+        } else if (byte == 'O') {
+            state_ = State::Ss3;
+            pending_ += static_cast<char>(byte);
+        } else if (byte == 0x1B) {
+            Emit(kEscape); // Escape pressed twice: the second may start a sequence
+        } else if ((byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z')) {
+            // Alt+letter: the BIOS gives ascii 0 and the letter's scan code.
+            Reset();
+            Emit(Extended(ScanOf(byte)));
+        } else {
+            Reset();
+            Emit(kEscape);
+            Ground(byte);
+        }
+        return;
+    case State::Csi:
+        if (pending_ == "\x1b[" && byte == 'M') {
+            state_ = State::X10Mouse; // legacy mouse report: three raw bytes follow
+            pending_ += static_cast<char>(byte);
+        } else if (pending_ == "\x1b[" && byte == '[') {
+            pending_ += static_cast<char>(byte); // Linux console F1-F5: ESC [ [ A-E
+        } else if (pending_ == "\x1b[[") {
+            Reset();
+            if (byte >= 'A' && byte <= 'E') Emit(FunctionKey(byte - 'A' + 1));
+        } else if (byte >= 0x40 && byte <= 0x7E) {
+            FinishCsi(byte);
+        } else if (byte == '$' && pending_.find('?') == std::string::npos) {
+            FinishCsi(byte); // rxvt's Shift+key form ends in '$'
+        } else if (byte >= 0x20 && byte <= 0x3F) {
+            // An overlong sequence is read to its end and then dropped.
+            if (pending_.size() < kMaxSequence)
+                pending_ += static_cast<char>(byte);
+            else
+                overflow_ = true;
+        } else {
+            Reset(); // a broken sequence is dropped; a control byte still counts
+            if (byte < 0x20 || byte == 0x7F) Ground(byte);
+        }
+        return;
+    case State::Ss3:
+        if (byte >= '0' && byte <= '9' && pending_.size() < kMaxSequence) {
+            pending_ += static_cast<char>(byte); // old xterm modifier digits
+        } else {
+            FinishSs3(byte);
+        }
+        return;
+    case State::X10Mouse:
+        pending_ += static_cast<char>(byte);
+        if (pending_.size() == 6) FinishX10Mouse();
+        return;
+    case State::Utf8:
+        if ((byte & 0xC0) != 0x80) {
+            Reset(); // broken character dropped
+            Ground(byte);
+            return;
+        }
+        utf8_cp_ = (utf8_cp_ << 6) | (byte & 0x3F);
+        if (--utf8_left_ == 0) {
+            Reset();
+            int code = cp437::from_unicode(utf8_cp_);
+            if (code >= 0x80 || (code > 0 && code < 0x20)) Emit(static_cast<uint16_t>(code));
+        }
+        return;
+    }
+}
+
+void KeyDecoder::Ground(uint8_t byte) {
+    if (byte == 0x1B) {
+        state_ = State::Escape;
+        pending_.assign(1, '\x1b');
+    } else if (byte == 0x0D) {
+        Emit(kEnter);
+    } else if (byte == 0x0A) {
+        Emit(kCtrlEnter);
+    } else if (byte == 0x09) {
+        Emit(kTab);
+    } else if (byte == 0x08 || byte == 0x7F) {
+        Emit(kBackspace);
+    } else if (byte == 0x00) {
+        Emit(Extended(3)); // Ctrl+@
+    } else if (byte < 0x1B) {
+        // Ctrl+letter: the letter's control code with the letter's scan code.
+        Emit(static_cast<uint16_t>(ScanOf(static_cast<uint8_t>('a' + byte - 1)) << 8 | byte));
+    } else if (byte < 0x20) {
+        static constexpr uint8_t kScans[] = {0x2B, 0x1B, 0x07, 0x0C}; // Ctrl+\ ] ^ _
+        Emit(static_cast<uint16_t>(kScans[byte - 0x1C] << 8 | byte));
+    } else if (byte < 0x7F) {
+        Emit(AsciiKey(byte));
+    } else if (byte >= 0xC2 && byte <= 0xF4) {
+        state_ = State::Utf8;
+        pending_.assign(1, static_cast<char>(byte));
+        utf8_left_ = byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : 1;
+        utf8_cp_ = static_cast<char32_t>(byte & (byte >= 0xF0 ? 0x07 : byte >= 0xE0 ? 0x0F : 0x1F));
+    }
+    // Other bytes (stray continuation bytes, 0x80-0xC1, 0xF5-0xFF) are no key.
+}
+
+void KeyDecoder::FinishCsi(uint8_t final_byte) {
+    std::string body = pending_.substr(2);
+    bool overflow = overflow_;
+    Reset();
+    if (overflow) return;
+    char prefix = body.empty() ? 0 : body[0];
+    std::vector<int> p = Params(body);
+
+    if (prefix == '<' && (final_byte == 'M' || final_byte == 'm')) {
+        if (p.size() >= 3) Mouse(p[0], p[1], p[2], final_byte == 'm');
+        return;
+    }
+    if (prefix == '?') {
+        if (final_byte == 'y' && body.find('$') != std::string::npos && p.size() >= 2) {
+            InputEvent e; // DECRPM: CSI ? mode ; value $ y
+            e.kind = InputEvent::Kind::ModeReport;
+            e.mode = p[0];
+            e.value = p[1];
+            events_.push_back(e);
+        } else if (final_byte == 'c') {
+            InputEvent e; // DA1: CSI ? ... c
+            e.kind = InputEvent::Kind::DeviceAttributes;
+            events_.push_back(e);
+        }
+        return;
+    }
+    if (prefix == '<' || prefix == '>' || prefix == '=') return;
+
+    switch (final_byte) {
+    case 'A':
+    case 'a': Emit(kUp); return;
+    case 'B':
+    case 'b': Emit(kDown); return;
+    case 'C':
+    case 'c': Emit(kRight); return;
+    case 'D':
+    case 'd': Emit(kLeft); return;
+    case 'H': Emit(kHome); return;
+    case 'F': Emit(kEnd); return;
+    case 'P':
+    case 'Q':
+    case 'R':
+    case 'S': Emit(FunctionKey(final_byte - 'P' + 1)); return;
+    case 'Z': Emit(kShiftTab); return;
+    case '~':
+    case '^':
+    case '$':
+    case '@': break;
+    default: return; // focus reports and the like
+    }
+    switch (p[0]) {
+    case 1:
+    case 7: Emit(kHome); return;
+    case 2: Emit(kIns); return;
+    case 3: Emit(kDel); return;
+    case 4:
+    case 8: Emit(kEnd); return;
+    case 5: Emit(kPgUp); return;
+    case 6: Emit(kPgDn); return;
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15: Emit(FunctionKey(p[0] - 10)); return;
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21: Emit(FunctionKey(p[0] - 11)); return;
+    case 23:
+    case 24: Emit(FunctionKey(p[0] - 12)); return;
+    default: return;
+    }
+}
+
+void KeyDecoder::FinishSs3(uint8_t final_byte) {
+    Reset();
+    switch (final_byte) {
+    case 'A':
+    case 'a': Emit(kUp); return;
+    case 'B':
+    case 'b': Emit(kDown); return;
+    case 'C':
+    case 'c': Emit(kRight); return;
+    case 'D':
+    case 'd': Emit(kLeft); return;
+    case 'H': Emit(kHome); return;
+    case 'F': Emit(kEnd); return;
+    case 'M': Emit(kEnter); return;
+    case 'P':
+    case 'Q':
+    case 'R':
+    case 'S': Emit(FunctionKey(final_byte - 'P' + 1)); return;
+    default:
+        if (final_byte < 0x20 || final_byte == 0x7F) Ground(final_byte);
+        return;
+    }
+}
+
+void KeyDecoder::FinishX10Mouse() {
+    int code = static_cast<uint8_t>(pending_[3]) - 32;
+    int column = static_cast<uint8_t>(pending_[4]) - 32;
+    int row = static_cast<uint8_t>(pending_[5]) - 32;
+    Reset();
+    Mouse(code, column, row, (code & 3) == 3 && (code & 32) == 0);
+}
+
+void KeyDecoder::Mouse(int button_code, int column, int row, bool release) {
+    if (button_code & 64) return; // wheel: the driver has no wheel
+    // Terminal buttons 0 left, 1 middle, 2 right; the driver's mask bit 0 left,
+    // bit 1 right, bit 2 middle.
+    static constexpr int kMaskOf[4] = {1, 4, 2, 0};
+    int low = button_code & 3;
+    if (button_code & 32) {
+        if (low == 3) buttons_ = 0; // motion with nothing held mends a lost release
+    } else if (release) {
+        buttons_ = low == 3 ? 0 : buttons_ & ~kMaskOf[low];
+    } else {
+        buttons_ |= kMaskOf[low];
+    }
+    if (column < 1) column = 1;
+    if (row < 1) row = 1;
+    events_.push_back(MouseEvent((column - 1) * 8, (row - 1) * 8, buttons_));
+}
+
+} // namespace term

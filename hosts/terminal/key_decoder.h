@@ -1,0 +1,71 @@
+// Turns the bytes a terminal sends into what the emulated PC understands: BIOS key
+// codes (ascii | scan << 8; extended keys have ascii 0), mouse reports in driver
+// units, and the replies to our capability queries. Pure: bytes come in through
+// Add(), the passing of time through Timeout(); it reads no clock and no file.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace term {
+
+struct InputEvent {
+    enum class Kind : uint8_t {
+        Key,              // `key` is a BIOS key code
+        Mouse,            // `x`, `y` in driver units, `buttons` the driver's mask
+        ModeReport,       // DECRPM reply: `mode` and its state `value`
+        DeviceAttributes, // primary device attributes reply (ends a query)
+    };
+    Kind kind = Kind::Key;
+    uint16_t key = 0;
+    int x = 0, y = 0, buttons = 0;
+    int mode = 0, value = 0;
+
+    bool operator==(const InputEvent&) const = default;
+};
+
+InputEvent KeyEvent(uint16_t key);
+InputEvent MouseEvent(int x, int y, int buttons);
+
+class KeyDecoder {
+  public:
+    // A lone Escape (or a byte sequence cut short) is settled after this much quiet.
+    static constexpr int kEscapeTimeoutMs = 25;
+    // A started control sequence that never ends is dropped after this much quiet.
+    static constexpr int kSequenceTimeoutMs = 500;
+
+    void Add(uint8_t byte);
+    // `quiet_ms` milliseconds have passed since the last byte.
+    void Timeout(int quiet_ms);
+    // True while bytes wait for their sequence to end (the host then needs a timeout).
+    bool Pending() const { return !pending_.empty(); }
+    // Milliseconds of quiet after which Timeout() will settle what is pending.
+    int PendingDeadlineMs() const;
+
+    // Events decoded so far, oldest first; the list is emptied.
+    std::vector<InputEvent> Take();
+
+  private:
+    enum class State : uint8_t { Ground, Escape, Csi, Ss3, Utf8, X10Mouse };
+
+    void Ground(uint8_t byte);
+    void FinishCsi(uint8_t final_byte);
+    void FinishSs3(uint8_t final_byte);
+    void FinishX10Mouse();
+    void Mouse(int button_code, int column, int row, bool release);
+    void Emit(uint16_t key);
+    void Reset();
+
+    State state_ = State::Ground;
+    std::string pending_;   // bytes of the sequence being read
+    bool overflow_ = false; // the sequence outgrew kMaxSequence and will be dropped
+    int utf8_left_ = 0;     // continuation bytes still expected
+    char32_t utf8_cp_ = 0;
+    int buttons_ = 0; // buttons held, as the driver's mask
+    std::vector<InputEvent> events_;
+};
+
+// BIOS key code of a typed ASCII byte (US layout scan codes), or 0 when none.
+uint16_t AsciiKey(uint8_t ascii);
+
+} // namespace term

@@ -1,0 +1,271 @@
+#include "hosts/terminal/renderer.h"
+
+#include "platform/cp437.h"
+
+namespace term {
+
+const uint32_t kVgaRgb[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                              0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                              0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+
+namespace {
+
+// VGA colour number to the ANSI colour order of SGR 30-37.
+constexpr int kAnsiOfVga[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+uint32_t Palette256Rgb(int index) {
+    if (index >= 232) {
+        uint32_t v = static_cast<uint32_t>(8 + 10 * (index - 232));
+        return v << 16 | v << 8 | v;
+    }
+    static constexpr uint32_t kLevels[6] = {0, 95, 135, 175, 215, 255};
+    int i = index - 16;
+    return kLevels[i / 36] << 16 | kLevels[i / 6 % 6] << 8 | kLevels[i % 6];
+}
+
+int Distance(uint32_t a, uint32_t b) {
+    int d = 0;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        int delta = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
+        d += delta * delta;
+    }
+    return d;
+}
+
+// Characters that show only their background, or only their foreground.
+bool ShowsOnlyBackground(uint8_t ch) {
+    return ch == 0x20 || ch == 0x00 || ch == 0xFF;
+}
+bool ShowsOnlyForeground(uint8_t ch) {
+    return ch == 0xDB;
+}
+
+void AppendNumber(std::string& out, int n) {
+    char buf[12];
+    int len = 0;
+    do {
+        buf[len++] = static_cast<char>('0' + n % 10);
+        n /= 10;
+    } while (n > 0);
+    while (len > 0)
+        out += buf[--len];
+}
+
+int Digits(int n) {
+    return n >= 100 ? 3 : n >= 10 ? 2 : 1;
+}
+
+void AppendColor(std::string& out, int vga, bool background, ColorDepth depth) {
+    switch (depth) {
+    case ColorDepth::TrueColor: {
+        out += background ? "48;2;" : "38;2;";
+        uint32_t rgb = kVgaRgb[vga];
+        AppendNumber(out, static_cast<int>(rgb >> 16));
+        out += ';';
+        AppendNumber(out, static_cast<int>((rgb >> 8) & 0xFF));
+        out += ';';
+        AppendNumber(out, static_cast<int>(rgb & 0xFF));
+        return;
+    }
+    case ColorDepth::Palette256:
+        out += background ? "48;5;" : "38;5;";
+        AppendNumber(out, Palette256Of(vga));
+        return;
+    case ColorDepth::Ansi16:
+        if (background) {
+            AppendNumber(out, 40 + kAnsiOfVga[vga & 7]);
+        } else {
+            AppendNumber(out, (vga < 8 ? 30 : 90) + kAnsiOfVga[vga & 7]);
+        }
+        return;
+    }
+}
+
+// Sets the pen for a cell, changing only what the cell shows.
+void SetPen(uint16_t cell, ColorDepth depth, TerminalState& state, std::string& out) {
+    uint8_t ch = static_cast<uint8_t>(cell & 0xFF);
+    int fg = (cell >> 8) & 0x0F;
+    int bg = (cell >> 12) & 0x07;
+    bool need_fg = fg != state.fg && !ShowsOnlyBackground(ch);
+    bool need_bg = bg != state.bg && !ShowsOnlyForeground(ch);
+    if (!need_fg && !need_bg) return;
+    out += "\x1b[";
+    if (state.fg < 0 || state.bg < 0) {
+        // Unknown pen: reset every other attribute too, and set both colours.
+        out += "0;";
+        need_fg = need_bg = true;
+    }
+    if (need_fg) {
+        AppendColor(out, fg, false, depth);
+        state.fg = fg;
+    }
+    if (need_bg) {
+        if (need_fg) out += ';';
+        AppendColor(out, bg, true, depth);
+        state.bg = bg;
+    }
+    out += 'm';
+}
+
+// True when `cell` would look the same written with the current pen.
+bool PenFits(uint16_t cell, const TerminalState& state) {
+    uint8_t ch = static_cast<uint8_t>(cell & 0xFF);
+    int fg = (cell >> 8) & 0x0F;
+    int bg = (cell >> 12) & 0x07;
+    return (fg == state.fg || ShowsOnlyBackground(ch)) &&
+           (bg == state.bg || ShowsOnlyForeground(ch));
+}
+
+void AppendCup(std::string& out, int x, int y) {
+    out += "\x1b[";
+    if (y > 0 || x > 0) AppendNumber(out, y + 1);
+    if (x > 0) {
+        out += ';';
+        AppendNumber(out, x + 1);
+    }
+    out += 'H';
+}
+
+// Moves the cursor to (x, y) the short way. On the same row a small gap of cells
+// that the pen already fits is rewritten instead of jumped.
+void MoveTo(const Frame& next, int x, int y, TerminalState& state, std::string& out) {
+    if (state.y == y && state.x == x) return;
+    int cup_cost = 3 + Digits(y + 1) + (x > 0 ? 1 + Digits(x + 1) : 0);
+    if (state.y == y && state.x >= 0 && x > state.x) {
+        int gap = x - state.x;
+        int cuf_cost = 3 + Digits(gap);
+        if (gap <= 4) {
+            int rewrite_cost = 0;
+            for (int i = state.x; i < x && rewrite_cost >= 0; ++i) {
+                uint16_t cell = next.cells[static_cast<size_t>(y * kFrameCols + i)];
+                if (!PenFits(cell, state)) {
+                    rewrite_cost = -1;
+                } else {
+                    rewrite_cost += static_cast<int>(GlyphUtf8(static_cast<uint8_t>(cell)).size());
+                }
+            }
+            if (rewrite_cost >= 0 && rewrite_cost <= cuf_cost && rewrite_cost <= cup_cost) {
+                for (int i = state.x; i < x; ++i)
+                    out += GlyphUtf8(
+                        static_cast<uint8_t>(next.cells[static_cast<size_t>(y * kFrameCols + i)]));
+                state.x = x;
+                return;
+            }
+        }
+        if (cuf_cost < cup_cost) {
+            out += "\x1b[";
+            if (gap > 1) AppendNumber(out, gap);
+            out += 'C';
+            state.x = x;
+            return;
+        }
+    }
+    if (x == 0 && state.y >= 0 && y == state.y + 1) {
+        out += "\r\n";
+    } else if (x == 0 && y == state.y) {
+        out += '\r';
+    } else {
+        AppendCup(out, x, y);
+    }
+    state.x = x;
+    state.y = y;
+}
+
+} // namespace
+
+int Palette256Of(int vga) {
+    static const std::array<int, 16> nearest = [] {
+        std::array<int, 16> table{};
+        for (int v = 0; v < 16; ++v) {
+            int best = 16;
+            for (int i = 16; i < 256; ++i) {
+                if (Distance(Palette256Rgb(i), kVgaRgb[v]) <
+                    Distance(Palette256Rgb(best), kVgaRgb[v]))
+                    best = i;
+            }
+            table[static_cast<size_t>(v)] = best;
+        }
+        return table;
+    }();
+    return nearest[static_cast<size_t>(vga & 15)];
+}
+
+const std::string& GlyphUtf8(uint8_t code) {
+    static const std::array<std::string, 256> glyphs = [] {
+        std::array<std::string, 256> table;
+        for (int i = 0; i < 256; ++i)
+            table[static_cast<size_t>(i)] = cp437::to_utf8(static_cast<uint8_t>(i));
+        return table;
+    }();
+    return glyphs[code];
+}
+
+bool HasBlinkingCells(const uint8_t* vram, int rows) {
+    for (int i = 0; i < rows * kFrameCols; ++i) {
+        if (vram[i * 2 + 1] & 0x80) return true;
+    }
+    return false;
+}
+
+Frame ComposeFrame(const ScreenView& view) {
+    Frame frame;
+    frame.rows = view.rows;
+    for (int i = 0; i < view.rows * kFrameCols; ++i) {
+        uint8_t ch = view.vram[i * 2];
+        uint8_t attr = view.vram[i * 2 + 1];
+        if (attr & 0x80) {
+            attr &= 0x7F;
+            // The off phase of blinking shows the background only.
+            if (!view.blink_on) {
+                ch = 0x20;
+                attr = static_cast<uint8_t>((attr & 0x70) | (attr >> 4));
+            }
+        }
+        frame.cells[static_cast<size_t>(i)] = static_cast<uint16_t>(attr << 8 | ch);
+    }
+    if (view.pointer_visible) {
+        int col = view.pointer_x / 8, row = view.pointer_y / 8;
+        if (col >= 0 && col < kFrameCols && row >= 0 && row < view.rows) {
+            // The text-mode pointer: the cell's colours inverted, as a mouse driver
+            // draws it, from the cell in video memory.
+            size_t i = static_cast<size_t>(row * kFrameCols + col);
+            uint16_t cell = static_cast<uint16_t>(view.vram[i * 2 + 1] << 8 | view.vram[i * 2]);
+            frame.cells[i] = static_cast<uint16_t>((cell & 0x77FF) ^ 0x7700);
+        }
+    }
+    frame.cursor_visible = view.cursor_visible;
+    frame.cursor_x = view.cursor_x;
+    frame.cursor_y = view.cursor_y;
+    return frame;
+}
+
+void RenderFrame(const Frame* prev, const Frame& next, ColorDepth depth, TerminalState& state,
+                 std::string& out) {
+    if (prev != nullptr && prev->rows != next.rows) prev = nullptr;
+    if (prev == nullptr) {
+        out += "\x1b[0m\x1b[2J";
+        state.fg = state.bg = -1;
+    }
+    for (int y = 0; y < next.rows; ++y) {
+        for (int x = 0; x < kFrameCols; ++x) {
+            size_t i = static_cast<size_t>(y * kFrameCols + x);
+            uint16_t cell = next.cells[i];
+            if (prev != nullptr && prev->cells[i] == cell) continue;
+            MoveTo(next, x, y, state, out);
+            SetPen(cell, depth, state, out);
+            out += GlyphUtf8(static_cast<uint8_t>(cell));
+            // After the last column the terminal waits to wrap: its column is unknown.
+            state.x = x + 1 < kFrameCols ? x + 1 : -1;
+        }
+    }
+    if (next.cursor_visible) {
+        MoveTo(next, next.cursor_x, next.cursor_y, state, out);
+        if (state.cursor_visible != 1) out += "\x1b[?25h";
+        state.cursor_visible = 1;
+    } else if (state.cursor_visible != 0) {
+        out += "\x1b[?25l";
+        state.cursor_visible = 0;
+    }
+}
+
+} // namespace term

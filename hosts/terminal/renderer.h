@@ -1,0 +1,59 @@
+// The picture of the emulated screen as terminal output: a frame is composed from
+// video memory (blink phase and mouse pointer applied), then only the cells that
+// differ from the last frame are written, with short cursor moves and one colour
+// change per run. Pure: no terminal, no clock.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace term {
+
+enum class ColorDepth : uint8_t { Ansi16, Palette256, TrueColor };
+
+constexpr int kFrameCols = 80;
+constexpr int kFrameMaxRows = 50;
+
+// What the terminal should show: cells as (attr << 8 | char) with blink already
+// resolved (attribute bit 7 is never set here), and the text cursor.
+struct Frame {
+    int rows = 25;
+    std::array<uint16_t, kFrameCols * kFrameMaxRows> cells{};
+    bool cursor_visible = false;
+    int cursor_x = 0, cursor_y = 0; // 0-based
+};
+
+// What the emulated screen looks like at one moment.
+struct ScreenView {
+    const uint8_t* vram = nullptr; // character then attribute, row-major
+    int rows = 25;
+    bool blink_on = true; // blinking cells show their character now
+    bool pointer_visible = false;
+    int pointer_x = 0, pointer_y = 0; // driver units, 8 per cell
+    bool cursor_visible = false;
+    int cursor_x = 0, cursor_y = 0;
+};
+
+Frame ComposeFrame(const ScreenView& view);
+bool HasBlinkingCells(const uint8_t* vram, int rows);
+
+// What the real terminal holds between frames, as far as we know; -1 is unknown.
+struct TerminalState {
+    int x = -1, y = -1; // cursor cell; x is unknown after writing the last column
+    int fg = -1, bg = -1;
+    int cursor_visible = -1;
+};
+
+// Appends the bytes that turn the terminal from `prev` into `next`. Without a
+// previous frame the screen is cleared and every cell written.
+void RenderFrame(const Frame* prev, const Frame& next, ColorDepth depth, TerminalState& state,
+                 std::string& out);
+
+// RGB of the 16 VGA colours, 0xRRGGBB.
+extern const uint32_t kVgaRgb[16];
+// The 256-colour palette index nearest to a VGA colour (from the cube and grey ramp).
+int Palette256Of(int vga);
+// UTF-8 of a code page 437 character as shown on the terminal.
+const std::string& GlyphUtf8(uint8_t code);
+
+} // namespace term

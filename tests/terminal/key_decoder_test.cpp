@@ -1,0 +1,164 @@
+// The key decoder on byte sequences recorded from real terminals.
+#include "hosts/terminal/key_decoder.h"
+
+#include <gtest/gtest.h>
+
+namespace term {
+namespace {
+
+std::vector<InputEvent> Decode(const std::string& bytes, int quiet_ms_after = 0) {
+    KeyDecoder decoder;
+    for (char c : bytes)
+        decoder.Add(static_cast<uint8_t>(c));
+    if (quiet_ms_after > 0) decoder.Timeout(quiet_ms_after);
+    return decoder.Take();
+}
+
+std::vector<uint16_t> Keys(const std::vector<InputEvent>& events) {
+    std::vector<uint16_t> keys;
+    for (const InputEvent& e : events) {
+        EXPECT_EQ(e.kind, InputEvent::Kind::Key);
+        keys.push_back(e.key);
+    }
+    return keys;
+}
+
+struct KeyCase {
+    const char* terminal;
+    std::string bytes;
+    std::vector<uint16_t> keys;
+};
+
+constexpr uint16_t kUp = 0x4800, kDown = 0x5000, kLeft = 0x4B00, kRight = 0x4D00, kHome = 0x4700,
+                   kEnd = 0x4F00, kPgUp = 0x4900, kPgDn = 0x5100, kIns = 0x5200, kDel = 0x5300,
+                   kF1 = 0x3B00, kF5 = 0x3F00, kF10 = 0x4400;
+
+TEST(KeyDecoder, RecordedSequencesGiveBiosCodes) {
+    const KeyCase cases[] = {
+        {"xterm normal arrows", "\x1b[A\x1b[B\x1b[C\x1b[D", {kUp, kDown, kRight, kLeft}},
+        {"xterm application arrows", "\x1bOA\x1bOB\x1bOC\x1bOD", {kUp, kDown, kRight, kLeft}},
+        {"xterm Ctrl+Up (modifier ignored)", "\x1b[1;5A", {kUp}},
+        {"rxvt Shift arrows", "\x1b[a\x1b[d", {kUp, kLeft}},
+        {"rxvt Ctrl arrows", "\x1bOa\x1bOc", {kUp, kRight}},
+        {"xterm Home/End", "\x1b[H\x1b[F", {kHome, kEnd}},
+        {"xterm application Home/End", "\x1bOH\x1bOF", {kHome, kEnd}},
+        {"tmux/screen/linux Home/End", "\x1b[1~\x1b[4~", {kHome, kEnd}},
+        {"rxvt Home/End", "\x1b[7~\x1b[8~", {kHome, kEnd}},
+        {"rxvt Shift+Home", "\x1b[7$", {kHome}},
+        {"Insert Delete PgUp PgDn", "\x1b[2~\x1b[3~\x1b[5~\x1b[6~", {kIns, kDel, kPgUp, kPgDn}},
+        {"xterm Ctrl+Delete", "\x1b[3;5~", {kDel}},
+        {"xterm F1-F4", "\x1bOP\x1bOQ\x1bOR\x1bOS", {kF1, 0x3C00, 0x3D00, 0x3E00}},
+        {"xterm Shift+F1", "\x1b[1;2P", {kF1}},
+        {"rxvt F1-F4", "\x1b[11~\x1b[12~\x1b[13~\x1b[14~", {kF1, 0x3C00, 0x3D00, 0x3E00}},
+        {"linux console F1 F5", "\x1b[[A\x1b[[E", {kF1, kF5}},
+        {"F5-F10",
+         "\x1b[15~\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~",
+         {kF5, 0x4000, 0x4100, 0x4200, 0x4300, kF10}},
+        {"F11 F12", "\x1b[23~\x1b[24~", {0x8500, 0x8600}},
+        {"Enter is CR", "\r", {0x1C0D}},
+        {"keypad Enter", "\x1bOM", {0x1C0D}},
+        {"Backspace DEL and BS", "\x7f\x08", {0x0E08, 0x0E08}},
+        {"Tab and Shift+Tab", "\t\x1b[Z", {0x0F09, 0x0F00}},
+        {"Ctrl+A Ctrl+C Ctrl+Z", "\x01\x03\x1a", {0x1E01, 0x2E03, 0x2C1A}},
+        {"letters digits space", "aZ1 ", {0x1E61, 0x2C5A, 0x0231, 0x3920}},
+        {"Alt+x is no Escape", "\x1bx", {0x2D00}},
+        {"Escape then a sequence", "\x1b\x1b[A", {0x011B, kUp}},
+        {"UTF-8 letters in code page 437", "\xc3\xa9\xc3\x84", {0x82, 0x8E}},
+        {"UTF-8 box drawing", "\xe2\x95\x94", {0xC9}},
+        {"UTF-8 without a code page 437 glyph",
+         "\xe2\x82\xac"
+         "a",
+         {0x1E61}},
+        {"broken UTF-8 then a key",
+         "\xc3"
+         "a",
+         {0x1E61}},
+        {"stray continuation byte", "\x80q", {0x1071}},
+        {"unknown CSI swallowed",
+         "\x1b[99;99X"
+         "q",
+         {0x1071}},
+        {"focus report swallowed", "\x1b[I\x1b[O", {}},
+        {"control byte breaks a sequence", "\x1b[1\r", {0x1C0D}},
+    };
+    for (const KeyCase& c : cases) {
+        EXPECT_EQ(Keys(Decode(c.bytes)), c.keys) << c.terminal;
+    }
+}
+
+TEST(KeyDecoder, SequenceSplitAcrossReadsStillDecodes) {
+    KeyDecoder decoder;
+    for (char c : std::string("\x1b["))
+        decoder.Add(static_cast<uint8_t>(c));
+    decoder.Timeout(KeyDecoder::kEscapeTimeoutMs); // a short pause inside is no Escape
+    EXPECT_TRUE(decoder.Take().empty());
+    decoder.Add('6');
+    decoder.Add('~');
+    EXPECT_EQ(Keys(decoder.Take()), std::vector<uint16_t>{kPgDn});
+}
+
+TEST(KeyDecoder, LoneEscapeComesAfterTheTimeout) {
+    KeyDecoder decoder;
+    decoder.Add(0x1b);
+    EXPECT_TRUE(decoder.Pending());
+    decoder.Timeout(KeyDecoder::kEscapeTimeoutMs - 1);
+    EXPECT_TRUE(decoder.Take().empty());
+    decoder.Timeout(KeyDecoder::kEscapeTimeoutMs);
+    EXPECT_EQ(Keys(decoder.Take()), std::vector<uint16_t>{0x011B});
+    EXPECT_FALSE(decoder.Pending());
+    EXPECT_LE(KeyDecoder::kEscapeTimeoutMs, 50);
+}
+
+TEST(KeyDecoder, UnfinishedSequenceIsDroppedNotTyped) {
+    // A cut-off sequence must not turn into Escape, which would leave the menu.
+    EXPECT_TRUE(Decode("\x1b[1;", KeyDecoder::kSequenceTimeoutMs).empty());
+    EXPECT_TRUE(Decode("\x1bO", KeyDecoder::kSequenceTimeoutMs).empty());
+    std::string endless = "\x1b[" + std::string(200, '1') + "A";
+    EXPECT_EQ(Keys(Decode(endless + "q")), std::vector<uint16_t>{0x1071});
+}
+
+struct MouseCase {
+    const char* what;
+    std::string bytes;
+    std::vector<InputEvent> events;
+};
+
+TEST(KeyDecoder, MouseReportsGiveDriverUnitsAndMask) {
+    const MouseCase cases[] = {
+        {"SGR move, no button", "\x1b[<35;1;1M", {MouseEvent(0, 0, 0)}},
+        {"SGR corner of 80x50", "\x1b[<35;80;50M", {MouseEvent(632, 392, 0)}},
+        {"SGR left press and release",
+         "\x1b[<0;10;3M\x1b[<0;10;3m",
+         {MouseEvent(72, 16, 1), MouseEvent(72, 16, 0)}},
+        {"SGR right then middle held",
+         "\x1b[<2;2;2M\x1b[<1;2;2M\x1b[<2;2;2m",
+         {MouseEvent(8, 8, 2), MouseEvent(8, 8, 6), MouseEvent(8, 8, 4)}},
+        {"SGR drag keeps the button",
+         "\x1b[<0;5;5M\x1b[<32;6;5M",
+         {MouseEvent(32, 32, 1), MouseEvent(40, 32, 1)}},
+        {"SGR motion without buttons mends a lost release",
+         "\x1b[<0;5;5M\x1b[<35;6;5M",
+         {MouseEvent(32, 32, 1), MouseEvent(40, 32, 0)}},
+        {"SGR wheel ignored", "\x1b[<64;5;5M\x1b[<65;5;5M", {}},
+        {"X10 press and release", "\x1b[M !!\x1b[M#!!", {MouseEvent(0, 0, 1), MouseEvent(0, 0, 0)}},
+        {"X10 right at 3,4", "\x1b[M\"#$", {MouseEvent(16, 24, 2)}},
+    };
+    for (const MouseCase& c : cases) {
+        EXPECT_EQ(Decode(c.bytes), c.events) << c.what;
+    }
+}
+
+TEST(KeyDecoder, CapabilityRepliesAreEventsNotKeys) {
+    std::vector<InputEvent> events = Decode("\x1b[?2026;2$y"
+                                            "q"
+                                            "\x1b[?62;22c");
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[0].kind, InputEvent::Kind::ModeReport);
+    EXPECT_EQ(events[0].mode, 2026);
+    EXPECT_EQ(events[0].value, 2);
+    EXPECT_EQ(events[1], KeyEvent(0x1071));
+    EXPECT_EQ(events[2].kind, InputEvent::Kind::DeviceAttributes);
+}
+
+} // namespace
+} // namespace term
