@@ -9,16 +9,16 @@
 namespace dos {
 
 // --- Console ---
-void textmode(int mode);                           // 3: 80x25, 64: 80x50
+void textmode(int mode); // 3: 80x25, 64: 80x50
 void window(int left, int top, int right, int bottom);
 void clrscr();
-void textcolor(int color);                         // 0-15, +128 blink
-void textbackground(int color);                    // 0-7
-void gotoxy(int x, int y);                         // 1-based, window-relative
+void textcolor(int color);      // 0-15, +128 blink
+void textbackground(int color); // 0-7
+void gotoxy(int x, int y);      // 1-based, window-relative
 int wherex();
 int wherey();
 int cprintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void _setcursortype(int type);                     // 0 hidden, 2 normal
+void _setcursortype(int type); // 0 hidden, 2 normal
 int kbhit();
 int getch();
 void delay(int ms);
@@ -28,7 +28,7 @@ void write_stdout(uint8_t byte);
 int printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // --- Text video memory at B800h ---
-void poke_cell(int offset_cells, uint16_t cell);   // low byte character, high attribute
+void poke_cell(int offset_cells, uint16_t cell); // low byte character, high attribute
 uint16_t peek_cell(int offset_cells);
 
 // --- INT 33h mouse driver ---

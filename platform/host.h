@@ -8,7 +8,7 @@
 namespace dos {
 
 class Host {
-public:
+  public:
     virtual ~Host() = default;
 
     // Milliseconds on the host's clock (real or virtual).

@@ -14,51 +14,56 @@ constexpr int kMaxRows = 50;
 struct AnsiState {
     enum class Phase : uint8_t { Normal, Escape, Params, Quote };
     Phase phase = Phase::Normal;
-    uint8_t attr = 0x07;       // its own current attribute, reset by ESC[0m
-    bool wrap = true;          // ESC[=7h / ESC[=7l
-    int params[16] = {};       // parameter values, each kept in one byte (mod 256)
+    uint8_t attr = 0x07; // its own current attribute, reset by ESC[0m
+    bool wrap = true;    // ESC[=7h / ESC[=7l
+    int params[16] = {}; // parameter values, each kept in one byte (mod 256)
     int nparams = 0;
     bool param_started = false;
-    uint8_t quote = 0;         // closing quote while inside a quoted string of ESC[...p
+    uint8_t quote = 0; // closing quote while inside a quoted string of ESC[...p
     int saved_x = 0, saved_y = 0;
 };
 
 // State of the INT 33h mouse driver model. Positions are the driver's virtual pixels,
 // 8 per text cell in both text modes.
 struct MouseState {
-    bool installed = false;    // the host has a pointer device
-    int x = 0, y = 0;          // current position
-    int buttons = 0;           // bit 0 left, bit 1 right, bit 2 middle
-    int hide_level = -1;       // 0 = visible; below 0 hidden (reset leaves it at -1)
+    bool installed = false; // the host has a pointer device
+    int x = 0, y = 0;       // current position
+    int buttons = 0;        // bit 0 left, bit 1 right, bit 2 middle
+    int hide_level = -1;    // 0 = visible; below 0 hidden (reset leaves it at -1)
     int min_x = 0, max_x = 639, min_y = 0, max_y = 199;
     int press_count[3] = {}, release_count[3] = {};
     int press_x[3] = {}, press_y[3] = {}, release_x[3] = {}, release_y[3] = {};
     int mickey_x = 0, mickey_y = 0; // motion counters since the last read
     int ratio_x = 8, ratio_y = 16;
     int protect_x1 = 0, protect_y1 = 0, protect_x2 = -1, protect_y2 = -1;
-    bool read_since_change = true;  // the program has read the current state
+    bool read_since_change = true; // the program has read the current state
 };
 
 struct Machine {
     // Text video memory as at segment B800h: cell (c, r) at ((r-1)*80 + (c-1))*2,
     // character byte then attribute byte.
     uint8_t vram[kCols * kMaxRows * 2] = {};
-    int mode = 3;              // 3: 80x25, 64: 80x50
+    int mode = 3; // 3: 80x25, 64: 80x50
     int rows = 25;
-    int cursor_x = 0, cursor_y = 0;  // 0-based screen cell, shared by console and ANSI
-    int cursor_shape = 2;      // 0 hidden, 2 normal underline
+    int cursor_x = 0, cursor_y = 0; // 0-based screen cell, shared by console and ANSI
+    int cursor_shape = 2;           // 0 hidden, 2 normal underline
     // Console output window, 1-based inclusive screen cells.
     int win_left = 1, win_top = 1, win_right = 80, win_bottom = 25;
-    uint8_t attr = 0x07;       // console current attribute
+    uint8_t attr = 0x07;        // console current attribute
     uint8_t normal_attr = 0x07; // attribute under the cursor at start, blink cleared
     AnsiState ansi;
     MouseState mouse;
     std::deque<uint16_t> keys; // BIOS key buffer: low byte ASCII (0 for extended), high scan
+    int pending_scan = -1;     // scan code getch() owes after returning 0 for an extended key
     int bells = 0;             // bells sounded since the host last looked
     // Counts every change a program makes (video memory, cursor, stdout, mouse,
     // keys taken). The idle detector compares it between two input polls.
     uint64_t activity = 0;
     uint64_t video_changes = 0; // counts writes to video memory (hosts diff on it)
+    // Idle detector: activity seen at the previous input poll, and how many polls in
+    // a row have seen no change since.
+    uint64_t activity_at_poll = 0;
+    int quiet_polls = 0;
 };
 
 // The one machine. Reset it to power-on state with reset_machine().

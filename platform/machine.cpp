@@ -1,0 +1,77 @@
+#include "platform/machine.h"
+
+#include "platform/host.h"
+
+namespace dos {
+
+namespace {
+
+Machine the_machine;
+Host* the_host = nullptr;
+
+int clamp(int v, int lo, int hi) {
+    return v < lo ? lo : v > hi ? hi : v;
+}
+
+} // namespace
+
+Machine& machine() {
+    return the_machine;
+}
+
+void reset_machine() {
+    the_machine = Machine{};
+    // The BIOS leaves a blank screen in light grey on black.
+    for (int i = 0; i < kCols * kMaxRows; ++i) {
+        the_machine.vram[2 * i] = ' ';
+        the_machine.vram[2 * i + 1] = 0x07;
+    }
+}
+
+void push_key(uint16_t code) {
+    the_machine.keys.push_back(code);
+    ++the_machine.activity;
+}
+
+void mouse_input(int x, int y, int buttons) {
+    MouseState& ms = the_machine.mouse;
+    if (!ms.installed) return;
+    int nx = clamp(x, ms.min_x, ms.max_x);
+    int ny = clamp(y, ms.min_y, ms.max_y);
+    int nb = buttons & 7;
+    if (nx == ms.x && ny == ms.y && nb == ms.buttons) return;
+    // Motion counters in mickeys: ratio_x mickeys per 8 pixels across, ratio_y down.
+    ms.mickey_x += (nx - ms.x) * ms.ratio_x / 8;
+    ms.mickey_y += (ny - ms.y) * ms.ratio_y / 8;
+    ms.x = nx;
+    ms.y = ny;
+    for (int b = 0; b < 3; ++b) {
+        bool was = (ms.buttons >> b) & 1, now = (nb >> b) & 1;
+        if (!was && now) {
+            ++ms.press_count[b];
+            ms.press_x[b] = nx;
+            ms.press_y[b] = ny;
+        } else if (was && !now) {
+            ++ms.release_count[b];
+            ms.release_x[b] = nx;
+            ms.release_y[b] = ny;
+        }
+    }
+    ms.buttons = nb;
+    ms.read_since_change = false;
+    ++the_machine.activity;
+}
+
+void set_mouse_installed(bool present) {
+    the_machine.mouse.installed = present;
+}
+
+void attach_host(Host* h) {
+    the_host = h;
+}
+
+Host* host() {
+    return the_host;
+}
+
+} // namespace dos
