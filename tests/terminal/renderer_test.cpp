@@ -1,0 +1,294 @@
+// The renderer's output played back through a terminal model must show the frame;
+// the byte budgets are checked where they are deterministic.
+#include "hosts/terminal/renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cwchar>
+#include <random>
+
+#include "platform/cp437.h"
+#include "tests/terminal/terminal_model.h"
+
+namespace term {
+namespace {
+
+using term_test::TerminalModel;
+
+constexpr ColorDepth kDepths[] = {ColorDepth::Ansi16, ColorDepth::Palette256,
+                                  ColorDepth::TrueColor};
+
+const char* Name(ColorDepth d) {
+    return d == ColorDepth::Ansi16 ? "16" : d == ColorDepth::Palette256 ? "256" : "24-bit";
+}
+
+bool CloseEnough(uint32_t shown, uint32_t want, ColorDepth depth) {
+    int tolerance = depth == ColorDepth::Palette256 ? 12 : 0;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        int d =
+            static_cast<int>((shown >> shift) & 0xFF) - static_cast<int>((want >> shift) & 0xFF);
+        if (d > tolerance || d < -tolerance) return false;
+    }
+    return true;
+}
+
+// The model shows every cell of the frame: glyph, and the colours the glyph shows.
+void ExpectModelShows(const TerminalModel& model, const Frame& frame, ColorDepth depth,
+                      const std::string& what) {
+    int mismatches = 0;
+    for (int y = 0; y < frame.rows && mismatches < 5; ++y) {
+        for (int x = 0; x < kFrameCols && mismatches < 5; ++x) {
+            uint16_t cell = frame.cells[static_cast<size_t>(y * kFrameCols + x)];
+            uint8_t ch = static_cast<uint8_t>(cell);
+            const term_test::ModelCell& shown = model.At(x, y);
+            bool ok = shown.cp == cp437::kUnicode[ch];
+            if (ch != 0x20 && ch != 0x00 && ch != 0xFF)
+                ok = ok && CloseEnough(shown.fg, kVgaRgb[(cell >> 8) & 15], depth);
+            if (ch != 0xDB) ok = ok && CloseEnough(shown.bg, kVgaRgb[(cell >> 12) & 7], depth);
+            if (!ok) {
+                ++mismatches;
+                ADD_FAILURE() << what << " depth " << Name(depth) << ": cell " << x + 1 << ","
+                              << y + 1 << " char " << int{ch} << " attr " << (cell >> 8);
+            }
+        }
+    }
+    EXPECT_FALSE(model.scrolled()) << what;
+    EXPECT_EQ(model.unknown_sequences(), 0) << what;
+    EXPECT_EQ(model.cursor_visible(), frame.cursor_visible) << what;
+    if (frame.cursor_visible) {
+        EXPECT_EQ(model.cursor_x(), frame.cursor_x) << what;
+        EXPECT_EQ(model.cursor_y(), frame.cursor_y) << what;
+    }
+}
+
+Frame RandomFrame(std::mt19937& rng, int rows) {
+    static constexpr uint8_t kChars[] = {' ',  'A',  'z',  0x00, 0x01, 0x1B, 0x7F, 0xB0, 0xB1,
+                                         0xB2, 0xDB, 0xDC, 0xDF, 0xC9, 0xCD, 0xFF, 0xE1, 0x82};
+    Frame f;
+    f.rows = rows;
+    uint16_t attr = 0x07;
+    for (int i = 0; i < rows * kFrameCols; ++i) {
+        if (rng() % 4 == 0) attr = static_cast<uint16_t>(rng() % 128);
+        f.cells[static_cast<size_t>(i)] =
+            static_cast<uint16_t>(attr << 8 | kChars[rng() % sizeof kChars]);
+    }
+    f.cursor_visible = rng() % 2 == 0;
+    f.cursor_x = static_cast<int>(rng() % kFrameCols);
+    f.cursor_y = static_cast<int>(rng() % static_cast<unsigned>(rows));
+    return f;
+}
+
+// A frame changed in a few places: single cells, runs, whole rows.
+Frame Changed(Frame f, std::mt19937& rng) {
+    int changes = static_cast<int>(rng() % 40);
+    for (int c = 0; c < changes; ++c) {
+        int start = static_cast<int>(rng() % static_cast<unsigned>(f.rows * kFrameCols));
+        int len = static_cast<int>(1 + rng() % (rng() % 3 == 0 ? 80 : 5));
+        uint16_t attr = static_cast<uint16_t>(rng() % 128);
+        for (int i = start; i < std::min(start + len, f.rows * kFrameCols); ++i)
+            f.cells[static_cast<size_t>(i)] = static_cast<uint16_t>(attr << 8 | (rng() % 256));
+    }
+    f.cursor_visible = rng() % 2 == 0;
+    f.cursor_x = static_cast<int>(rng() % kFrameCols);
+    f.cursor_y = static_cast<int>(rng() % static_cast<unsigned>(f.rows));
+    return f;
+}
+
+TEST(Renderer, FullFramesAndDiffsShowTheFrameOnTheModel) {
+    for (ColorDepth depth : kDepths) {
+        for (int rows : {25, 50}) {
+            std::mt19937 rng(static_cast<unsigned>(rows) * 7 + static_cast<unsigned>(depth));
+            TerminalModel model(kFrameCols, rows);
+            TerminalState state;
+            Frame frame = RandomFrame(rng, rows);
+            std::string out;
+            RenderFrame(nullptr, frame, depth, state, out);
+            model.Feed(out);
+            ExpectModelShows(model, frame, depth, "full frame");
+            for (int step = 0; step < 200 && !HasFailure(); ++step) {
+                Frame next = Changed(frame, rng);
+                out.clear();
+                RenderFrame(&frame, next, depth, state, out);
+                model.Feed(out);
+                ExpectModelShows(model, next, depth, "diff step " + std::to_string(step));
+                frame = next;
+            }
+        }
+    }
+}
+
+Frame TextFrame(int rows, uint16_t attr) {
+    Frame f;
+    f.rows = rows;
+    for (int i = 0; i < rows * kFrameCols; ++i)
+        f.cells[static_cast<size_t>(i)] = static_cast<uint16_t>(attr << 8 | ('a' + i % 26));
+    return f;
+}
+
+void Highlight(Frame& f, int row, int from, int count, uint16_t attr) {
+    for (int x = from; x < from + count; ++x) {
+        uint16_t& cell = f.cells[static_cast<size_t>(row * kFrameCols + x)];
+        cell = static_cast<uint16_t>(attr << 8 | (cell & 0xFF));
+    }
+}
+
+// Dense ANSI art: every cell drawn with shades, blocks and letters, the colours
+// changing every few cells.
+Frame DenseArt(unsigned seed) {
+    static constexpr uint8_t kChars[] = {0xB0, 0xB1, 0xB2, 0xDB, 0xDC, 0xDF, 0xDD,
+                                         0xDE, 0xC4, 0xCD, 'o',  'X',  '.',  ' '};
+    std::mt19937 rng(seed);
+    Frame f;
+    f.rows = 50;
+    uint16_t attr = 0x07;
+    int run = 0;
+    for (int i = 0; i < 50 * kFrameCols; ++i) {
+        if (run-- == 0) {
+            attr = static_cast<uint16_t>(rng() % 128);
+            run = static_cast<int>(rng() % 8);
+        }
+        f.cells[static_cast<size_t>(i)] =
+            static_cast<uint16_t>(attr << 8 | kChars[rng() % sizeof kChars]);
+    }
+    return f;
+}
+
+size_t BytesFor(const Frame& before, const Frame& after, ColorDepth depth) {
+    TerminalState state;
+    std::string out;
+    RenderFrame(nullptr, before, depth, state, out);
+    out.clear();
+    RenderFrame(&before, after, depth, state, out);
+    return out.size();
+}
+
+TEST(Renderer, ByteBudgets) {
+    Frame menu = TextFrame(50, 0x17);
+    Frame one_cell = menu;
+    one_cell.cells[49 * kFrameCols + 79] = 0x4E41; // yellow on red in the far corner
+    Frame highlight_a = menu, highlight_b = menu;
+    Highlight(highlight_a, 10, 20, 30, 0x70);
+    Highlight(highlight_b, 12, 20, 30, 0x70);
+    Frame char_only = menu;
+    char_only.cells[25 * kFrameCols + 40] = 0x17DB;
+
+    struct Budget {
+        const char* what;
+        const Frame& before;
+        const Frame& after;
+        std::vector<ColorDepth> depths;
+        size_t max_bytes;
+    };
+    const Budget budgets[] = {
+        {"unchanged frame", menu, menu, {kDepths[0], kDepths[1], kDepths[2]}, 0},
+        {"one changed cell", menu, one_cell, {ColorDepth::Ansi16, ColorDepth::Palette256}, 32},
+        {"one changed character", menu, char_only, {kDepths[0], kDepths[1], kDepths[2]}, 32},
+        {"30-cell highlight moved",
+         highlight_a,
+         highlight_b,
+         {ColorDepth::Ansi16, ColorDepth::Palette256},
+         128},
+        // A 24-bit colour change costs two 16-byte codes per run.
+        {"30-cell highlight moved", highlight_a, highlight_b, {ColorDepth::TrueColor}, 150},
+    };
+    for (const Budget& b : budgets) {
+        for (ColorDepth depth : b.depths) {
+            EXPECT_LE(BytesFor(b.before, b.after, depth), b.max_bytes)
+                << b.what << " depth " << Name(depth);
+        }
+    }
+
+    Frame blank;
+    blank.rows = 50;
+    TerminalState state;
+    std::string out;
+    RenderFrame(nullptr, DenseArt(1), ColorDepth::Ansi16, state, out);
+    EXPECT_LE(out.size(), 24u * 1024) << "dense 80x50 frame, 16 colours";
+    out.clear();
+    state = TerminalState{};
+    RenderFrame(nullptr, DenseArt(1), ColorDepth::TrueColor, state, out);
+    EXPECT_LE(out.size(), 48u * 1024) << "dense 80x50 frame, 24-bit";
+}
+
+TEST(Renderer, ComposeAppliesBlinkPhaseAndPointer) {
+    uint8_t vram[kFrameCols * 25 * 2] = {};
+    auto put = [&](int x, int y, uint8_t ch, uint8_t attr) {
+        vram[(y * kFrameCols + x) * 2] = ch;
+        vram[(y * kFrameCols + x) * 2 + 1] = attr;
+    };
+    put(0, 0, 'B', 0x9C); // blinking light red on blue
+    put(1, 0, 'P', 0x1E); // yellow on blue, under the pointer
+    put(2, 0, 'Q', 0xCE); // blinking, under a second pointer position
+    ScreenView view;
+    view.vram = vram;
+    view.rows = 25;
+    view.pointer_visible = true;
+    view.pointer_x = 8 + 7; // anywhere inside column 2
+    view.pointer_y = 7;
+
+    struct Case {
+        bool blink_on;
+        int pointer_x;
+        uint16_t cell0, cell1, cell2;
+    };
+    const Case cases[] = {
+        {true, 15, 0x1C42, 0x6150, 0x4E51},  // pointer: (0x1E50 & 0x77FF) ^ 0x7700
+        {false, 15, 0x1120, 0x6150, 0x4420}, // off phase: background only
+        {false, 16, 0x1120, 0x1E50, 0x3151}, // the pointer cell never blinks
+    };
+    for (const Case& c : cases) {
+        view.blink_on = c.blink_on;
+        view.pointer_x = c.pointer_x;
+        Frame f = ComposeFrame(view);
+        EXPECT_EQ(f.cells[0], c.cell0) << "blink " << c.blink_on << " pointer " << c.pointer_x;
+        EXPECT_EQ(f.cells[1], c.cell1) << "blink " << c.blink_on << " pointer " << c.pointer_x;
+        EXPECT_EQ(f.cells[2], c.cell2) << "blink " << c.blink_on << " pointer " << c.pointer_x;
+    }
+    EXPECT_EQ(vram[3], 0x1E) << "the pointer is never written into video memory";
+    EXPECT_TRUE(HasBlinkingCells(vram, 25));
+    vram[1] = vram[5] = 0x1C;
+    EXPECT_FALSE(HasBlinkingCells(vram, 25));
+}
+
+TEST(Renderer, BlinkToggleWritesOnlyTheBlinkingCells) {
+    uint8_t vram[kFrameCols * 50 * 2];
+    for (int i = 0; i < kFrameCols * 50; ++i) {
+        vram[i * 2] = 'x';
+        vram[i * 2 + 1] = i == 85 || i == 3000 ? 0x8F : 0x07;
+    }
+    ScreenView view;
+    view.vram = vram;
+    view.rows = 50;
+    Frame on = ComposeFrame(view);
+    view.blink_on = false;
+    Frame off = ComposeFrame(view);
+    TerminalModel model(kFrameCols, 50);
+    TerminalState state;
+    std::string out;
+    RenderFrame(nullptr, on, ColorDepth::TrueColor, state, out);
+    model.Feed(out);
+    out.clear();
+    RenderFrame(&on, off, ColorDepth::TrueColor, state, out);
+    model.Feed(out);
+    ExpectModelShows(model, off, ColorDepth::TrueColor, "blink off");
+    EXPECT_LE(out.size(), 2u * (8 + 36 + 1)) << "two cells: a move, a colour, a glyph each";
+}
+
+TEST(Renderer, EveryGlyphTakesOneCell) {
+    ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
+    for (int code = 0; code < 256; ++code) {
+        EXPECT_EQ(wcwidth(static_cast<wchar_t>(cp437::kUnicode[code])), 1) << "code " << code;
+    }
+}
+
+TEST(Renderer, Palette256PicksTheNearestCubeOrGrey) {
+    for (int vga = 0; vga < 16; ++vga) {
+        EXPECT_TRUE(CloseEnough(term_test::XtermRgb(Palette256Of(vga)), kVgaRgb[vga],
+                                ColorDepth::Palette256))
+            << "VGA colour " << vga << " -> " << Palette256Of(vga);
+    }
+}
+
+} // namespace
+} // namespace term

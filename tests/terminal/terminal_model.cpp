@@ -1,0 +1,171 @@
+#include "tests/terminal/terminal_model.h"
+
+#include <algorithm>
+
+namespace term_test {
+namespace {
+
+// ANSI colour order (SGR 30-37) as VGA RGB: black red green yellow blue magenta cyan white.
+constexpr uint32_t kAnsiRgb[16] = {0x000000, 0xAA0000, 0x00AA00, 0xAA5500, 0x0000AA, 0xAA00AA,
+                                   0x00AAAA, 0xAAAAAA, 0x555555, 0xFF5555, 0x55FF55, 0xFFFF55,
+                                   0x5555FF, 0xFF55FF, 0x55FFFF, 0xFFFFFF};
+
+std::vector<int> Split(const std::string& s) {
+    std::vector<int> out(1, 0);
+    for (char c : s) {
+        if (c == ';')
+            out.push_back(0);
+        else if (c >= '0' && c <= '9')
+            out.back() = out.back() * 10 + (c - '0');
+    }
+    return out;
+}
+
+} // namespace
+
+uint32_t XtermRgb(int index) {
+    if (index < 16) return kAnsiRgb[index];
+    if (index >= 232) {
+        uint32_t v = static_cast<uint32_t>(8 + 10 * (index - 232));
+        return v << 16 | v << 8 | v;
+    }
+    static constexpr uint32_t kLevels[6] = {0, 95, 135, 175, 215, 255};
+    int i = index - 16;
+    return kLevels[i / 36] << 16 | kLevels[i / 6 % 6] << 8 | kLevels[i % 6];
+}
+
+TerminalModel::TerminalModel(int cols, int rows)
+    : cols_(cols), rows_(rows), cells_(static_cast<size_t>(cols * rows)) {}
+
+void TerminalModel::Feed(const std::string& bytes) {
+    for (char ch : bytes) {
+        uint8_t b = static_cast<uint8_t>(ch);
+        switch (state_) {
+        case State::Ground:
+            if (b == 0x1B) {
+                state_ = State::Escape;
+            } else if (b == '\r') {
+                x_ = 0;
+                wrap_pending_ = false;
+            } else if (b == '\n') {
+                wrap_pending_ = false;
+                if (++y_ == rows_) {
+                    y_ = rows_ - 1;
+                    scrolled_ = true;
+                }
+            } else if (b == 0x07) {
+            } else if (b < 0x20) {
+                ++unknown_;
+            } else if (b < 0x80) {
+                Put(b);
+            } else {
+                state_ = State::Utf8;
+                utf8_left_ = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : 1;
+                cp_ = b & (b >= 0xF0 ? 0x07 : b >= 0xE0 ? 0x0F : 0x1F);
+            }
+            break;
+        case State::Utf8:
+            cp_ = cp_ << 6 | (b & 0x3F);
+            if (--utf8_left_ == 0) {
+                state_ = State::Ground;
+                Put(cp_);
+            }
+            break;
+        case State::Escape:
+            if (b == '[') {
+                state_ = State::Csi;
+                seq_.clear();
+            } else {
+                ++unknown_;
+                state_ = State::Ground;
+            }
+            break;
+        case State::Csi:
+            if (b >= 0x40 && b <= 0x7E) {
+                state_ = State::Ground;
+                Csi(seq_, static_cast<char>(b));
+            } else {
+                seq_ += static_cast<char>(b);
+            }
+            break;
+        }
+    }
+}
+
+void TerminalModel::Put(char32_t cp) {
+    if (wrap_pending_) {
+        wrap_pending_ = false;
+        x_ = 0;
+        if (++y_ == rows_) {
+            y_ = rows_ - 1;
+            scrolled_ = true;
+        }
+    }
+    cells_[static_cast<size_t>(y_ * cols_ + x_)] = ModelCell{cp, fg_, bg_};
+    if (x_ == cols_ - 1)
+        wrap_pending_ = true;
+    else
+        ++x_;
+}
+
+void TerminalModel::Csi(const std::string& params, char final_byte) {
+    bool private_mode = !params.empty() && params[0] == '?';
+    std::vector<int> p = Split(private_mode ? params.substr(1) : params);
+    int n = p[0] == 0 ? 1 : p[0];
+    wrap_pending_ = false;
+    switch (final_byte) {
+    case 'H':
+        y_ = std::min(rows_, n) - 1;
+        x_ = std::min(cols_, p.size() > 1 && p[1] > 0 ? p[1] : 1) - 1;
+        return;
+    case 'C': x_ = std::min(cols_ - 1, x_ + n); return;
+    case 'D': x_ = std::max(0, x_ - n); return;
+    case 'A': y_ = std::max(0, y_ - n); return;
+    case 'B': y_ = std::min(rows_ - 1, y_ + n); return;
+    case 'J':
+        if (p[0] == 2) {
+            for (ModelCell& c : cells_)
+                c = ModelCell{U' ', fg_, bg_};
+            return;
+        }
+        break;
+    case 'm': Sgr(p); return;
+    case 'h':
+    case 'l':
+        if (private_mode && p[0] == 25) {
+            cursor_visible_ = final_byte == 'h';
+            return;
+        }
+        if (private_mode) return; // other private modes change no cell
+        break;
+    default: break;
+    }
+    ++unknown_;
+}
+
+void TerminalModel::Sgr(const std::vector<int>& p) {
+    for (size_t i = 0; i < p.size(); ++i) {
+        int v = p[i];
+        if (v == 0) {
+            fg_ = 0xAAAAAA;
+            bg_ = 0;
+        } else if (v >= 30 && v <= 37) {
+            fg_ = kAnsiRgb[v - 30];
+        } else if (v >= 90 && v <= 97) {
+            fg_ = kAnsiRgb[v - 90 + 8];
+        } else if (v >= 40 && v <= 47) {
+            bg_ = kAnsiRgb[v - 40];
+        } else if ((v == 38 || v == 48) && i + 1 < p.size() && p[i + 1] == 5 && i + 2 < p.size()) {
+            (v == 38 ? fg_ : bg_) = XtermRgb(p[i + 2]);
+            i += 2;
+        } else if ((v == 38 || v == 48) && i + 1 < p.size() && p[i + 1] == 2 && i + 4 < p.size()) {
+            (v == 38 ? fg_ : bg_) =
+                static_cast<uint32_t>(p[i + 2] << 16 | p[i + 3] << 8 | p[i + 4]);
+            i += 4;
+        } else {
+            ++unknown_;
+        }
+    }
+}
+
+} // namespace term_test

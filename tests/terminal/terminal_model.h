@@ -1,0 +1,52 @@
+// A small model of a terminal for the tests: it understands what the renderer and
+// the host emit (cursor positioning, SGR colours, erase, cursor visibility, UTF-8
+// text with deferred wrap) and keeps a grid of cells with RGB colours.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace term_test {
+
+struct ModelCell {
+    char32_t cp = U' ';
+    uint32_t fg = 0xAAAAAA, bg = 0x000000;
+};
+
+class TerminalModel {
+  public:
+    TerminalModel(int cols, int rows);
+    void Feed(const std::string& bytes);
+
+    const ModelCell& At(int x, int y) const { return cells_[static_cast<size_t>(y * cols_ + x)]; }
+    int cursor_x() const { return x_; }
+    int cursor_y() const { return y_; }
+    bool cursor_visible() const { return cursor_visible_; }
+    bool scrolled() const { return scrolled_; } // text ran off the bottom
+    int unknown_sequences() const { return unknown_; }
+
+  private:
+    void Csi(const std::string& params, char final_byte);
+    void Sgr(const std::vector<int>& p);
+    void Put(char32_t cp);
+
+    int cols_, rows_;
+    std::vector<ModelCell> cells_;
+    int x_ = 0, y_ = 0;
+    bool wrap_pending_ = false;
+    bool cursor_visible_ = true;
+    bool scrolled_ = false;
+    int unknown_ = 0;
+    uint32_t fg_ = 0xAAAAAA, bg_ = 0;
+    // Parser
+    enum class State { Ground, Escape, Csi, Utf8 } state_ = State::Ground;
+    std::string seq_;
+    int utf8_left_ = 0;
+    char32_t cp_ = 0;
+};
+
+// RGB of a 256-colour palette index the way xterm sets it up (16 system colours
+// taken as the VGA ones).
+uint32_t XtermRgb(int index);
+
+} // namespace term_test
