@@ -1,0 +1,102 @@
+#include "hosts/headless/headless_host.h"
+
+#include <algorithm>
+
+#include "platform/machine.h"
+
+namespace headless {
+
+HeadlessHost::HeadlessHost(std::vector<Step> steps, int64_t settle_ms)
+    : steps_(std::move(steps)), settle_ms_(settle_ms) {}
+
+void HeadlessHost::apply_mouse(int x, int y, int buttons) {
+    dos::mouse_input(x, y, buttons);
+    last_delivery_ms_ = now_ms_;
+    paused_ = true;
+    seen_ = false;
+}
+
+// Delivers the steps that are due now, in order, until one changes the pointer: the
+// program must read that state before anything else arrives. A wait counts from the
+// moment delivery reaches it. Returns how many steps were delivered (waits not counted).
+int HeadlessHost::deliver_due() {
+    int delivered = 0;
+    while (!paused_) {
+        const dos::MouseState& mouse = dos::machine().mouse;
+        if (release_pending_) {
+            release_pending_ = false;
+            apply_mouse(mouse.x, mouse.y, mouse.buttons & ~release_button_);
+            return delivered + 1;
+        }
+        if (next_ == steps_.size() || due_ms_ > now_ms_) return delivered;
+        const Step& step = steps_[next_++];
+        if (step.kind == StepKind::Wait) {
+            due_ms_ = now_ms_ + step.ms;
+            continue;
+        }
+        ++delivered;
+        last_delivery_ms_ = now_ms_;
+        switch (step.kind) {
+        case StepKind::Key: dos::push_key(step.key); break;
+        case StepKind::Child: child_status_ = step.status; break;
+        case StepKind::Move: apply_mouse(step.x, step.y, mouse.buttons); break;
+        case StepKind::Press: apply_mouse(mouse.x, mouse.y, mouse.buttons | step.button); break;
+        case StepKind::Release: apply_mouse(mouse.x, mouse.y, mouse.buttons & ~step.button); break;
+        case StepKind::Click:
+            apply_mouse(step.x, step.y, mouse.buttons | step.button);
+            release_pending_ = true;
+            release_button_ = step.button;
+            break;
+        case StepKind::Wait: break;
+        }
+    }
+    return delivered;
+}
+
+void HeadlessHost::poll(bool pointer_read) {
+    if (script_done() && now_ms_ - std::max(last_delivery_ms_, due_ms_) >= settle_ms_)
+        throw RunEnded{};
+    if (paused_ && !seen_) {
+        // This read shows the program the pointer change; delivery goes on after it.
+        if (pointer_read) seen_ = true;
+        return;
+    }
+    paused_ = false;
+    deliver_due();
+    // A change delivered just before a pointer read is seen by that very read.
+    if (paused_ && pointer_read) seen_ = true;
+}
+
+void HeadlessHost::idle() {
+    // Nothing else will happen until input comes: a pending pointer read is not awaited,
+    // or a program that never reads the pointer would wait forever.
+    paused_ = false;
+    for (;;) {
+        if (deliver_due() > 0) return;
+        if (!steps_left()) {
+            now_ms_ = std::max(now_ms_, due_ms_);
+            throw RunEnded{};
+        }
+        now_ms_ = std::max(now_ms_, due_ms_);
+    }
+}
+
+void HeadlessHost::sleep_ms(int ms) {
+    const int64_t end = now_ms_ + std::max(ms, 0);
+    for (;;) {
+        deliver_due();
+        if (paused_ || !steps_left() || due_ms_ > end) break;
+        now_ms_ = due_ms_;
+    }
+    now_ms_ = end;
+    deliver_due();
+}
+
+int HeadlessHost::run_child(const std::string& file, const std::vector<std::string>& argv) {
+    runs_.push_back({file, argv});
+    int status = child_status_;
+    child_status_ = 0;
+    return status;
+}
+
+} // namespace headless

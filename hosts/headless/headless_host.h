@@ -1,0 +1,60 @@
+// A host without a screen: it plays a script on a virtual clock and records the
+// programs the reader would run. No real time passes in a run.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "hosts/headless/script.h"
+#include "platform/host.h"
+
+namespace headless {
+
+// Thrown by the host when the script is used up and the program only waits for more
+// input. The runner catches it; reader code must never catch (...), or a run could
+// not end.
+struct RunEnded {};
+
+struct ChildRun {
+    std::string file;
+    std::vector<std::string> argv;
+    bool operator==(const ChildRun&) const = default;
+};
+
+class HeadlessHost : public dos::Host {
+  public:
+    explicit HeadlessHost(std::vector<Step> steps, int64_t settle_ms = 1000);
+
+    int64_t now_ms() override { return now_ms_; }
+    void poll(bool pointer_read) override;
+    void idle() override;
+    void sleep_ms(int ms) override;
+    void bell() override { ++bells_; }
+    int run_child(const std::string& file, const std::vector<std::string>& argv) override;
+
+    const std::vector<ChildRun>& runs() const { return runs_; }
+    int bells() const { return bells_; }
+    // Every step has been delivered and the last wait has run out.
+    bool script_done() const { return !steps_left() && now_ms_ >= due_ms_; }
+
+  private:
+    bool steps_left() const { return next_ < steps_.size() || release_pending_; }
+    int deliver_due();
+    void apply_mouse(int x, int y, int buttons);
+
+    std::vector<Step> steps_;
+    size_t next_ = 0;
+    int64_t settle_ms_;
+    int64_t now_ms_ = 0;
+    int64_t due_ms_ = 0; // when the next step is due
+    int64_t last_delivery_ms_ = 0;
+    bool paused_ = false;          // a pointer change waits for the program to read it
+    bool seen_ = false;            // ... and the program has read it
+    bool release_pending_ = false; // the release half of a click
+    int release_button_ = 0;
+    int child_status_ = 0; // what the next child run returns
+    int bells_ = 0;
+    std::vector<ChildRun> runs_;
+};
+
+} // namespace headless

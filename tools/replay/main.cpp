@@ -1,0 +1,86 @@
+// nocturnix-replay: runs the reader headless from a script and writes what it ends on.
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "hosts/headless/render.h"
+#include "tools/replay/replay.h"
+#include "tools/replay/replay_args.h"
+
+namespace {
+
+bool write_file(const std::string& path, const std::string& data) {
+    std::ofstream out(path, std::ios::binary);
+    out << data;
+    out.close();
+    if (!out) std::fprintf(stderr, "nocturnix-replay: cannot write %s\n", path.c_str());
+    return static_cast<bool>(out);
+}
+
+std::string runs_text(const std::vector<headless::ChildRun>& runs) {
+    std::string out;
+    for (const headless::ChildRun& run : runs) {
+        for (size_t i = 0; i < run.argv.size(); ++i)
+            out += (i ? " " : "") + run.argv[i];
+        out += '\n';
+    }
+    return out;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    replay::CommandLine cl = replay::parse_command_line({argv + 1, argv + argc});
+    if (cl.help) {
+        std::fputs(replay::kUsage, stdout);
+        return 0;
+    }
+    if (!cl.error.empty()) {
+        std::fprintf(stderr, "nocturnix-replay: %s\n%s", cl.error.c_str(), replay::kUsage);
+        return 2;
+    }
+
+    replay::ReplayOptions options;
+    options.dir = cl.dir;
+    options.settle_ms = cl.settle_ms;
+    options.mouse = cl.mouse;
+    if (cl.has_keys) {
+        options.script = cl.keys;
+        options.script_name = "--keys";
+        options.separator = ';';
+    } else {
+        std::ifstream in(cl.script_file, std::ios::binary);
+        if (!in) {
+            std::fprintf(stderr, "nocturnix-replay: cannot read %s\n", cl.script_file.c_str());
+            return 2;
+        }
+        std::ostringstream text;
+        text << in.rdbuf();
+        options.script = text.str();
+        options.script_name = cl.script_file;
+    }
+
+    replay::ReplayResult result = replay::run_replay(options);
+    if (!result.ok) {
+        std::fprintf(stderr, "nocturnix-replay: %s\n", result.error.c_str());
+        return 2;
+    }
+
+    bool written = true;
+    if (!cl.cells_file.empty())
+        written &= write_file(cl.cells_file, std::string(result.cells.begin(), result.cells.end()));
+    if (!cl.text_file.empty()) written &= write_file(cl.text_file, result.text());
+    if (!cl.attrs_file.empty()) written &= write_file(cl.attrs_file, result.attributes());
+    if (!cl.state_file.empty()) written &= write_file(cl.state_file, result.state);
+    if (!cl.runs_file.empty()) written &= write_file(cl.runs_file, runs_text(result.runs));
+    if (!cl.png_file.empty()) {
+        std::string error;
+        int font_height = result.rows > 25 ? 8 : 16;
+        if (!render::write_png(cl.png_file, result.cells.data(), result.rows, font_height,
+                               &error)) {
+            std::fprintf(stderr, "nocturnix-replay: %s\n", error.c_str());
+            written = false;
+        }
+    }
+    return written ? 0 : 1;
+}

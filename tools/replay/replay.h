@@ -1,0 +1,51 @@
+// Runs the reader (or any routine of it) headless from a script, and hands back the
+// final screen, the Program state values and the programs it would have run.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "hosts/headless/headless_host.h"
+
+namespace replay {
+
+struct ReplayOptions {
+    std::string dir;              // folder to run in; empty: the current one
+    std::string script;           // the steps
+    std::string script_name;      // named in messages: the file name, or "--keys"
+    char separator = '\n';        // between steps: '\n' in a file, ';' for --keys
+    int64_t settle_ms = 1000;     // quiet time after the last step that ends a run
+    bool mouse = true;            // a pointer driver is installed
+    std::function<int()> program; // what to run; empty: the whole reader (run_replay)
+};
+
+struct ReplayResult {
+    bool ok = false;     // false: the script or the folder was bad, nothing ran
+    std::string error;   // then "name:line: message" or the folder's problem
+    bool exited = false; // the program returned (else the script ran out)
+    int exit_status = 0;
+    int mode = 3; // text mode at the end: 3 or 64
+    int rows = 25;
+    std::vector<uint8_t> cells;     // video memory of the rows shown, character then attribute
+    int cursor_x = 1, cursor_y = 1; // 1-based screen cell
+    int64_t now_ms = 0;             // the virtual clock at the end
+    std::vector<headless::ChildRun> runs;
+    bool data_file_open = false; // the reader held its data file open at the end
+    std::string state;           // the Program state as name=value lines
+
+    std::string text() const;       // the screen as UTF-8 rows
+    std::string attributes() const; // the attribute plane, two hex digits a cell
+};
+
+// Resets the machine and the Program state, attaches a headless host playing the
+// script and runs the program (the whole reader unless `program` is set) until it
+// returns or waits once the script is used up. The working folder is put back
+// afterwards; a data file left open is closed. Library replay_lib.
+ReplayResult run_replay(const ReplayOptions& options);
+
+// The same for `options.program`, which must be set; library replay_core, which does
+// not pull in the reader.
+ReplayResult run_program(const ReplayOptions& options);
+
+} // namespace replay

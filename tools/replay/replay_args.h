@@ -1,0 +1,26 @@
+// The command line of nocturnix-replay.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace replay {
+
+struct CommandLine {
+    std::string dir;
+    std::string script_file; // --script
+    std::string keys;        // --keys
+    bool has_keys = false;
+    std::string cells_file, text_file, attrs_file, png_file, state_file, runs_file;
+    int64_t settle_ms = 1000;
+    bool mouse = true;
+    bool help = false;
+    std::string error; // set when the command line is bad
+};
+
+// Reads the arguments after the program name.
+CommandLine parse_command_line(const std::vector<std::string>& args);
+
+extern const char* const kUsage;
+
+} // namespace replay

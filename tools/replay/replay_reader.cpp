@@ -1,0 +1,13 @@
+#include "core/main.h"
+#include "tools/replay/replay.h"
+
+namespace replay {
+
+ReplayResult run_replay(const ReplayOptions& options) {
+    if (options.program) return run_program(options);
+    ReplayOptions with_reader = options;
+    with_reader.program = NocturnixMain;
+    return run_program(with_reader);
+}
+
+} // namespace replay
