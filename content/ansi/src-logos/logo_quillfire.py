@@ -1,0 +1,84 @@
+"""UMBRA in leaning letters that glow like a green phosphor screen."""
+import os
+from ansicanvas import *
+
+SIDES = "###.....###"
+GLYPHS = {
+    "U": [SIDES] * 11 + ["####...####", ".#########.", "..#######.."],
+    "M": ["####...####", "#####.#####", "###.###.###", "###..#..###"] + [SIDES] * 10,
+    "B": ["#########..", "##########.", SIDES, SIDES, SIDES, "##########.", "#########..",
+          "##########.", SIDES, SIDES, SIDES, SIDES, "##########.", "#########.."],
+    "R": ["#########..", "##########.", SIDES, SIDES, SIDES, "##########.", "#########..",
+          "###..###...", "###...###..", "###....###.", SIDES, SIDES, SIDES, SIDES],
+    "A": ["..#######..", ".#########.", SIDES, SIDES, SIDES, SIDES, SIDES,
+          "###########", "###########", SIDES, SIDES, SIDES, SIDES, SIDES],
+}
+HEIGHT = 14
+ROW_COLOURS = [WHITE, WHITE, LGREEN, LGREEN, LGREEN, LGREEN, LGREEN,
+               LGREEN, GREEN, GREEN, GREEN, GREEN, GREEN, GREEN]
+
+
+def lean(y):
+    """Italic: the higher the pixel row, the further right it sits."""
+    return (HEIGHT - 1 - y) // 3
+
+
+def word_pixels(word, gap=2):
+    width = sum(len(GLYPHS[ch][0]) + gap for ch in word) + lean(0) + 2
+    pix = [[None] * width for _ in range(HEIGHT + 1)]
+    x = 0
+    for ch in word:
+        for y, line in enumerate(GLYPHS[ch]):
+            for i, on in enumerate(line):
+                if on == "#":
+                    pix[y][x + i + lean(y)] = ROW_COLOURS[y]
+        x += len(GLYPHS[ch][0]) + gap
+    return pix
+
+
+def glow(c, x0, y0, rows):
+    """Phosphor burn: a dim trail below and right of the letters."""
+    lit = {(x, y) for y in range(y0, y0 + rows) for x in range(80) if c.get(x, y)[0] != " "}
+    for (x, y) in sorted(lit):
+        for dx, dy in ((1, 1),):
+            n = (x + dx, y + dy)
+            if n not in lit and c.inside(*n) and c.get(*n)[0] == " ":
+                c.set(n[0], n[1], LIGHT, GREEN)
+
+
+QUILL = [
+    "               ▄▄▄",
+    "           ▄▄▓▓▒▒▀",
+    "        ▄▓▓▒▒░░▀",
+    "      ▄▓▓▒░░▀▀",
+    "    ▄▓▒▒░▀▀",
+    "   ▄▓▀▀",
+    "  ▄▀",
+    " ▀",
+]
+
+
+def build():
+    c = Canvas()
+    draw_pixels(c, 3, 2, word_pixels("UMBRA"))
+    glow(c, 1, 2, 8)
+    c.stamp(60, 11, QUILL, lambda x, y, ch: {DENSE: WHITE, MEDIUM: LGREEN, LIGHT: GREEN}.get(ch, YELLOW if y > 4 else LGREEN))
+    c.text(3, 13, "C:\\NOCTURNIX\\ISSUE5>", GREEN)
+    c.text(24, 13, "type umbra.nfo", LGREEN)
+    c.text(3, 15, "green phosphor", WHITE)
+    c.text(18, 15, "- an umbra production for nocturnix #5", GREEN)
+    c.text(3, 16, "'zorvanthelmix' ... still burning in at 3 a.m.", DARK)
+    c.text(3, 18, "C:\\NOCTURNIX\\ISSUE5>", GREEN)
+    c.text(24, 18, "_", LGREEN)
+    # Signature.
+    c.text(48, 21, "▄▀▀▄ ▄▀▀", LGREEN)
+    c.text(48, 22, "▀▄▄█ █▀", GREEN)
+    c.text(48, 23, "   ▀ ▀", GREEN)
+    c.text(57, 21, "quillfire", WHITE)
+    c.text(57, 22, "umbra '94", GREEN)
+    return c
+
+
+if __name__ == "__main__":
+    here = os.path.dirname(os.path.abspath(__file__))
+    write(build(), os.path.join(here, "..", "11-quillfire.ans"), 3057)
