@@ -1,0 +1,651 @@
+#!/usr/bin/env python3
+"""Draws the eleven full-screen pictures of NOCTURNIX #5 into their .pic sources.
+
+Run from anywhere: python3 content/pictures/make_pictures.py [name ...]
+The .pic files it writes are the sources the build compiles; the output is the same on
+every run (fixed seeds), so a diff shows exactly what a change to a drawing did."""
+
+import math
+import os
+import random
+import sys
+
+from artkit import *
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def gradient(stops):
+    """colour_at for draw_word: stops is a list of (first pixel row, colour)."""
+    def colour_at(_x, y):
+        colour = stops[0][1]
+        for first, c in stops:
+            if y >= first:
+                colour = c
+        return colour
+    return colour_at
+
+
+def logo_x(word, gap):
+    return (COLS - word_width(word, gap)) // 2
+
+
+# ---------------------------------------------------------------- 1 Midnight Circuit
+def menu1():
+    c = Canvas()
+    rnd = random.Random(1)
+    # the chip that carries the name
+    cx1, cx2, top, bottom = 6, 75, 5, 13
+    wires = Wires()
+    # pins on the chip's long sides, traces out to the screen's edges and to pads
+    pads = []
+    for i, px in enumerate(range(cx1 + 3, cx2 - 1, 4)):
+        up_turn = rnd.choice([2, 3, 3, 4])
+        if i % 3 == 1:
+            wires.path((px, top - 1), (px, 1))
+        else:
+            tx = px + rnd.choice([-2, 2, 3, -3])
+            wires.path((px, top - 1), (px, up_turn), (tx, up_turn), (tx, 1 if i % 2 else up_turn - 1))
+            if i % 2 == 0:
+                pads.append((tx, up_turn - 1))
+        down = rnd.choice([15, 16, 17, 18, 19])
+        if i % 4 == 0:
+            wires.path((px, bottom + 1), (px, 22))
+            pads.append((px, 22))
+        else:
+            tx = px + rnd.choice([-2, 2])
+            end = rnd.choice([19, 20, 21, 22])
+            wires.path((px, bottom + 1), (px, down), (tx, down), (tx, end))
+            pads.append((tx, end))
+    # a bus along the bottom edge, tapped by the side traces
+    wires.path((1, 23), (80, 23))
+    wires.path((3, 9), (3, 23))
+    wires.path((78, 9), (78, 23))
+    wires.path((3, 9), (cx1 - 1, 9))
+    wires.path((cx2 + 1, 9), (78, 9))
+    wires.draw_onto(c, BLUE)
+    for x, y in pads:
+        c.put(x, y, rnd.choice(["■", "○", "◘", "■"]), LBLUE)
+    # glints of signal on the traces
+    for (x, y), m in list(wires.mask.items()):
+        if rnd.random() < 0.06 and y not in (23,):
+            c.put(x, y, "∙" if m & (L | R) and not m & (U | D) else c.get(x, y)[0], LCYAN)
+    # the chip
+    c.fill(cx1, top, cx2, bottom)
+    c.box(cx1, top, cx2, bottom, LBLUE, style="double")
+    for px in range(cx1 + 3, cx2 - 1, 4):
+        c.put(px, top, "╤", LBLUE)
+        c.put(px, bottom, "╧", LBLUE)
+        c.put(px, top - 1, "│", LBLUE)
+        c.put(px, bottom + 1, "│", LBLUE)
+    c.put(cx1 + 1, top + 1, "○", DGREY)
+    c.put(cx1, 9, "╢", LBLUE)
+    c.put(cx2, 9, "╟", LBLUE)
+    pix = Pixels()
+    gap = 2
+    draw_word(pix, logo_x("NOCTURNIX", gap), 2 * (top + 1) - 1, "NOCTURNIX",
+              gradient([(0, WHITE), (1, LCYAN), (3, LBLUE), (7, BLUE)]), gap)
+    pix.draw_onto(c)
+    c.put(cx1 + 3, bottom - 1, "N0X-05", DGREY)
+    c.put(cx2 - 22, bottom - 1, "ISSUE #5", WHITE)
+    c.put(cx2 - 13, bottom - 1, "\u2219 UMBRA '96", LBLUE)
+    # credit plate and the way out, as parts on the board
+    c.fill(24, 16, 57, 18)
+    c.box(24, 16, 57, 18, BLUE)
+    c.put(26, 17, "Midnight Circuit", WHITE)
+    c.put(43, 17, "\u2219", BLUE)
+    c.put(45, 17, "Vexkirra", LCYAN)
+    c.fill(30, 20, 51, 22)
+    c.box(30, 20, 51, 22, LBLUE, style="dh")
+    c.put(32, 21, "◘", LCYAN)
+    c.put(34, 21, "ESC", WHITE)
+    c.put(38, 21, "to power down", LBLUE)
+    return c
+
+
+
+def disc(pix, cx, cy, r, colour_at, aspect=1.0):
+    """A filled circle of half-block pixels; colour_at(dx, dy) may return None."""
+    for y in range(int(cy - r) - 1, int(cy + r) + 2):
+        for x in range(int(cx - r * aspect) - 1, int(cx + r * aspect) + 2):
+            dx, dy = (x - cx) / aspect, y - cy
+            if dx * dx + dy * dy <= r * r:
+                colour = colour_at(dx, dy)
+                if colour is not None:
+                    pix.set(x, y, colour)
+
+
+def stars(c, rnd, rows, cols, count, palette, glyphs="∙∙··*+"):
+    for _ in range(count):
+        x, y = rnd.randint(*cols), rnd.randint(*rows)
+        if c.get(x, y)[0] == " ":
+            c.put(x, y, rnd.choice(glyphs), rnd.choice(palette))
+
+
+# ---------------------------------------------------------------- 2 Deep Water
+def menu2():
+    c = Canvas()
+    rnd = random.Random(2)
+    sea = 10  # the surface row
+    stars(c, rnd, (1, 8), (1, 80), 45, [DGREY, BLUE, LBLUE, WHITE])
+    pix = Pixels()
+    # a full moon low over the water at the left
+    disc(pix, 8.5, 8, 7.5, lambda dx, dy: WHITE if dx + dy < -4 else LGREY if dx + 0.5 * dy < 2.5
+         else DGREY, aspect=0.5)
+    gap = 1
+    x0 = 19
+    top = 2 * 3
+    draw_word(pix, x0, top, "NOCTURNIX", gradient([(0, WHITE), (2, LCYAN), (5, LBLUE), (8, BLUE)]),
+              gap, shadow=BLUE, shadow_offset=(1, 1))
+    pix.draw_onto(c)
+    # the sea, lighter under the surface and black in the deep
+    bands = {sea: (LBLUE, BLUE, LIGHT), sea + 1: (CYAN, BLUE, LIGHT), sea + 2: (BLACK, BLUE, LIGHT),
+             sea + 3: (BLUE, BLACK, DARK), sea + 4: (BLUE, BLACK, DARK),
+             sea + 5: (BLUE, BLACK, MEDIUM), sea + 6: (BLUE, BLACK, MEDIUM),
+             sea + 7: (BLUE, BLACK, MEDIUM), sea + 8: (BLUE, BLACK, LIGHT),
+             sea + 9: (BLUE, BLACK, LIGHT), sea + 10: (DGREY, BLACK, LIGHT)}
+    for y, (fg, bg, ch) in bands.items():
+        for x in range(1, 81):
+            c.put(x, y, ch, fg, bg)
+    # swell on the surface
+    for x in range(1, 81):
+        h = math.sin(x / 4.0) + 0.6 * math.sin(x / 1.7 + 1)
+        c.put(x, sea - 1, "▄" if h > 0.2 else " ", LBLUE if h > 0.9 else BLUE)
+    # the moon's path on the water
+    for y in range(sea, sea + 5):
+        for x in range(5, 13):
+            if rnd.random() < 0.5 - 0.08 * (y - sea):
+                c.put(x, y, rnd.choice("─=-"), WHITE if y < sea + 2 else LGREY, c.get(x, y)[2])
+    # the name mirrored in the water, broken into ripples and fading with depth
+    mirror = Pixels()
+    surface = 2 * (sea - 1)
+    for x, y in word_pixels("NOCTURNIX", gap):
+        depth = 9 - y
+        if depth % 3 == 2:
+            continue
+        shift = (1, 0, -1, 0)[depth % 4]
+        colour = LCYAN if depth < 3 else LBLUE if depth < 6 else BLUE
+        mirror.set(x0 + x + shift, surface + depth, colour)
+    mirror.draw_onto(c)
+    # the seabed: sand, kelp, a wreck's anchor, fish and bubbles
+    for x in range(1, 81):
+        c.put(x, 23, "▄" if (x * 7) % 5 else "▀", BROWN, BLACK)
+    for kx in (3, 7, 11, 68, 73, 77):
+        h = rnd.randint(4, 7)
+        for k in range(h):
+            c.put(kx + (k % 2), 22 - k, ")" if k % 2 else "(", GREEN if k < h - 2 else LGREEN,
+                  c.get(kx + (k % 2), 22 - k)[2])
+    for _ in range(16):
+        x, y = rnd.randint(16, 64), rnd.randint(sea + 4, 21)
+        c.put(x, y, rnd.choice("o°∙"), rnd.choice([LBLUE, CYAN, LCYAN]), c.get(x, y)[2])
+    c.put(56, 17, "<°)))><", LCYAN)
+    c.put(22, 15, "><>", CYAN)
+    c.put(61, 19, "><>", BLUE)
+    # the way up, written on a sunken plate
+    c.fill(22, 20, 58, 22, " ", BLUE, BLACK)
+    c.box(22, 20, 58, 22, BLUE)
+    c.put(24, 21, "ESC", WHITE)
+    c.put(28, 21, "to surface", LBLUE)
+    c.put(39, 21, "≈", BLUE)
+    c.put(41, 21, "Deep Water", LCYAN)
+    c.put(52, 21, "/", BLUE)
+    c.put(53, 21, "ophi", LBLUE)
+    c.put(62, 1, "issue #5", LCYAN)
+    c.put(71, 1, "\u2219 umbra", BLUE)
+    return c
+
+
+# ---------------------------------------------------------------- 3 Blue Cathedral
+def menu3():
+    c = Canvas()
+    pix = Pixels()
+    gap = 2
+    x0 = logo_x("NOCTURNIX", gap)
+    draw_word(pix, x0, 1, "NOCTURNIX", gradient([(0, WHITE), (2, LBLUE), (6, BLUE)]), gap,
+              shadow=DGREY)
+    pix.draw_onto(c)
+    # cornice under the name
+    c.put(1, 7, "▄" * 80, DGREY)
+    c.put(1, 8, "▀▄" * 40, DGREY)
+    # three pointed arches on pillars
+    arch = Pixels()
+
+    def pointed_arch(cx, half, spring, peak, colour):
+        # two arcs that meet in a point: x offset shrinks as the arch rises
+        for y in range(peak, spring + 1):
+            t = (spring - y) / max(1, spring - peak)
+            dx = half * math.sqrt(max(0.0, 1 - t * t)) if t < 1 else 0
+            for side in (-1, 1):
+                x = round(cx + side * dx)
+                arch.set(x, y, colour)
+                arch.set(x - side, y, colour)
+        return
+
+    pointed_arch(39.5, 14, 32, 17, LBLUE)
+    pointed_arch(14, 7, 34, 24, BLUE)
+    pointed_arch(65, 7, 34, 24, BLUE)
+    # rose window in the great arch: glass in rings and spokes
+    def glass(dx, dy):
+        r = math.hypot(dx, dy)
+        a = math.atan2(dy, dx)
+        if r < 1.5:
+            return WHITE
+        if abs(r - 9.6) < 1.0:
+            return LBLUE
+        spoke = abs(math.sin(a * 4)) < 0.25
+        if spoke:
+            return LCYAN
+        return CYAN if r < 5.5 else BLUE
+    disc(pix2 := Pixels(), 39.5, 26, 10.5, glass, aspect=0.5)
+    pix2.draw_onto(c)
+    arch.draw_onto(c)
+    # pillars
+    for x in (6, 22, 24, 56, 58, 74):
+        for y in range(13, 23):
+            c.put(x, y, "║", LGREY)
+        c.put(x, 12, "╥", LGREY)
+    # tall windows under the side arches
+    for cx in (14, 65):
+        for y in range(15, 22):
+            pattern = "░▒▓▒░" if y % 2 else "▒▓█▓▒"
+            c.put(cx - 2, y, pattern, [BLUE, LBLUE, CYAN][y % 3])
+    # the nave floor and steps
+    c.put(1, 23, "▀" * 80, DGREY)
+    c.put(28, 22, "▄" * 24, LGREY)
+    c.centre(19, "ESC", WHITE, x1=32, x2=47)
+    c.centre(20, "leaves the nave", LBLUE, x1=32, x2=47)
+    c.put(2, 22, "Blue Cathedral", LBLUE)
+    c.put(66, 22, "~ cobaltine", BLUE)
+    c.put(2, 10, "issue", DGREY)
+    c.put(2, 11, "no. 5", LBLUE)
+    c.put(74, 10, "flux", DGREY)
+    return c
+
+
+# ---------------------------------------------------------------- 4 Violet Hours
+def menu4():
+    c = Canvas()
+    rnd = random.Random(4)
+    stars(c, rnd, (1, 14), (1, 80), 55, [MAGENTA, LMAGENTA, DGREY, WHITE], "∙∙·*+☼")
+    pix = Pixels()
+    # a crescent moon, carved by a second disc
+    disc(pix, 7, 6.5, 6.5, lambda dx, dy: None if (dx - 3) ** 2 + (dy + 1.5) ** 2 < 27
+         else WHITE if dx < -4 else LMAGENTA, aspect=0.5)
+    gap = 2
+    x0 = logo_x("NOCTURNIX", gap) + 4
+    draw_word(pix, x0, 2 * 8 - 2, "NOCTURNIX",
+              gradient([(0, WHITE), (1, LMAGENTA), (5, MAGENTA)]), gap,
+              shadow=BLUE, shadow_offset=(1, 1))
+    pix.draw_onto(c)
+    # dusk behind the rooftops: black above, violet at the horizon
+    for x in range(1, 81):
+        for y, shade in ((13, LIGHT), (14, LIGHT), (15, MEDIUM), (16, MEDIUM), (17, DARK)):
+            c.put(x, y, shade, MAGENTA)
+        c.fill(x, 18, x, 23, " ", BLACK, MAGENTA)
+    rnd2 = random.Random(44)
+    x = 1
+    while x <= 80:
+        w = rnd2.randint(4, 9)
+        h = rnd2.randint(3, 7)
+        top = 23 - h + 1
+        c.put(x, top, "▄" * min(w, 81 - x), BLACK, MAGENTA)
+        for y in range(top + 1, 24):
+            for bx in range(x, min(81, x + w)):
+                lit = rnd2.random() < 0.22 and bx not in (x, x + w - 1)
+                c.put(bx, y, "■" if lit else " ", rnd2.choice([LMAGENTA, LMAGENTA, YELLOW]) if lit
+                      else LGREY, BLACK)
+        x += w + rnd2.randint(0, 2)
+    # clock tower at the right, where the hours are told
+    for y in range(12, 24):
+        c.put(70, y, "█▓▓▓▓▓█", DGREY)
+    c.put(70, 11, " ▄▄▄▄▄ ", DGREY)
+    c.put(71, 10, " ▄█▄ ", DGREY)
+    c.put(71, 14, "╔═══╗", LMAGENTA)
+    c.put(71, 15, "║ ┼ ║", LMAGENTA)
+    c.put(71, 16, "╚═══╝", LMAGENTA)
+    c.put(72, 15, "\u2219", WHITE)
+    c.put(74, 15, "\u2219", WHITE)
+    c.put(73, 15, "┘", WHITE)
+    # a neon sign on the street
+    c.fill(18, 20, 52, 22)
+    c.box(18, 20, 52, 22, MAGENTA)
+    c.put(20, 21, "ESC", WHITE)
+    c.put(24, 21, "closes the hours", LMAGENTA)
+    c.put(42, 21, "\u2219", MAGENTA)
+    c.put(44, 21, "open 24h", MAGENTA)
+    c.put(18, 2, "Violet Hours", LMAGENTA)
+    c.put(31, 2, "by mothwing / flux", MAGENTA)
+    c.put(64, 13, "issue #5", LMAGENTA)
+    return c
+
+
+# ---------------------------------------------------------------- 5 Cyan Drift
+def menu5():
+    c = Canvas()
+    rnd = random.Random(5)
+    # drifting streams of particles, thicker towards the middle
+    for stream in range(7):
+        phase = stream * 0.9
+        base = 3 + stream * 3
+        for x in range(1, 81):
+            y = base + 2.2 * math.sin(x / 9.0 + phase)
+            yi = int(round(y))
+            if 1 <= yi <= 23 and rnd.random() < 0.55:
+                glyph = "∙" if rnd.random() < 0.6 else "·"
+                c.put(x, yi, glyph, [CYAN, DGREY, CYAN, BLUE][stream % 4])
+    # a wide ribbon of shade crossing under the name
+    for x in range(1, 81):
+        y = 15 + 2.5 * math.sin(x / 12.0 + 0.5)
+        yi = int(y)
+        c.put(x, yi, LIGHT, CYAN)
+        c.put(x, yi + 1, MEDIUM, CYAN)
+        c.put(x, yi + 2, LIGHT, CYAN)
+    pix = Pixels()
+    gap = 2
+    x0 = logo_x("NOCTURNIX", gap)
+    # each letter rides the drift at its own height
+    lit_x = 0
+    for i, letter in enumerate("NOCTURNIX"):
+        lift = int(round(2.5 * math.sin(i * 0.7)))
+        width = len(GLYPHS[letter][0])
+        draw_word(pix, x0 + lit_x, 8 + lift, letter,
+                  gradient([(0, WHITE), (2, LCYAN), (6, CYAN)]), 0)
+        # a wake trailing behind each letter
+        for k in range(1, 4):
+            pix.set(x0 + lit_x + width + k - 1, 8 + lift + 9 + k // 2, BLUE)
+        lit_x += width + gap
+    pix.draw_onto(c)
+    c.put(3, 2, "Cyan Drift", LCYAN)
+    c.put(14, 2, "\u2219 lumen drift / halcyon", CYAN)
+    c.put(66, 2, "issue #5", LCYAN)
+    c.fill(52, 21, 79, 23)
+    c.put(54, 22, "drift", CYAN)
+    c.put(60, 22, "home with", CYAN)
+    c.put(70, 22, "ESC", WHITE)
+    c.put(74, 22, "»»", LCYAN)
+    return c
+
+
+# ---------------------------------------------------------------- 6 Greyscale Rhapsody
+def menu6():
+    c = Canvas()
+    # a staff with notes running across the top
+    for y in (2, 3, 4, 5, 6):
+        c.put(1, y, "─" * 80, DGREY)
+    c.put(3, 3, "§", WHITE)
+    c.put(3, 4, "§", LGREY)
+    rnd = random.Random(6)
+    x = 8
+    while x < 78:
+        y = rnd.randint(2, 6)
+        c.put(x, y, rnd.choice("♪♫♪"), rnd.choice([WHITE, LGREY]))
+        x += rnd.randint(3, 6)
+    for bar in (25, 45, 65):
+        for y in range(2, 7):
+            c.put(bar, y, "│", DGREY)
+    pix = Pixels()
+    gap = 2
+    x0 = logo_x("NOCTURNIX", gap)
+    draw_word(pix, x0, 14, "NOCTURNIX",
+              gradient([(0, WHITE), (3, LGREY)]), gap, shadow=DGREY, shadow_offset=(1, 1))
+    pix.draw_onto(c)
+    c.put(7, 13, "Greyscale Rhapsody", WHITE)
+    c.put(26, 13, "in five movements", DGREY)
+    c.put(55, 13, "saltmarrow / halcyon", LGREY)
+    # the keyboard: white keys three columns wide, black keys over their joints
+    top, bottom = 15, 23
+    for x in range(1, 81):
+        edge = (x - 1) % 3 == 2
+        for y in range(top, bottom):
+            c.put(x, y, "│" if edge else "█", DGREY if edge else WHITE, LGREY if edge else BLACK)
+        c.put(x, bottom, "▀", DGREY if edge else LGREY)
+    black_after = {0, 1, 3, 4, 5}  # C D _ F G A _
+    for key in range(26):
+        if key % 7 in black_after:
+            joint = key * 3 + 3
+            for y in range(top, top + 5):
+                c.put(joint - 1, y, "▌", WHITE, BLACK)
+                c.put(joint, y, " ", BLACK, BLACK)
+                c.put(joint + 1, y, "▐", WHITE, BLACK)
+            c.put(joint, top + 5, "▀", DGREY, LGREY)
+    c.put(1, top - 1, "▄" * 80, DGREY)
+    # the last bar of the score
+    c.fill(30, 21, 51, 22, " ", BLACK, LGREY)
+    c.put(31, 21, " ESC ", WHITE, BLACK)
+    c.put(37, 21, "ends the", BLACK, LGREY)
+    c.put(31, 22, "  recital, bravo  ", DGREY, LGREY)
+    return c
+
+
+
+# ---------------------------------------------------------------- 7 Green Phosphor
+def menu7():
+    c = Canvas()
+    # the monitor's case, rows 2 to 21
+    left, right, top, bottom = 3, 78, 2, 21
+    c.fill(left, top, right, bottom, " ", BLACK, LGREY)
+    c.put(left, top, "▄" * (right - left + 1), LGREY, BLACK)
+    c.put(left, bottom, "▀" * (right - left + 1), LGREY, BLACK)
+    c.put(left, top, "▗" if False else " ", BLACK, BLACK)
+    c.put(left, top, " ", LGREY, BLACK)
+    c.put(right, top, " ", LGREY, BLACK)
+    c.put(left, bottom, " ", LGREY, BLACK)
+    c.put(right, bottom, " ", LGREY, BLACK)
+    for y in range(top + 1, bottom):
+        c.put(left, y, "▐", LGREY, BLACK)
+        c.put(right, y, "▌", LGREY, BLACK)
+    # the glass, inset with a dark bevel
+    gl, gr, gt, gb = 7, 74, 3, 18
+    c.fill(gl, gt, gr, gb, " ", BLACK, BLACK)
+    c.put(gl - 1, gt, "▐", DGREY, LGREY)
+    for y in range(gt, gb + 1):
+        c.put(gl - 1, y, "▐", DGREY, LGREY)
+        c.put(gr + 1, y, "▌", DGREY, LGREY)
+    # what the screen shows
+    c.put(gl + 2, gt, "C:\\NOCTURNIX>", GREEN)
+    c.put(gl + 16, gt, "type issue.05", LGREEN)
+    pix = Pixels()
+    gap = 2
+    x0 = logo_x("NOCTURNIX", gap)
+    # scanlines: every third pixel row stays dark
+    draw_word(pix, x0, 2 * gt + 2, "NOCTURNIX",
+              lambda _x, y: None if y % 3 == 2 else LGREEN if y < 5 else GREEN, gap)
+    pix.draw_onto(c)
+    c.put(gl + 2, gt + 8, "░▒▓█", GREEN)
+    c.put(gl + 7, gt + 8, "green phosphor", LGREEN)
+    c.put(gl + 22, gt + 8, "\u2219 quillfire / umbra \u2219 issue #5", GREEN)
+    c.put(gl + 2, gt + 10, "8 menus ∙ 76 items ∙ 0 carrier lost", GREEN)
+    c.put(gl + 2, gt + 12, "Press", GREEN)
+    c.put(gl + 8, gt + 12, "ESC", LGREEN)
+    c.put(gl + 12, gt + 12, "to log off.", GREEN)
+    c.put(gl + 2, gt + 14, "C:\\NOCTURNIX>", GREEN)
+    c.put(gl + 15, gt + 14, "▄", LGREEN)
+    # the case below the glass: badge, vents and the power lamp
+    c.put(gl, 20, "QUILL-14", DGREY, LGREY)
+    c.put(32, 20, "▐▌▐▌▐▌▐▌▐▌▐▌▐▌▐▌", DGREY, LGREY)
+    c.put(67, 20, "■", LGREEN, LGREY)
+    c.put(69, 20, "power", DGREY, LGREY)
+    return c
+
+
+# ---------------------------------------------------------------- 8 Silver Screen
+def menu8():
+    c = Canvas()
+    # curtains drawn back at both sides, with folds
+    folds = [" ", LIGHT, MEDIUM, DARK, FULL, DARK, MEDIUM, LIGHT]
+    for y in range(2, 23):
+        sway = int(round(1.5 * math.sin((y - 2) / 4.0)))
+        width = 8 + (y - 2) // 4 + sway
+        for x in range(1, width + 1):
+            ch = folds[(x - 1) % len(folds)]
+            c.put(x, y, ch, DGREY if ch == FULL else LGREY)
+            c.put(81 - x, y, ch, DGREY if ch == FULL else LGREY)
+    # the valance along the top
+    for x in range(1, 81):
+        c.put(x, 2, "▀", DGREY, BLACK)
+        c.put(x, 3, "▀" if x % 6 in (0, 1, 5) else "█", DGREY, BLACK)
+    # the screen
+    sl, sr, st, sb = 17, 64, 5, 16
+    c.fill(sl, st, sr, sb, " ", BLACK, LGREY)
+    for x in range(sl, sr + 1):
+        c.put(x, st, "▄", WHITE, BLACK)
+        c.put(x, sb, "▀", DGREY, BLACK)
+    pix = Pixels()
+    gap = 0
+    word = "NOCTURNIX"
+    x0 = (COLS - word_width(word, gap)) // 2 + 1
+    draw_word(pix, x0, 2 * 7, word, gradient([(0, WHITE), (4, WHITE)]), gap, shadow=DGREY,
+              shadow_offset=(1, 1))
+    # the silver screen: the name in light on the grey cloth
+    for y in range(2 * (st + 1) - 2, 2 * sb - 2):
+        for x in range(sl, sr - 1):
+            if pix.get(x, y) is None:
+                pix.set(x, y, LGREY)
+    pix.draw_onto(c)
+    c.centre(st + 1, "t i d e w h i s p e r   p r e s e n t s", DGREY, LGREY, sl, sr)
+    c.centre(sb - 1, "issue #5  \u2219  in glorious greyscale", DGREY, LGREY, sl, sr)
+    # film running along the floor of the hall
+    for x in range(1, 81):
+        c.put(x, 18, "▄", DGREY)
+        c.put(x, 19, " " if x % 3 == 1 else FULL, DGREY)
+        c.put(x, 20, "▀", DGREY)
+    for fx in range(4, 80, 12):
+        c.put(fx, 19, "▐▒▒▒▒▒▌", LGREY)
+    c.fill(26, 21, 55, 22)
+    c.centre(21, "Silver Screen  \u2219  NOCTURNIX", LGREY)
+    c.put(28, 22, "ESC", WHITE)
+    c.put(32, 22, "\u2219 house lights up", LGREY)
+    return c
+
+
+# ---------------------------------------------------------------- the design chooser
+def openmenu():
+    c = Canvas()
+    left, right, top, bottom = 9, 72, 3, 22
+    c.box(left, top, right, bottom, LBLUE, style="double")
+    # an inner rule under the name and studs in the corners
+    c.put(left + 2, 10, "─" * (right - left - 3), BLUE)
+    for x, y in ((left, top), (right, top), (left, bottom), (right, bottom)):
+        c.put(x, y, "■", WHITE)
+    pix = Pixels()
+    gap = 1
+    x0 = logo_x("NOCTURNIX", gap)
+    draw_word(pix, x0, 2 * 4 - 2, "NOCTURNIX", gradient([(0, WHITE), (2, LCYAN), (5, LBLUE),
+                                                          (8, BLUE)]), gap, shadow=DGREY)
+    pix.draw_onto(c)
+    c.centre(12, "the text-mode art & literature magazine", LGREY, x1=left, x2=right)
+    c.centre(13, "\u2219  issue #5  \u2219", WHITE, x1=left, x2=right)
+    # eight swatches, one per design, in the colours of its toolbar
+    swatches = [(LBLUE, WHITE), (BLUE, LBLUE), (BLUE, LBLUE), (MAGENTA, LMAGENTA), (CYAN, LCYAN),
+                (LGREY, WHITE), (GREEN, LGREEN), (LGREY, WHITE)]
+    x = 21
+    for n, (dim, bright) in enumerate(swatches, 1):
+        c.put(x, 16, "▄▄▄", bright)
+        c.put(x, 17, "▀▀▀", dim)
+        c.put(x + 1, 18, str(n), LGREY)
+        x += 5
+    c.centre(20, "eight menu designs by eight artists ─ pick the one you like", DGREY,
+             x1=left, x2=right)
+    # the heading sits in the bottom edge of the frame
+    heading = "M  E  N  U   O  P  T  I  O  N  S"
+    c.put(18, bottom, "═══ ►►  " + " " * len(heading) + "  ◄◄ ═══", LBLUE)
+    c.put(18 + 4, bottom, "►►", WHITE)
+    c.put(18 + 8, bottom, heading, WHITE)
+    c.put(18 + 8 + len(heading) + 2, bottom, "◄◄", WHITE)
+    return c
+
+
+# ---------------------------------------------------------------- the article viewer's frame
+def showreader():
+    c = Canvas()
+    frame = BLUE
+    # header: rows 1 to 4
+    c.box(2, 1, 79, 4, frame)
+    c.put(2, 1, "┌", LBLUE)
+    c.put(3, 2, " ▓▒░ NOCTURNIX ░▒▓", LCYAN)
+    c.put(4, 2, "▓▒░", BLUE)
+    c.put(16, 2, "░▒▓", BLUE)
+    c.put(4, 3, "issue #5 reader", DGREY)
+    c.put(22, 1, "┬", frame)
+    c.put(22, 2, "│", frame)
+    c.put(22, 3, "│", frame)
+    c.put(22, 4, "┴", frame)
+    c.put(24, 2, "Author:", LCYAN)
+    c.put(24, 3, "Title :", LCYAN)
+    c.put(63, 1, "┬", frame)
+    c.put(63, 2, "│", frame)
+    c.put(63, 3, "│", frame)
+    c.put(63, 4, "┴", frame)
+    c.put(64, 2, "  ░▒▓█▓▒░", BLUE)
+    c.put(64, 3, "Read:", LCYAN)
+    c.put(73, 3, "%", LCYAN)
+    # footer: rows 22 and 23, the key legend on the lower edge
+    c.box(2, 22, 79, 23, frame)
+    c.put(4, 23, " Home End PgUp PgDn ", DGREY)
+    c.put(36, 23, " ", frame)
+    c.put(37, 23, "[", frame)
+    c.put(38, 23, "ESC", WHITE)
+    c.put(41, 23, "]", frame)
+    c.put(42, 23, " back ", LGREY)
+    c.put(50, 23, " [", frame)
+    c.put(52, 23, "UP", WHITE)
+    c.put(54, 23, "/", frame)
+    c.put(55, 23, "DOWN", WHITE)
+    c.put(59, 23, "]", frame)
+    c.put(60, 23, " scroll ", LGREY)
+    c.put(69, 23, " ∙ ∙ ∙ ", BLUE)
+    return c
+
+
+# ---------------------------------------------------------------- the closing screen
+def showcloser():
+    c = Canvas()
+    pix = Pixels(25)
+    gap = 2
+    x0 = logo_x("NOCTURNIX", gap)
+    draw_word(pix, x0, 1, "NOCTURNIX", gradient([(0, WHITE), (2, LCYAN), (4, CYAN), (7, BLUE)]),
+              gap, shadow=DGREY)
+    pix.draw_onto(c)
+    c.put(x0 + 52, 7, "issue #5", LCYAN)
+    c.put(x0 + 61, 7, "\u2219 fin", DGREY)
+    c.put(x0, 7, "░▒▓", BLUE)
+    # the thank-you note
+    c.box(8, 9, 73, 12, BLUE, style="dh")
+    c.centre(10, "Thank you for reading NOCTURNIX issue #5!", WHITE)
+    c.centre(11, "Stay up late, keep the carrier alive, and send us your art.", LGREY)
+    # the headquarters board
+    c.box(14, 14, 67, 19, DGREY)
+    c.put(16, 14, " call the board ", LGREY)
+    c.centre(15, "▒▓█  The Lantern Basement  █▓▒", LCYAN)
+    c.centre(16, "NOCTURNIX World HQ  \u2219  sysop Zorvanthelmix", LGREY)
+    c.centre(17, "(212) 555-0147", WHITE)
+    c.centre(18, "24 hours  \u2219  28800 baud  \u2219  nodes 1-2", DGREY)
+    # the art credit
+    c.centre(21, "closing screen  ∙  letters and lantern by Tidewhisper [NOCTURNIX]", DGREY)
+    c.put(2, 22, "─" * 78, BLUE)
+    return c
+
+
+PICTURES = {
+    "menu1": (menu1, "Menu1: \"Midnight Circuit\" by Vexkirra [UMBRA], 80x50, art in rows 1-23"),
+    "menu2": (menu2, "Menu2: \"Deep Water\" by Ophidia [UMBRA], 80x50, art in rows 1-23"),
+    "menu3": (menu3, "Menu3: \"Blue Cathedral\" by Cobaltine [FLUX], 80x50, art in rows 1-23"),
+    "menu4": (menu4, "Menu4: \"Violet Hours\" by Mothwing [FLUX], 80x50, art in rows 1-23"),
+    "menu5": (menu5, "Menu5: \"Cyan Drift\" by Lumen Drift [HALCYON], 80x50, art in rows 1-23"),
+    "menu6": (menu6, "Menu6: \"Greyscale Rhapsody\" by Saltmarrow [HALCYON], 80x50, art in rows 1-23"),
+    "menu7": (menu7, "Menu7: \"Green Phosphor\" by Quillfire [UMBRA], 80x50, art in rows 2-21"),
+    "menu8": (menu8, "Menu8: \"Silver Screen\" by Tidewhisper [NOCTURNIX], 80x50, art in rows 2-22"),
+    "openmenu": (openmenu, "OpenMenu: the design chooser's background, 80x50, art in rows 3-22"),
+    "showreader": (showreader, "ShowReader: the article viewer's frame, 80x25 (rows 26-50 blank)"),
+    "showcloser": (showcloser, "ShowCloser: the closing screen, 80x25, art in rows 1-22"),
+}
+
+
+def main(names):
+    for name in names or PICTURES:
+        draw, title = PICTURES[name]
+        write_pic(draw(), os.path.join(HERE, name + ".pic"), title)
+
+
+if __name__ == "__main__":
+    main(sys.argv[1:])

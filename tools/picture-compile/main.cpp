@@ -1,0 +1,69 @@
+// picture-compile RULES SOURCE OUTPUT: turns a picture source into the constant table
+// of the routine named RULES, or fails with the place of every broken rule.
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "tools/picture-compile/picture.h"
+
+namespace {
+
+constexpr size_t kMaxReported = 25;
+
+void report(const std::string& path, const std::vector<picture::Problem>& problems) {
+    for (size_t i = 0; i < problems.size() && i < kMaxReported; ++i) {
+        const picture::Problem& p = problems[i];
+        std::string where = path + ":";
+        if (p.line > 0) where += std::to_string(p.line) + ":";
+        if (p.row > 0) where += " row " + std::to_string(p.row);
+        if (p.column > 0) where += ", column " + std::to_string(p.column);
+        std::fprintf(stderr, "%s%s %s\n", where.c_str(), p.row > 0 ? ":" : "", p.message.c_str());
+    }
+    if (problems.size() > kMaxReported)
+        std::fprintf(stderr, "%s: %zu more problems\n", path.c_str(),
+                     problems.size() - kMaxReported);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: picture-compile ROUTINE SOURCE OUTPUT\n");
+        return 2;
+    }
+    const std::string routine = argv[1], source = argv[2], output = argv[3];
+    const picture::Rules* rules = picture::find_rules(routine);
+    if (!rules) {
+        std::fprintf(stderr, "picture-compile: no picture routine named %s\n", routine.c_str());
+        return 2;
+    }
+    std::ifstream in(source, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "%s: cannot read\n", source.c_str());
+        return 1;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+
+    picture::Picture pic;
+    int row_lines[picture::kRows] = {};
+    std::vector<picture::Problem> problems;
+    if (picture::parse(text.str(), pic, row_lines, problems))
+        picture::check(pic, *rules, row_lines, problems);
+    if (!problems.empty()) {
+        report(source, problems);
+        std::fprintf(stderr, "%s: picture of %s rejected\n", source.c_str(), routine.c_str());
+        return 1;
+    }
+
+    // Written beside and renamed, so a failed run never leaves half a table behind.
+    const std::string partial = output + ".part";
+    std::ofstream out(partial, std::ios::binary);
+    out << picture::to_initializer(pic, source.substr(source.find_last_of('/') + 1));
+    out.close();
+    if (!out || std::rename(partial.c_str(), output.c_str()) != 0) {
+        std::fprintf(stderr, "%s: cannot write\n", output.c_str());
+        return 1;
+    }
+    return 0;
+}
