@@ -142,7 +142,8 @@ std::optional<VgaFont> font_from_psf(const std::vector<uint8_t>& psf, std::strin
     std::map<char32_t, size_t> glyph_of;
     if (p->has_table) glyph_of = psf_unicode_map(psf, *p);
     std::string missing;
-    for (int c = 0; c < 256; ++c) {
+    // Code 0 is a blank glyph on the VGA; Unicode has no point of its own for it.
+    for (int c = 1; c < 256; ++c) {
         size_t g = static_cast<size_t>(c);
         if (p->has_table) {
             auto it = glyph_of.find(cp437::kUnicode[c]);
