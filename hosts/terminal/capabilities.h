@@ -1,0 +1,41 @@
+// What the terminal can do: colour depth, synchronized output, mouse reports.
+// Found from the environment and from the terminal's replies to a short query.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "hosts/terminal/key_decoder.h"
+#include "hosts/terminal/renderer.h"
+
+namespace term {
+
+struct Capabilities {
+    ColorDepth depth = ColorDepth::Ansi16;
+    bool sync_output = false; // mode 2026: a frame shows at once, never half drawn
+    bool mouse = false;       // the terminal reports mouse events
+    bool query = false;       // worth asking the terminal (it answers device attributes)
+};
+
+struct Environment {
+    std::string term;      // TERM
+    std::string colorterm; // COLORTERM
+    std::string no_mouse;  // NOCTURNIX_NO_MOUSE
+    std::string colors;    // NOCTURNIX_COLORS: 16, 256 or 24bit forces a depth
+};
+
+Environment ReadEnvironment();
+Capabilities CapabilitiesFromEnvironment(const Environment& env);
+
+// The query we send: the state of mode 2026, then the primary device attributes.
+// Every terminal answers the latter, and answers in order, so its reply ends the wait.
+inline constexpr const char kCapabilityQuery[] = "\x1b[?2026$p\x1b[c";
+// How long to wait for the device attributes at most.
+inline constexpr int kQueryTimeoutMs = 200;
+
+// Takes decoded events that arrived while waiting for the query's replies. Replies
+// update `caps`; keys and mouse events typed meanwhile are kept in `input`. Returns
+// true once the device attributes arrived (later events are kept as input too).
+bool TakeQueryReplies(const std::vector<InputEvent>& events, Capabilities& caps,
+                      std::vector<InputEvent>& input);
+
+} // namespace term

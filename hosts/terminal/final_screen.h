@@ -1,0 +1,14 @@
+// What stays in the person's terminal after the reader ends: the last DOS screen's
+// rows from the top down to the cursor's row, as plain text.
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace term {
+
+// The non-blank rows 0..cursor_row of `vram` (80 cells a row), code page 437 as
+// UTF-8, trailing spaces stripped, one line each. Control glyphs are shown as their
+// Unicode pictures, so no byte of the screen reaches the terminal as a control.
+std::string FinalScreenText(const uint8_t* vram, int rows, int cursor_row);
+
+} // namespace term

@@ -1,0 +1,36 @@
+// The reader in a real terminal.
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+
+#include "core/main.h"
+#include "hosts/terminal/final_screen.h"
+#include "hosts/terminal/terminal_host.h"
+#include "platform/host.h"
+#include "platform/machine.h"
+
+int main() {
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+        std::fprintf(stderr, "nocturnix: run me in a terminal (standard input and output must "
+                             "be a terminal)\n");
+        return 1;
+    }
+    term::TerminalHost host(term::HostOptions{});
+    std::string error;
+    if (!host.Start(&error)) {
+        std::fprintf(stderr, "nocturnix: %s\n", error.c_str());
+        return 1;
+    }
+    dos::attach_host(&host);
+    int status = NocturnixMain();
+    host.Present();
+    dos::attach_host(nullptr);
+    host.Restore();
+
+    // The farewell stays in the shell once the alternate screen is gone.
+    const dos::Machine& m = dos::machine();
+    std::string text = term::FinalScreenText(m.vram, m.rows, m.cursor_y);
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
+    return status;
+}

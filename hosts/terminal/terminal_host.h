@@ -1,0 +1,98 @@
+// The emulated PC shown in a real terminal: diffed frames out, keys and mouse in,
+// the terminal's modes taken at start and given back at the end (and on every
+// signal that ends or stops the program).
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "hosts/terminal/capabilities.h"
+#include "hosts/terminal/key_decoder.h"
+#include "hosts/terminal/renderer.h"
+#include "platform/host.h"
+
+namespace term {
+
+struct HostOptions {
+    int in_fd = 0;
+    int out_fd = 1;
+    std::string program_name = "nocturnix"; // named in the small-terminal notice
+    bool query = true;                      // ask the terminal about its abilities
+};
+
+class TerminalHost : public dos::Host {
+  public:
+    explicit TerminalHost(const HostOptions& options);
+    ~TerminalHost() override;
+    TerminalHost(const TerminalHost&) = delete;
+    TerminalHost& operator=(const TerminalHost&) = delete;
+
+    // Takes the terminal: raw mode, alternate screen, capabilities, signal handlers.
+    // False (with `error`) when the input is no terminal.
+    bool Start(std::string* error);
+    // Gives the terminal back as it was. Safe to call twice.
+    void Restore();
+
+    const Capabilities& capabilities() const { return caps_; }
+    // Writes the screen now if it changed.
+    void Present();
+
+    // dos::Host
+    int64_t now_ms() override;
+    void poll(bool pointer_read) override;
+    void idle() override;
+    void sleep_ms(int ms) override;
+    void bell() override;
+    int run_child(const std::string& file, const std::vector<std::string>& argv) override;
+
+  private:
+    // What the last present showed, to tell cheaply whether anything changed.
+    struct Snapshot {
+        uint64_t video_changes = 0;
+        int rows = 0, cursor_x = 0, cursor_y = 0, cursor_shape = 0;
+        int mouse_x = 0, mouse_y = 0, hide_level = 0;
+        bool pointer = false;
+        bool operator==(const Snapshot&) const = default;
+    };
+    Snapshot TakeSnapshot() const;
+    bool ScreenChanged(int64_t now);
+    bool BlinkOn(int64_t now) const;
+    int64_t NextBlinkToggle(int64_t now) const;
+
+    // Waits for input or a signal up to `timeout_ms` (-1: no limit). Returns true
+    // when keys or mouse events were handed to the machine.
+    bool WaitAndTakeInput(int timeout_ms);
+    // Reads what the input holds now and hands it over; true when input was given.
+    bool ReadInput();
+    bool Deliver(const std::vector<InputEvent>& events);
+    void HandleSignals();
+    void ReadTerminalSize();
+    void InputClosed();
+    void QueryCapabilities();
+    int TimeoutUntilNextEvent(int64_t now, int64_t deadline) const;
+
+    HostOptions options_;
+    Capabilities caps_;
+    KeyDecoder decoder_;
+    int64_t start_ns_ = 0;
+    int64_t last_byte_ms_ = 0;
+    int64_t last_read_ms_ = -100;
+    int64_t last_present_ms_ = -100;
+    int64_t last_bell_ms_ = -1000;
+    bool started_ = false;
+
+    Frame last_frame_;
+    bool have_last_frame_ = false;
+    TerminalState state_;
+    Snapshot shown_;
+    bool blink_visible_ = false; // the last frame holds blinking cells
+    bool blink_shown_on_ = true;
+    int term_cols_ = 80, term_rows_ = 50;
+    bool notice_shown_ = false;
+    std::string out_;
+};
+
+// The notice shown when the terminal is smaller than the screen.
+std::string SmallTerminalNotice(const std::string& program, int need_rows, int cols, int rows);
+
+} // namespace term

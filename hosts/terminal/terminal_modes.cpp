@@ -1,0 +1,263 @@
+#include "hosts/terminal/terminal_modes.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <initializer_list>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace term {
+namespace {
+
+// Everything below is read by signal handlers: plain static storage, built before
+// any handler is installed.
+struct Sequence {
+    char bytes[160];
+    size_t size;
+};
+
+int g_in_fd = 0, g_out_fd = 1;
+termios g_saved{}, g_raw{};
+Sequence g_enter{}, g_lend{}, g_restore{};
+volatile sig_atomic_t g_taken = 0;
+volatile sig_atomic_t g_lent = 0; // lent to a child: raw mode off, alternate screen on
+volatile sig_atomic_t g_child_running = 0;
+volatile sig_atomic_t g_resized = 0;
+volatile sig_atomic_t g_repaint = 0;
+int g_pipe[2] = {-1, -1};
+
+constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL};
+constexpr int kOtherSignals[] = {SIGTSTP, SIGCONT, SIGWINCH};
+struct sigaction g_old_actions[65];
+
+void Set(Sequence& seq, const char* a, const char* b = "", const char* c = "") {
+    seq.size = 0;
+    for (const char* part : {a, b, c}) {
+        size_t n = std::strlen(part);
+        std::memcpy(seq.bytes + seq.size, part, n);
+        seq.size += n;
+    }
+}
+
+void WriteRaw(const Sequence& seq) {
+    size_t done = 0;
+    while (done < seq.size) {
+        ssize_t n = write(g_out_fd, seq.bytes + done, seq.size - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        done += static_cast<size_t>(n);
+    }
+}
+
+void Wake() {
+    if (g_pipe[1] >= 0) {
+        char b = 1;
+        ssize_t ignored = write(g_pipe[1], &b, 1);
+        (void)ignored;
+    }
+}
+
+void OnEndSignal(int sig) {
+    int saved_errno = errno;
+    RestoreTerminal();
+    // The handler was reset to the default on entry; the signal ends the program
+    // as soon as this handler returns.
+    signal(sig, SIG_DFL);
+    raise(sig);
+    errno = saved_errno;
+}
+
+void OnStop(int) {
+    int saved_errno = errno;
+    bool was_taken = g_taken != 0 && g_child_running == 0;
+    if (was_taken) RestoreTerminal();
+    signal(SIGTSTP, SIG_DFL);
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+    raise(SIGTSTP); // stopped here until continued
+    struct sigaction again {};
+    again.sa_handler = OnStop;
+    sigemptyset(&again.sa_mask);
+    sigaction(SIGTSTP, &again, nullptr);
+    if (was_taken && g_taken == 0) TakeTerminal();
+    g_repaint = 1;
+    Wake();
+    errno = saved_errno;
+}
+
+void OnContinue(int) {
+    int saved_errno = errno;
+    if (g_child_running == 0) {
+        if (g_taken == 0) TakeTerminal();
+        g_repaint = 1;
+        Wake();
+    }
+    errno = saved_errno;
+}
+
+void OnResize(int) {
+    int saved_errno = errno;
+    g_resized = 1;
+    Wake();
+    errno = saved_errno;
+}
+
+void Install(int sig, void (*handler)(int), int flags) {
+    struct sigaction act {};
+    act.sa_handler = handler;
+    sigemptyset(&act.sa_mask);
+    act.sa_flags = flags;
+    sigaction(sig, &act, &g_old_actions[sig]);
+}
+
+} // namespace
+
+bool SaveTerminal(int in_fd, int out_fd) {
+    g_in_fd = in_fd;
+    g_out_fd = out_fd;
+    if (tcgetattr(in_fd, &g_saved) != 0) return false;
+    g_raw = g_saved;
+    g_raw.c_iflag &=
+        ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+    g_raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    g_raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
+    g_raw.c_lflag |= ISIG;
+    g_raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+    g_raw.c_cflag |= CS8;
+    g_raw.c_cc[VMIN] = 1;
+    g_raw.c_cc[VTIME] = 0;
+    return true;
+}
+
+void SetModeOptions(const ModeOptions& options) {
+    g_in_fd = options.in_fd;
+    g_out_fd = options.out_fd;
+    const char* mouse_on = options.mouse ? "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h" : "";
+    const char* mouse_off = options.mouse ? "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l" : "";
+    // A frame cut short by a signal may leave synchronized output on: end it.
+    const char* sync_off = options.sync_output ? "\x1b[?2026l" : "";
+    Set(g_enter, "\x1b[?1049h\x1b[?25l\x1b[?7h", mouse_on);
+    Set(g_lend, sync_off, mouse_off, "\x1b[0m\x1b[?25h");
+    Set(g_restore, sync_off, mouse_off, "\x1b[0m\x1b[?25h\x1b[?1049l");
+}
+
+void TakeTerminal() {
+    tcsetattr(g_in_fd, TCSADRAIN, &g_raw);
+    WriteRaw(g_enter);
+    g_taken = 1;
+    g_lent = 0;
+}
+
+void LendTerminal() {
+    if (g_taken == 0) return;
+    WriteRaw(g_lend);
+    tcsetattr(g_in_fd, TCSADRAIN, &g_saved);
+    g_taken = 0;
+    g_lent = 1;
+}
+
+void RestoreTerminal() {
+    if (g_lent != 0) {
+        g_lent = 0;
+        static const Sequence leave_alternate{"\x1b[?1049l", 8};
+        WriteRaw(leave_alternate);
+        return;
+    }
+    if (g_taken == 0) return;
+    g_taken = 0;
+    WriteRaw(g_restore);
+    // Unread input (mouse reports, replies) must not reach the shell.
+    tcsetattr(g_in_fd, TCSAFLUSH, &g_saved);
+}
+
+bool TerminalTaken() {
+    return g_taken != 0;
+}
+
+void InstallSignalHandlers() {
+    if (g_pipe[0] < 0 && pipe(g_pipe) == 0) {
+        for (int fd : g_pipe) {
+            fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+            fcntl(fd, F_SETFD, FD_CLOEXEC);
+        }
+    }
+    for (int sig : kEndSignals)
+        Install(sig, OnEndSignal, SA_RESETHAND);
+    for (int sig : kCrashSignals)
+        Install(sig, OnEndSignal, SA_RESETHAND);
+    Install(SIGTSTP, OnStop, 0);
+    Install(SIGCONT, OnContinue, 0);
+    Install(SIGWINCH, OnResize, SA_RESTART);
+}
+
+void RemoveSignalHandlers() {
+    for (int sig : kEndSignals)
+        sigaction(sig, &g_old_actions[sig], nullptr);
+    for (int sig : kCrashSignals)
+        sigaction(sig, &g_old_actions[sig], nullptr);
+    for (int sig : kOtherSignals)
+        sigaction(sig, &g_old_actions[sig], nullptr);
+}
+
+int SignalPipeFd() {
+    return g_pipe[0];
+}
+
+void DrainSignalPipe() {
+    char buf[64];
+    while (g_pipe[0] >= 0 && read(g_pipe[0], buf, sizeof buf) > 0) {
+    }
+}
+
+void SetChildRunning(bool running) {
+    g_child_running = running ? 1 : 0;
+}
+
+bool TakeResized() {
+    bool r = g_resized != 0;
+    g_resized = 0;
+    return r;
+}
+
+bool TakeRepaintNeeded() {
+    bool r = g_repaint != 0;
+    g_repaint = 0;
+    return r;
+}
+
+SignalBlock::SignalBlock() {
+    sigset_t block;
+    sigemptyset(&block);
+    for (int sig : kEndSignals)
+        sigaddset(&block, sig);
+    for (int sig : kOtherSignals)
+        sigaddset(&block, sig);
+    sigprocmask(SIG_BLOCK, &block, &old_mask_);
+}
+
+SignalBlock::~SignalBlock() {
+    sigprocmask(SIG_SETMASK, &old_mask_, nullptr);
+}
+
+bool WriteAll(int fd, const char* data, size_t size) {
+    size_t done = 0;
+    while (done < size) {
+        ssize_t n = write(fd, data + done, size - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EAGAIN) {
+            pollfd p{fd, POLLOUT, 0};
+            poll(&p, 1, 100);
+            continue;
+        }
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+} // namespace term

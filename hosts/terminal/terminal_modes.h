@@ -1,0 +1,61 @@
+// The real terminal's modes: raw input, the alternate screen, mouse reporting, the
+// cursor; and the signal handlers that give the terminal back in every way the
+// program can end. Everything a handler does is async-signal-safe: the sequences
+// are built beforehand and the saved terminal state lives in static storage.
+#pragma once
+#include <csignal>
+#include <cstddef>
+
+namespace term {
+
+struct ModeOptions {
+    int in_fd = 0;
+    int out_fd = 1;
+    bool mouse = false;       // report mouse events (any motion, SGR encoding)
+    bool sync_output = false; // the terminal knows mode 2026
+};
+
+// Saves the terminal's state; false when `in_fd` is no terminal.
+bool SaveTerminal(int in_fd, int out_fd);
+// Sets which modes TakeTerminal turns on (and RestoreTerminal off).
+void SetModeOptions(const ModeOptions& options);
+
+// Raw input (signals kept: Ctrl+C, Ctrl+Z, Ctrl+\ still work), the alternate
+// screen, hidden cursor, mouse reporting on.
+void TakeTerminal();
+// For a child program: the saved input modes, mouse reporting off, cursor shown,
+// colours reset; the alternate screen stays.
+void LendTerminal();
+// Everything back as saved; does nothing when the terminal is not taken.
+void RestoreTerminal();
+bool TerminalTaken();
+
+// Handlers for termination, crash, stop/continue and resize signals, and the
+// self-pipe that wakes a waiting poll() when one arrives.
+void InstallSignalHandlers();
+void RemoveSignalHandlers();
+int SignalPipeFd();
+void DrainSignalPipe();
+// While a child program runs, stop and continue leave the terminal to it.
+void SetChildRunning(bool running);
+// Set by resize and continue; each returns and clears its flag.
+bool TakeResized();
+bool TakeRepaintNeeded();
+
+// Holds the terminating and stopping signals back while a frame is written, so a
+// restore never lands in the middle of an escape sequence.
+class SignalBlock {
+  public:
+    SignalBlock();
+    ~SignalBlock();
+    SignalBlock(const SignalBlock&) = delete;
+    SignalBlock& operator=(const SignalBlock&) = delete;
+
+  private:
+    sigset_t old_mask_;
+};
+
+// The write() loop every output goes through; false when the terminal is gone.
+bool WriteAll(int fd, const char* data, size_t size);
+
+} // namespace term
