@@ -140,10 +140,10 @@ def menu2():
     pix.draw_onto(c)
     # the sea, lighter under the surface and black in the deep
     bands = {sea: (LBLUE, BLUE, LIGHT), sea + 1: (CYAN, BLUE, LIGHT), sea + 2: (BLACK, BLUE, LIGHT),
-             sea + 3: (BLUE, BLACK, DARK), sea + 4: (BLUE, BLACK, DARK),
-             sea + 5: (BLUE, BLACK, MEDIUM), sea + 6: (BLUE, BLACK, MEDIUM),
-             sea + 7: (BLUE, BLACK, MEDIUM), sea + 8: (BLUE, BLACK, LIGHT),
-             sea + 9: (BLUE, BLACK, LIGHT), sea + 10: (DGREY, BLACK, LIGHT)}
+             sea + 3: (BLACK, BLUE, " "), sea + 4: (BLACK, BLUE, " "), sea + 5: (BLACK, BLUE, LIGHT),
+             sea + 6: (BLUE, BLACK, DARK), sea + 7: (BLUE, BLACK, MEDIUM),
+             sea + 8: (BLUE, BLACK, LIGHT), sea + 9: (BLUE, BLACK, LIGHT),
+             sea + 10: (DGREY, BLACK, LIGHT)}
     for y, (fg, bg, ch) in bands.items():
         for x in range(1, 81):
             c.put(x, y, ch, fg, bg)
@@ -156,15 +156,13 @@ def menu2():
         for x in range(5, 13):
             if rnd.random() < 0.5 - 0.08 * (y - sea):
                 c.put(x, y, rnd.choice("─=-"), WHITE if y < sea + 2 else LGREY, c.get(x, y)[2])
-    # the name mirrored in the water, broken into ripples and fading with depth
+    # the name mirrored in the water, each row of it pushed aside by the ripples
     mirror = Pixels()
     surface = 2 * (sea - 1)
     for x, y in word_pixels("NOCTURNIX", gap):
         depth = 9 - y
-        if depth % 3 == 2:
-            continue
-        shift = (1, 0, -1, 0)[depth % 4]
-        colour = LCYAN if depth < 3 else LBLUE if depth < 6 else BLUE
+        shift = (0, 1, -1, 1, 0)[depth // 2]
+        colour = LCYAN if depth < 3 else CYAN if depth < 7 else LBLUE
         mirror.set(x0 + x + shift, surface + depth, colour)
     mirror.draw_onto(c)
     # the seabed: sand, kelp, a wreck's anchor, fish and bubbles
@@ -449,7 +447,7 @@ def menu7():
     x0 = logo_x("NOCTURNIX", gap)
     # scanlines: every third pixel row stays dark
     draw_word(pix, x0, 2 * gt + 2, "NOCTURNIX",
-              lambda _x, y: None if y % 3 == 2 else LGREEN if y < 5 else GREEN, gap)
+              lambda _x, y: GREEN if y % 3 == 2 or y > 6 else LGREEN, gap)
     pix.draw_onto(c)
     c.put(gl + 2, gt + 8, "░▒▓█", GREEN)
     c.put(gl + 7, gt + 8, "green phosphor", LGREEN)
@@ -475,7 +473,7 @@ def menu8():
     folds = [" ", LIGHT, MEDIUM, DARK, FULL, DARK, MEDIUM, LIGHT]
     for y in range(2, 23):
         sway = int(round(1.5 * math.sin((y - 2) / 4.0)))
-        width = 8 + (y - 2) // 4 + sway
+        width = 6 + (y - 2) // 6 + sway
         for x in range(1, width + 1):
             ch = folds[(x - 1) % len(folds)]
             c.put(x, y, ch, DGREY if ch == FULL else LGREY)
@@ -485,13 +483,13 @@ def menu8():
         c.put(x, 2, "▀", DGREY, BLACK)
         c.put(x, 3, "▀" if x % 6 in (0, 1, 5) else "█", DGREY, BLACK)
     # the screen
-    sl, sr, st, sb = 17, 64, 5, 16
+    sl, sr, st, sb = 11, 70, 5, 16
     c.fill(sl, st, sr, sb, " ", BLACK, LGREY)
     for x in range(sl, sr + 1):
         c.put(x, st, "▄", WHITE, BLACK)
         c.put(x, sb, "▀", DGREY, BLACK)
     pix = Pixels()
-    gap = 0
+    gap = 1
     word = "NOCTURNIX"
     x0 = (COLS - word_width(word, gap)) // 2 + 1
     draw_word(pix, x0, 2 * 7, word, gradient([(0, WHITE), (4, WHITE)]), gap, shadow=DGREY,
@@ -561,10 +559,9 @@ def showreader():
     frame = BLUE
     # header: rows 1 to 4
     c.box(2, 1, 79, 4, frame)
-    c.put(2, 1, "┌", LBLUE)
-    c.put(3, 2, " ▓▒░ NOCTURNIX ░▒▓", LCYAN)
     c.put(4, 2, "▓▒░", BLUE)
-    c.put(16, 2, "░▒▓", BLUE)
+    c.put(8, 2, "NOCTURNIX", LCYAN)
+    c.put(18, 2, "░▒▓", BLUE)
     c.put(4, 3, "issue #5 reader", DGREY)
     c.put(22, 1, "┬", frame)
     c.put(22, 2, "│", frame)
@@ -608,7 +605,7 @@ def showcloser():
     pix.draw_onto(c)
     c.put(x0 + 52, 7, "issue #5", LCYAN)
     c.put(x0 + 61, 7, "\u2219 fin", DGREY)
-    c.put(x0, 7, "░▒▓", BLUE)
+    c.put(x0, 7, "─" * 50, BLUE)
     # the thank-you note
     c.box(8, 9, 73, 12, BLUE, style="dh")
     c.centre(10, "Thank you for reading NOCTURNIX issue #5!", WHITE)
