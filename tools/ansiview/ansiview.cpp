@@ -1,0 +1,124 @@
+// ansiview: an ANSI art file played through the emulated DOS console, in this
+// terminal or headless into a PNG, text or raw cells.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <vector>
+
+#include "hosts/headless/render.h"
+#include "hosts/terminal/terminal_host.h"
+#include "platform/ansi.h"
+#include "platform/dos.h"
+#include "platform/host.h"
+#include "platform/machine.h"
+#include "tools/ansiview/ansiview_args.h"
+
+namespace {
+
+bool ReadFile(const std::string& path, std::string& data) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream buf;
+    buf << in.rdbuf();
+    data = buf.str();
+    return true;
+}
+
+void Play(const std::string& art) {
+    for (char c : art)
+        dos::write_stdout(static_cast<uint8_t>(c));
+}
+
+int PlayInTerminal(const ansiview::Args& args, const std::string& art) {
+    term::HostOptions options;
+    options.program_name = "ansiview";
+    term::TerminalHost host(options);
+    std::string error;
+    if (!host.Start(&error)) {
+        std::fprintf(stderr, "ansiview: %s\n", error.c_str());
+        return 1;
+    }
+    dos::attach_host(&host);
+    dos::textmode(args.rows == 50 ? 64 : 3);
+    Play(art);
+    dos::getch();
+    dos::attach_host(nullptr);
+    host.Restore();
+    return 0;
+}
+
+// Draws headless; `cells` gets the shown rows of video memory (or of the tall canvas).
+int DrawHeadless(const ansiview::Args& args, const std::string& art, std::vector<uint8_t>& cells,
+                 int& rows) {
+    if (args.tall) {
+        rows = ansiview::kMaxTallRows;
+        cells.assign(static_cast<size_t>(80 * rows * 2), 0);
+        for (size_t i = 0; i < cells.size(); i += 2) {
+            cells[i] = ' ';
+            cells[i + 1] = 0x07;
+        }
+        int x = 0, y = 0;
+        dos::AnsiState state;
+        dos::AnsiCanvas canvas{cells.data(), rows, &x, &y, &state};
+        dos::ansi_write(canvas, reinterpret_cast<const uint8_t*>(art.data()), art.size());
+        rows = canvas.lowest_row + 1;
+        cells.resize(static_cast<size_t>(80 * rows * 2));
+    } else {
+        dos::textmode(args.rows == 50 ? 64 : 3);
+        Play(art);
+        const dos::Machine& m = dos::machine();
+        rows = m.rows;
+        cells.assign(m.vram, m.vram + 80 * rows * 2);
+    }
+    return 0;
+}
+
+int WriteOutput(const ansiview::Args& args, const std::vector<uint8_t>& cells, int rows) {
+    std::string error;
+    if (args.output == ansiview::Args::Output::Png) {
+        if (!render::write_png(args.out_path, cells.data(), rows, args.rows == 50 ? 8 : 16,
+                               &error)) {
+            std::fprintf(stderr, "ansiview: %s\n", error.c_str());
+            return 1;
+        }
+        return 0;
+    }
+    std::string data = args.output == ansiview::Args::Output::Text
+                           ? render::screen_text(cells.data(), rows)
+                           : std::string(cells.begin(), cells.end());
+    std::ofstream out(args.out_path, std::ios::binary);
+    out << data;
+    out.close();
+    if (!out) {
+        std::fprintf(stderr, "ansiview: cannot write %s\n", args.out_path.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    ansiview::Args args;
+    std::string error;
+    if (!ansiview::ParseArgs(std::vector<std::string>(argv + 1, argv + argc), args, error)) {
+        std::fprintf(stderr, "ansiview: %s\n%s", error.c_str(), ansiview::kUsage);
+        return 2;
+    }
+    std::string data;
+    if (!ReadFile(args.file, data)) {
+        std::fprintf(stderr, "ansiview: cannot open %s: %s\n", args.file.c_str(),
+                     std::strerror(errno));
+        return 1;
+    }
+    std::string art = data.substr(0, ansiview::ArtLength(data));
+    if (args.output == ansiview::Args::Output::Terminal) return PlayInTerminal(args, art);
+
+    std::vector<uint8_t> cells;
+    int rows = 0;
+    DrawHeadless(args, art, cells, rows);
+    return WriteOutput(args, cells, rows);
+}
