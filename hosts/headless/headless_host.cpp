@@ -93,6 +93,7 @@ void HeadlessHost::sleep_ms(int ms) {
 }
 
 int HeadlessHost::run_child(const std::string& file, const std::vector<std::string>& argv) {
+    deliver_due(); // a `child` step due now applies even if the program has not polled yet
     runs_.push_back({file, argv});
     int status = child_status_;
     child_status_ = 0;
