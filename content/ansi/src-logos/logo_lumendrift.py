@@ -62,9 +62,21 @@ def reflection(c, x0, y0, m):
                 c.set(x0 + x + (r % 2), y0 + r, ch, colour)
 
 
+# Thin streaks of haze drifting across the sky.
+CLOUD = ["        ░░░▒▒▒▒▒░░░░", "░░░░▒▒▒░░░       ░░░░░░"]
+SMALL_CLOUD = ["   ░░▒▒▒░░░░", "░░░░     ░░░░░"]
+
+
+def cloud_colour(x, y, ch):
+    """Moonlight on the cloud tops, the undersides lost in the dark."""
+    if y == 0:
+        return CYAN if ch == MEDIUM else BLUE
+    return BLUE if ch == MEDIUM else DARK
+
+
 MOON = ["  ▄▄▄▄", " ██▀", " ██▄", "  ▀▀▀▀"]
 
-SPARKS = [(4, 1, "∙", DARK), (11, 3, "+", CYAN), (19, 0, "∙", GREY), (27, 2, "*", WHITE),
+SPARKS = [(2, 3, "∙", DARK), (24, 3, "+", CYAN), (30, 0, "∙", GREY), (27, 2, "*", WHITE),
           (35, 1, "∙", DARK), (44, 0, "+", LCYAN), (52, 3, "∙", GREY), (58, 1, "∙", DARK),
           (63, 2, "+", BLUE), (67, 3, "∙", DARK), (15, 19, "∙", DARK),
           (30, 21, "+", BLUE), (68, 18, "∙", DARK)]
@@ -74,6 +86,11 @@ def build():
     c = Canvas()
     for x, y, ch, colour in SPARKS:
         c.set(x, y, ch, colour)
+    c.stamp(4, 1, CLOUD, cloud_colour)
+    c.stamp(44, 2, SMALL_CLOUD, cloud_colour)
+    # Slow swell along the bottom of the water.
+    for x in range(0, 80, 8):
+        c.text(x, 23, "▄▄▀▀▀▀▄▄"[: 80 - x], BLUE if (x // 8) % 3 else CYAN)
     m = word_mask("HALCYON")
     draw_pixels(c, 2, 5, colour_word(m))
     reflection(c, 2, 12, m)
