@@ -1,0 +1,83 @@
+// The nocturnix-replay program itself: its exit status, messages and output files.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ReplayCli : public ::testing::Test {
+  protected:
+    fs::path dir_ = fs::temp_directory_path() / ("replay_cli_" + std::to_string(::getpid()));
+    void SetUp() override { fs::create_directories(dir_ / "issue"); }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    // Runs the program in dir_ with these arguments; returns its exit status.
+    int run(const std::string& args) {
+        std::string command =
+            "cd '" + dir_.string() + "' && '" NOCTURNIX_REPLAY "' " + args + " >out.txt 2>err.txt";
+        int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::string file(const std::string& name) {
+        std::ifstream in(dir_ / name, std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+};
+
+struct BadCase {
+    std::string args;
+    std::string message;
+};
+
+TEST_F(ReplayCli, BadStepsAndOptionsExitWithTwo) {
+    std::ofstream(dir_ / "steps.txt") << "key Enter\n\n# next\nkey F11\n";
+    const BadCase cases[] = {
+        {"--keys 'key a;jump 3'", "--keys:2: unknown step \"jump\""},
+        {"--script steps.txt", "steps.txt:4: unknown key \"F11\""},
+        {"--script missing.txt", "cannot read missing.txt"},
+        {"--keys 'key a' --settle soon", "--settle: bad milliseconds \"soon\""},
+        {"--keys 'key a' --colour", "unknown option --colour"},
+        {"", "give exactly one of --script FILE and --keys STEPS"},
+        {"--dir nowhere --keys 'key a'", "nowhere"},
+    };
+    for (const BadCase& c : cases) {
+        EXPECT_EQ(run(c.args), 2) << c.args;
+        EXPECT_NE(file("err.txt").find(c.message), std::string::npos) << c.args << "\n"
+                                                                      << file("err.txt");
+    }
+}
+
+TEST_F(ReplayCli, OutputsDescribeOneScreen) {
+    ASSERT_EQ(run("--dir issue --keys '' --cells c.bin --text t.txt --attrs a.txt --png p.png "
+                  "--state s.txt --runs r.txt"),
+              0)
+        << file("err.txt");
+    std::string state = file("s.txt");
+    const int rows = state.find("\nmode=64\n") != std::string::npos ? 50 : 25;
+    EXPECT_EQ(file("c.bin").size(), static_cast<size_t>(80 * rows * 2));
+    std::string text = file("t.txt");
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), rows);
+    EXPECT_EQ(file("a.txt").size(), static_cast<size_t>(161 * rows));
+    EXPECT_NE(state.find("\nexited=0\n"), std::string::npos) << state;
+    EXPECT_TRUE(fs::exists(dir_ / "r.txt"));
+
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&image, (dir_ / "p.png").c_str()));
+    EXPECT_EQ(image.width, 640u);
+    EXPECT_EQ(image.height, 400u);
+    png_image_free(&image);
+}
+
+} // namespace
