@@ -73,6 +73,27 @@ MOTH = [
 ]
 
 
+LANTERN = [
+    "   │",
+    "  ┌┴┐",
+    " ▄███▄",
+    "▐▓▒░▒▓▌",
+    "▐▒░▄░▒▌",
+    "▐▓▒█▒▓▌",
+    " ▀███▀",
+]
+
+
+def lantern_colour(x, y, ch):
+    if y < 2:
+        return DARK
+    if ch in "▄█" and y in (4, 5):
+        return WHITE if ch == "▄" else YELLOW   # the flame
+    if y in (2, 6):
+        return BROWN
+    return {DENSE: BROWN, MEDIUM: YELLOW, LIGHT: YELLOW}.get(ch, BROWN)
+
+
 def moth_colour(x, y, ch):
     if 8 <= x <= 10 and 1 <= y <= 5:
         return YELLOW if ch == "█" else BROWN
@@ -92,11 +113,13 @@ def build():
     c.text(2, 13, "───────────────────────", MAGENTA)
     c.text(2, 14, "nocturnix #5", GREY)
     c.text(2, 15, "'zorvanthelmix'", DARK)
-    c.text(62, 19, "╔═╗", PINK)
-    c.text(62, 20, "╚═╝", MAGENTA)
-    c.text(63, 19, "═", PINK)
-    c.text(66, 19, "mothwing", WHITE)
-    c.text(66, 20, "of flux", MAGENTA)
+    c.stamp(64, 10, LANTERN, lantern_colour)
+    for x, y in ((61, 13), (72, 13), (60, 15), (73, 15), (62, 17), (71, 17)):
+        c.set(x, y, "∙", BROWN)
+    c.text(62, 21, "╔═╗", PINK)
+    c.text(62, 22, "╚═╝", MAGENTA)
+    c.text(66, 21, "mothwing", WHITE)
+    c.text(66, 22, "of flux", MAGENTA)
     return c
 
 
