@@ -1,0 +1,71 @@
+// ansiview's command line and the end of the art in a file with a SAUCE record.
+#include "tools/ansiview/ansiview_args.h"
+
+#include <gtest/gtest.h>
+
+namespace ansiview {
+namespace {
+
+TEST(AnsiviewArgs, GoodAndBadCommandLines) {
+    struct Case {
+        std::vector<std::string> args;
+        bool ok;
+        int rows;
+        Args::Output output;
+        bool tall;
+    };
+    using O = Args::Output;
+    const Case cases[] = {
+        {{"art.ans"}, true, 25, O::Terminal, false},
+        {{"art.ans", "--rows", "50"}, true, 50, O::Terminal, false},
+        {{"--png", "out.png", "art.ans"}, true, 25, O::Png, false},
+        {{"art.ans", "--tall", "--text", "o.txt"}, true, 25, O::Text, true},
+        {{"art.ans", "--cells", "o.bin", "--rows", "50"}, true, 50, O::Cells, false},
+        {{}, false, 25, O::Terminal, false},
+        {{"art.ans", "--rows", "43"}, false, 25, O::Terminal, false},
+        {{"art.ans", "--rows"}, false, 25, O::Terminal, false},
+        {{"art.ans", "--png"}, false, 25, O::Terminal, false},
+        {{"art.ans", "--png", "a", "--text", "b"}, false, 25, O::Terminal, false},
+        {{"art.ans", "--tall"}, false, 25, O::Terminal, false},
+        {{"a.ans", "b.ans"}, false, 25, O::Terminal, false},
+        {{"art.ans", "--bogus"}, false, 25, O::Terminal, false},
+    };
+    for (const Case& c : cases) {
+        Args args;
+        std::string error;
+        std::string what;
+        for (const std::string& a : c.args)
+            what += a + " ";
+        ASSERT_EQ(ParseArgs(c.args, args, error), c.ok) << what;
+        if (!c.ok) {
+            EXPECT_FALSE(error.empty()) << what;
+            continue;
+        }
+        EXPECT_EQ(args.rows, c.rows) << what;
+        EXPECT_EQ(args.output, c.output) << what;
+        EXPECT_EQ(args.tall, c.tall) << what;
+    }
+}
+
+TEST(AnsiviewArgs, SauceRecordIsNotArt) {
+    std::string sauce = "SAUCE00" + std::string(121, 'x');
+    std::string comment = "COMNT" + std::string(64, 'c');
+    struct Case {
+        const char* what;
+        std::string data;
+        size_t art;
+    };
+    const Case cases[] = {
+        {"no record", "\x1b[31mart\x1a more", 14},
+        {"record after EOF mark", "art\x1a" + sauce, 3},
+        {"comment block before it", "art\x1a" + comment + sauce, 3},
+        {"record without EOF mark", "art" + sauce, 3},
+        {"only a record", sauce, 0},
+        {"shorter than a record", "SAUCE", 5},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ArtLength(c.data), c.art) << c.what;
+}
+
+} // namespace
+} // namespace ansiview

@@ -1,0 +1,110 @@
+// Capabilities from the environment, and the replies to the capability query.
+#include "hosts/terminal/capabilities.h"
+
+#include <gtest/gtest.h>
+
+#include "hosts/terminal/final_screen.h"
+
+namespace term {
+namespace {
+
+TEST(Capabilities, FromEnvironment) {
+    struct Case {
+        Environment env;
+        ColorDepth depth;
+        bool mouse, query;
+    };
+    const Case cases[] = {
+        {{"xterm-256color", "truecolor", "", ""}, ColorDepth::TrueColor, true, true},
+        {{"xterm-256color", "24bit", "", ""}, ColorDepth::TrueColor, true, true},
+        {{"xterm-direct", "", "", ""}, ColorDepth::TrueColor, true, true},
+        {{"tmux-256color", "", "", ""}, ColorDepth::Palette256, true, true},
+        {{"screen-256color", "", "1", ""}, ColorDepth::Palette256, false, true},
+        {{"screen", "", "", ""}, ColorDepth::Ansi16, true, true},
+        {{"rxvt-unicode", "", "", ""}, ColorDepth::Ansi16, true, true},
+        {{"linux", "truecolor", "", ""}, ColorDepth::Ansi16, false, true},
+        {{"dumb", "", "", ""}, ColorDepth::Ansi16, false, false},
+        {{"", "", "", ""}, ColorDepth::Ansi16, false, false},
+        {{"xterm", "truecolor", "", "16"}, ColorDepth::Ansi16, true, true},
+        {{"xterm", "", "", "24bit"}, ColorDepth::TrueColor, true, true},
+    };
+    for (const Case& c : cases) {
+        Capabilities caps = CapabilitiesFromEnvironment(c.env);
+        std::string what = "TERM=" + c.env.term + " COLORTERM=" + c.env.colorterm +
+                           " NO_MOUSE=" + c.env.no_mouse + " COLORS=" + c.env.colors;
+        EXPECT_EQ(caps.depth, c.depth) << what;
+        EXPECT_EQ(caps.mouse, c.mouse) << what;
+        EXPECT_EQ(caps.query, c.query) << what;
+        EXPECT_FALSE(caps.sync_output) << what << ": only a reply turns it on";
+    }
+}
+
+// A reply stream read in pieces the way the host reads it.
+struct QueryRun {
+    Capabilities caps;
+    std::vector<InputEvent> input;
+    bool answered = false;
+};
+
+QueryRun RunQuery(const std::vector<std::string>& reads) {
+    QueryRun run;
+    KeyDecoder decoder;
+    for (const std::string& chunk : reads) {
+        for (char c : chunk)
+            decoder.Add(static_cast<uint8_t>(c));
+        if (TakeQueryReplies(decoder.Take(), run.caps, run.input)) run.answered = true;
+    }
+    return run;
+}
+
+TEST(Capabilities, QueryRepliesEndedByDeviceAttributes) {
+    struct Case {
+        const char* terminal;
+        std::vector<std::string> reads;
+        bool answered, sync;
+        std::vector<InputEvent> input;
+    };
+    const Case cases[] = {
+        {"knows mode 2026", {"\x1b[?2026;2$y\x1b[?62;22c"}, true, true, {}},
+        {"mode 2026 unknown", {"\x1b[?2026;0$y\x1b[?1;2c"}, true, false, {}},
+        {"no mode reply (old tmux)", {"\x1b[?1;2c"}, true, false, {}},
+        {"reply split across reads", {"\x1b[?20", "26;1$", "y\x1b[?6", "2c"}, true, true, {}},
+        {"keys typed around the replies",
+         {"a\x1b[A\x1b[?2026;2$y", "\x1b[?62c", "q"},
+         true,
+         true,
+         {KeyEvent(0x1E61), KeyEvent(0x4800), KeyEvent(0x1071)}},
+        {"mouse during the wait", {"\x1b[<35;2;3M\x1b[?62c"}, true, false, {MouseEvent(8, 16, 0)}},
+        {"silent terminal", {"", "x"}, false, false, {KeyEvent(0x2D78)}},
+    };
+    for (const Case& c : cases) {
+        QueryRun run = RunQuery(c.reads);
+        EXPECT_EQ(run.answered, c.answered) << c.terminal;
+        EXPECT_EQ(run.caps.sync_output, c.sync) << c.terminal;
+        EXPECT_EQ(run.input, c.input) << c.terminal;
+    }
+}
+
+TEST(FinalScreen, NonBlankRowsDownToTheCursor) {
+    uint8_t vram[80 * 25 * 2];
+    for (int i = 0; i < 80 * 25; ++i) {
+        vram[i * 2] = ' ';
+        vram[i * 2 + 1] = 0x07;
+    }
+    auto write = [&](int row, const std::string& text) {
+        for (size_t i = 0; i < text.size(); ++i)
+            vram[(row * 80 + static_cast<int>(i)) * 2] = static_cast<uint8_t>(text[i]);
+    };
+    write(0, "  top line  ");
+    write(2, "\x1b[31m\x07 bytes");
+    write(3, "farewell \xcd\xcd");
+    write(4, "below the cursor");
+    EXPECT_EQ(FinalScreenText(vram, 25, 3),
+              "  top line\n\u2190[31m\u2022 bytes\nfarewell \u2550\u2550\n");
+    EXPECT_EQ(FinalScreenText(vram, 25, 0), "  top line\n");
+    EXPECT_EQ(FinalScreenText(vram, 25, 99), "  top line\n\u2190[31m\u2022 bytes\nfarewell "
+                                             "\u2550\u2550\nbelow the cursor\n");
+}
+
+} // namespace
+} // namespace term
