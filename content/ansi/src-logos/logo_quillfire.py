@@ -63,13 +63,26 @@ def build():
     draw_pixels(c, 3, 2, word_pixels("UMBRA"))
     glow(c, 1, 2, 8)
     c.stamp(60, 11, QUILL, lambda x, y, ch: {DENSE: WHITE, MEDIUM: LGREEN, LIGHT: GREEN}.get(ch, YELLOW if y > 4 else LGREEN))
-    c.text(3, 13, "C:\\NOCTURNIX\\ISSUE5>", GREEN)
-    c.text(24, 13, "type umbra.nfo", LGREEN)
+    # The monitor: a dark bezel round a few lines of the session.
+    c.text(2, 11, "▄" * 56, DARK)
+    c.text(2, 20, "▀" * 56, DARK)
+    for y in range(12, 20):
+        c.set(1, y, "█", DARK)
+        c.set(58, y, "█", DARK)
+    c.set(1, 11, " ", BLACK)
+    prompt = "C:\\NOCTURNIX\\ISSUE5>"
+    c.text(3, 12, prompt, GREEN)
+    c.text(24, 12, "dir /w", LGREEN)
+    c.text(3, 13, "[ANSI]   [POEMS]   [STORIES]   [VGA]   ZEB1.DAT", GREEN)
+    c.text(3, 14, prompt, GREEN)
+    c.text(24, 14, "type umbra.nfo", LGREEN)
     c.text(3, 15, "green phosphor", WHITE)
     c.text(18, 15, "- an umbra production for nocturnix #5", GREEN)
     c.text(3, 16, "'zorvanthelmix' ... still burning in at 3 a.m.", DARK)
-    c.text(3, 18, "C:\\NOCTURNIX\\ISSUE5>", GREEN)
-    c.text(24, 18, "_", LGREEN)
+    c.text(3, 17, "vexkirra  ophidia  quillfire: umbra, all night", GREEN)
+    c.text(3, 18, prompt, GREEN)
+    c.text(24, 18, "_", WHITE)
+    c.set(52, 20, "▀", LGREEN)   # the power light on the bezel
     # Signature.
     c.text(48, 21, "▄▀▀▄ ▄▀▀", LGREEN)
     c.text(48, 22, "▀▄▄█ █▀", GREEN)
