@@ -1,0 +1,78 @@
+// Helpers for running the whole reader headless in a test: a scratch issue folder
+// with records placed at their compiled offsets, and readers for the final screen.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+
+#include "core/catalogue.h"
+#include "core/state.h"
+#include "platform/machine.h"
+#include "tools/replay/replay.h"
+
+namespace fixture {
+
+// A fresh folder; `records` go into its ZEB1.DAT, each starting one byte after its
+// item's stored offset. Without records the folder has no ZEB1.DAT at all.
+inline std::string IssueFolder(const std::map<int, std::string>& records, bool with_data = true) {
+    char tmpl[] = "/tmp/nocturnix-test-XXXXXX";
+    const std::string dir = mkdtemp(tmpl);
+    if (!with_data) return dir;
+    std::string data;
+    for (const auto& [item, bytes] : records) {
+        const size_t start = static_cast<size_t>(TextOff[item - 1]) + 1;
+        if (data.size() < start + bytes.size()) data.resize(start + bytes.size(), '\0');
+        data.replace(start, bytes.size(), bytes);
+    }
+    FILE* f = std::fopen((dir + "/ZEB1.DAT").c_str(), "wb");
+    std::fwrite(data.data(), 1, data.size(), f);
+    std::fclose(f);
+    return dir;
+}
+
+inline replay::ReplayResult Play(const std::string& dir, const std::string& keys,
+                                 bool mouse = true) {
+    replay::ReplayOptions options;
+    options.dir = dir;
+    options.script = keys;
+    options.script_name = "test";
+    options.separator = ';';
+    options.mouse = mouse;
+    replay::ReplayResult r = replay::run_replay(options);
+    EXPECT_TRUE(r.ok) << r.error;
+    return r;
+}
+
+inline uint8_t Char(const replay::ReplayResult& r, int col, int row) {
+    return r.cells[static_cast<size_t>(((row - 1) * 80 + (col - 1)) * 2)];
+}
+
+inline uint8_t Attr(const replay::ReplayResult& r, int col, int row) {
+    return r.cells[static_cast<size_t>(((row - 1) * 80 + (col - 1)) * 2 + 1)];
+}
+
+// Characters of columns `from` to `to` on `row`, as stored (code page 437).
+inline std::string Text(const replay::ReplayResult& r, int row, int from = 1, int to = 80) {
+    std::string s;
+    for (int c = from; c <= to; ++c)
+        s += static_cast<char>(Char(r, c, row));
+    return s;
+}
+
+inline std::string Trimmed(std::string s) {
+    const auto end = s.find_last_not_of(' ');
+    return end == std::string::npos ? "" : s.substr(0, end + 1);
+}
+
+// An article record: title, author and lines with CR LF.
+inline std::string Article(const std::string& title, const std::string& author, int lines) {
+    std::string r = title + "\xFA" + author + "\xFA";
+    for (int i = 1; i <= lines; ++i)
+        r += "line " + std::to_string(i) + "\r\n";
+    return r + "\xFA";
+}
+
+} // namespace fixture
