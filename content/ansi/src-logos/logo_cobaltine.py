@@ -57,13 +57,16 @@ def pillar(c, x, top, bottom):
 
 
 def arch(c):
-    """The pointed vault joining the two pillars above the letters."""
-    left = "▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄"
-    c.text(3, 1, "▄▄▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀", BLUE)
-    c.text(40, 1, "▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▄▄", BLUE)
-    c.text(14, 0, left[:25] + "▄▄▄" + left[:25], DARK)
-    c.text(38, 0, "▄█▄", LBLUE)
-    c.text(39, 1, "▀", LBLUE, BLUE)
+    """The pointed vault rising from both pillars to a peak over the letters."""
+    pix = [[None] * 80 for _ in range(6)]
+    for x in range(2, 40):
+        y = 5 - round((x - 2) * 5 / 37)
+        for px in (x, 79 - x):
+            pix[y][px] = LBLUE
+            if y + 1 < 6:
+                pix[y + 1][px] = BLUE
+    draw_pixels(c, 0, 0, pix)
+    c.text(39, 0, "▀▀", WHITE, BLUE)
 
 
 def build():
