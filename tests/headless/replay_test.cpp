@@ -118,6 +118,30 @@ TEST(Replay, WithoutMouseTheDriverDoesNotAnswer) {
     EXPECT_EQ(run_program(o).exit_status, 0);
 }
 
+TEST(Replay, PointerIsReportedAndShownInvertedOnlyWhileVisible) {
+    for (int shows : {0, 1}) {
+        auto program = [shows] {
+            dos::Regs regs;
+            dos::int33(regs); // reset: hidden until one show
+            for (int i = 0; i < shows; ++i) {
+                regs.ax = 1;
+                dos::int33(regs);
+            }
+            dos::cprintf("A");
+            return dos::getch();
+        };
+        ReplayResult r = run_program(keys("move 1 1;key x", program));
+        ASSERT_TRUE(r.ok) << r.error;
+        EXPECT_EQ(r.pointer_shown, shows == 1);
+        std::vector<uint8_t> seen = r.cells_with_pointer();
+        EXPECT_EQ(r.cells[0], 'A');
+        EXPECT_EQ(r.cells[1], 0x07) << "video memory never holds the pointer";
+        EXPECT_EQ(seen[0], 'A');
+        EXPECT_EQ(seen[1], shows ? 0x70 : 0x07);
+        EXPECT_TRUE(has_line(r.state, shows ? "pointer=1,1" : "pointer=hidden")) << r.state;
+    }
+}
+
 TEST(Replay, ChildRunsAreRecordedWithTheirScriptedResults) {
     auto show_pictures = [] {
         int first = dos::spawn_wait("ZEB2.DAT", {"ZEB2.DAT", "ZEB4.DAT"});

@@ -76,8 +76,8 @@ int main(int argc, char** argv) {
     if (!cl.png_file.empty()) {
         std::string error;
         int font_height = result.rows > 25 ? 8 : 16;
-        if (!render::write_png(cl.png_file, result.cells.data(), result.rows, font_height,
-                               &error)) {
+        std::vector<uint8_t> cells = cl.pointer ? result.cells_with_pointer() : result.cells;
+        if (!render::write_png(cl.png_file, cells.data(), result.rows, font_height, &error)) {
             std::fprintf(stderr, "nocturnix-replay: %s\n", error.c_str());
             written = false;
         }

@@ -10,6 +10,7 @@
 #include "hosts/headless/render.h"
 #include "platform/cp437.h"
 #include "platform/machine.h"
+#include "platform/mouse.h"
 
 namespace replay {
 namespace {
@@ -62,6 +63,9 @@ std::string state_lines(const ReplayResult& r) {
     line("dfp", r.data_file_open ? "open" : "none");
     num("mode", r.mode);
     line("cursor", std::to_string(r.cursor_x) + "," + std::to_string(r.cursor_y));
+    line("pointer", r.pointer_shown
+                        ? std::to_string(r.pointer_x) + "," + std::to_string(r.pointer_y)
+                        : "hidden");
     num("now_ms", static_cast<long>(r.now_ms));
     num("exited", r.exited ? 1 : 0);
     return out;
@@ -93,6 +97,17 @@ std::string ReplayResult::text() const {
 
 std::string ReplayResult::attributes() const {
     return render::screen_attributes(cells.data(), rows);
+}
+
+std::vector<uint8_t> ReplayResult::cells_with_pointer() const {
+    std::vector<uint8_t> out = cells;
+    if (!pointer_shown) return out;
+    size_t at = static_cast<size_t>(((pointer_y - 1) * dos::kCols + pointer_x - 1) * 2);
+    if (at + 1 >= out.size()) return out;
+    auto shown = dos::pointer_cell_view(static_cast<uint16_t>(out[at] | out[at + 1] << 8));
+    out[at] = static_cast<uint8_t>(shown & 0xFF);
+    out[at + 1] = static_cast<uint8_t>(shown >> 8);
+    return out;
 }
 
 ReplayResult run_program(const ReplayOptions& options) {
@@ -133,6 +148,9 @@ ReplayResult run_program(const ReplayOptions& options) {
     result.cells.assign(m.vram, m.vram + dos::kCols * m.rows * 2);
     result.cursor_x = m.cursor_x + 1;
     result.cursor_y = m.cursor_y + 1;
+    result.pointer_shown = dos::pointer_visible();
+    result.pointer_x = dos::pointer_column() + 1;
+    result.pointer_y = dos::pointer_row() + 1;
     result.now_ms = host.now_ms();
     result.runs = host.runs();
     result.data_file_open = state.dfp != nullptr;

@@ -27,14 +27,18 @@ struct ReplayResult {
     int exit_status = 0;
     int mode = 3; // text mode at the end: 3 or 64
     int rows = 25;
-    std::vector<uint8_t> cells;     // video memory of the rows shown, character then attribute
-    int cursor_x = 1, cursor_y = 1; // 1-based screen cell
-    int64_t now_ms = 0;             // the virtual clock at the end
+    std::vector<uint8_t> cells;       // video memory of the rows shown, character then attribute
+    int cursor_x = 1, cursor_y = 1;   // 1-based screen cell
+    bool pointer_shown = false;       // the driver shows its pointer at the end ...
+    int pointer_x = 1, pointer_y = 1; // ... on this 1-based screen cell
+    int64_t now_ms = 0;               // the virtual clock at the end
     std::vector<headless::ChildRun> runs;
     bool data_file_open = false; // the reader held its data file open at the end
     std::string state;           // the Program state as name=value lines
 
-    std::string text() const;       // the screen as UTF-8 rows
+    std::string text() const; // the screen as UTF-8 rows
+    // The cells as a person sees them: the pointer's cell shown inverted when shown.
+    std::vector<uint8_t> cells_with_pointer() const;
     std::string attributes() const; // the attribute plane, two hex digits a cell
 };
 

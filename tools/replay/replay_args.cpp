@@ -4,9 +4,10 @@
 
 namespace replay {
 
-const char* const kUsage = "usage: nocturnix-replay [--dir DIR] (--script FILE | --keys STEPS)\n"
-                           "         [--cells FILE] [--text FILE] [--attrs FILE] [--png FILE]\n"
-                           "         [--state FILE] [--runs FILE] [--settle MS] [--no-mouse]\n";
+const char* const kUsage =
+    "usage: nocturnix-replay [--dir DIR] (--script FILE | --keys STEPS)\n"
+    "         [--cells FILE] [--text FILE] [--attrs FILE] [--png FILE]\n"
+    "         [--state FILE] [--runs FILE] [--settle MS] [--no-mouse] [--pointer]\n";
 
 CommandLine parse_command_line(const std::vector<std::string>& args) {
     CommandLine cl;
@@ -18,6 +19,10 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
         const std::string& opt = args[i];
         if (opt == "--no-mouse") {
             cl.mouse = false;
+            continue;
+        }
+        if (opt == "--pointer") {
+            cl.pointer = true;
             continue;
         }
         if (opt == "--help" || opt == "-h") {

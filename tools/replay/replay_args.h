@@ -14,6 +14,7 @@ struct CommandLine {
     std::string cells_file, text_file, attrs_file, png_file, state_file, runs_file;
     int64_t settle_ms = 1000;
     bool mouse = true;
+    bool pointer = false; // --pointer: the PNG shows the mouse pointer
     bool help = false;
     std::string error; // set when the command line is bad
 };
