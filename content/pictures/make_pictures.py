@@ -367,7 +367,10 @@ def menu5():
 # ---------------------------------------------------------------- 6 Greyscale Rhapsody
 def menu6():
     c = Canvas()
-    # a staff with notes running across the top
+    # a staff with notes running across the top, under its tempo
+    c.put(5, 1, "adagio notturno", DGREY)
+    c.put(21, 1, "♪ = 60", LGREY)
+    c.put(62, 1, "op. 5, no. 6", DGREY)
     for y in (2, 3, 4, 5, 6):
         c.put(1, y, "─" * 80, DGREY)
     c.put(3, 3, "§", WHITE)
