@@ -74,6 +74,32 @@ def cloud_colour(x, y, ch):
     return BLUE if ch == MEDIUM else DARK
 
 
+# A halcyon is a kingfisher: one sits on a branch by the water.
+KINGFISHER = [
+    "     ▄▄▄",
+    " ▄▄▄██■█▄",
+    "     ▐▓██▌",
+    "     ▐▓▓██▌",
+    "      ▀▓▓██▄",
+    "        ▐▌ ▀▀▄▄",
+    "▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀",
+]
+
+
+def kingfisher_colour(x, y, ch):
+    if y == 6:
+        return BROWN                        # the branch
+    if ch == "■":
+        return (BLACK, CYAN)                # the eye
+    if ch == DENSE:
+        return BROWN                        # the rust-red breast
+    if y == 1 and x < 5:
+        return DARK                         # the long beak
+    if y == 5 and x < 10:
+        return RED                          # the feet
+    return LCYAN if y < 2 else (CYAN if x < 9 else BLUE)
+
+
 MOON = ["  ▄▄▄▄", " ██▀", " ██▄", "  ▀▀▀▀"]
 
 SPARKS = [(2, 3, "∙", DARK), (24, 3, "+", CYAN), (30, 0, "∙", GREY), (27, 2, "*", WHITE),
@@ -98,10 +124,11 @@ def build():
     for x in range(3, 80, 9):
         c.set(x, 11, "▄", CYAN)
     c.stamp(70, 0, MOON, lambda x, y, ch: WHITE if x < 3 else LCYAN)
-    c.text(8, 16, "─" * 20, BLUE)
+    c.text(14, 16, "─" * 14, BLUE)
     c.text(29, 16, "c y a n   d r i f t", LCYAN)
     c.text(50, 16, "─" * 20, BLUE)
     c.centre(18, "nocturnix #5  ∙  zorvanthelmix", CYAN)
+    c.stamp(3, 16, KINGFISHER, kingfisher_colour)
     # Signature: a small rounded "ld" mark and the name.
     c.text(55, 20, "▄▀▄", LCYAN)
     c.text(55, 21, "▀▄▀", CYAN)
