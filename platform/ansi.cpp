@@ -174,7 +174,7 @@ struct Run {
         st.phase = AnsiState::Phase::Params;
         st.nparams = 0;
         st.param_started = false;
-        std::memset(st.params, 0, sizeof st.params);
+        st.params[0] = 0; // each later parameter is zeroed when its ';' arrives
     }
 
     void param_byte(uint8_t b) {
@@ -184,6 +184,7 @@ struct Run {
             st.param_started = true;
         } else if (b == ';') {
             if (st.nparams < kMaxParams) ++st.nparams;
+            if (st.nparams < kMaxParams) st.params[st.nparams] = 0;
             st.param_started = false;
         } else if (b == '=' || b == '?') {
             // private-mode markers carry no meaning here
@@ -217,6 +218,63 @@ struct Run {
     }
 };
 
+// The common case: a run of glyphs outside any sequence, written a row at a time with
+// the state in plain locals (stores into the cells may alias anything reached through
+// a pointer, so the compiler would otherwise reload it after every byte).
+const uint8_t* glyph_run(Run& r, const uint8_t* p, const uint8_t* end) {
+    const uint8_t attr = r.st.attr;
+    int x = r.x;
+    uint64_t written = 0;
+    while (p != end && kClass.of[*p] == Glyph) {
+        uint8_t* row = r.cells + r.y * kRowBytes;
+        int start = x;
+        while (x < kCols && p != end && kClass.of[*p] == Glyph) {
+            row[2 * x] = *p++;
+            row[2 * x + 1] = attr;
+            ++x;
+        }
+        written += static_cast<uint64_t>(x - start);
+        if (x < kCols) break;
+        if (!r.st.wrap) {
+            // Wrap off: the cursor stays in column 80 and the next glyph overwrites it.
+            x = kCols - 1;
+            continue;
+        }
+        x = 0;
+        r.line_feed();
+    }
+    r.x = x;
+    r.written += written;
+    return p;
+}
+
+// Digits, ';', '=' and '?' of a sequence's parameters, in a tight loop; stops at the
+// first other byte, which the caller hands to the state machine.
+const uint8_t* param_run(AnsiState& st, const uint8_t* p, const uint8_t* end) {
+    int n = st.nparams;
+    int v = n < kMaxParams ? st.params[n] : 0;
+    for (; p != end; ++p) {
+        uint8_t b = *p;
+        if (b >= '0' && b <= '9') {
+            v = (v * 10 + (b - '0')) & 0xFF;
+            st.param_started = true;
+        } else if (b == ';') {
+            if (n < kMaxParams) {
+                st.params[n] = v;
+                ++n;
+            }
+            v = 0; // stored below or at the next ';'
+
+            st.param_started = false;
+        } else if (b != '=' && b != '?') {
+            break;
+        }
+    }
+    if (n < kMaxParams) st.params[n] = v;
+    st.nparams = n;
+    return p;
+}
+
 } // namespace
 
 uint8_t ansi_to_vga(int ansi_colour) {
@@ -230,14 +288,18 @@ void ansi_write(AnsiCanvas& canvas, const uint8_t* data, size_t n) {
           clamp(*canvas.cursor_y, 0, canvas.rows - 1), *canvas.st};
     r.lowest = canvas.lowest_row;
     r.note_row();
+    const uint8_t* p = data;
     const uint8_t* end = data + n;
-    for (const uint8_t* p = data; p != end; ++p) {
-        // The common case, a glyph outside any sequence, stays in this tight loop.
+    while (p != end) {
         if (r.st.phase == AnsiState::Phase::Normal && kClass.of[*p] == Glyph) {
-            r.glyph(*p);
-        } else {
-            r.step(*p);
+            p = glyph_run(r, p, end);
+            continue;
         }
+        if (r.st.phase == AnsiState::Phase::Params) {
+            p = param_run(r.st, p, end);
+            if (p == end) break;
+        }
+        r.step(*p++);
     }
     *canvas.cursor_x = r.x;
     *canvas.cursor_y = r.y;
