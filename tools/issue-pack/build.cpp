@@ -1,0 +1,140 @@
+#include "tools/issue-pack/build.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "tools/issue-pack/items.h"
+#include "tools/issue-pack/record.h"
+#include "tools/issue-pack/source.h"
+
+namespace issue_pack {
+namespace {
+
+// "item 15 (Poems1 / The Sysop Sleeps, 15-the-sysop-sleeps.txt)"
+std::string item_label(int n, const std::string& file) {
+    std::string label = "item " + std::to_string(n) + " (" + item_caption(n);
+    if (!file.empty()) label += ", " + file;
+    return label + ")";
+}
+
+// The Item number a file name starts with ("07-name.ans"), or -1 without one.
+int name_item(const std::string& name) {
+    if (name.size() < 4 || !std::isdigit(static_cast<unsigned char>(name[0])) ||
+        !std::isdigit(static_cast<unsigned char>(name[1])) || name[2] != '-')
+        return -1;
+    return (name[0] - '0') * 10 + (name[1] - '0');
+}
+
+struct Placed {
+    std::string file;
+    std::string record;
+};
+
+} // namespace
+
+BuildResult build_issue(const std::vector<Source>& articles, const std::vector<Source>& ansi) {
+    BuildResult result;
+    std::vector<Placed> placed(kItems + 1);
+
+    auto take = [&](const Source& source, Kind kind) {
+        const int n = name_item(source.name);
+        if (n < 0) {
+            result.errors.push_back(source.name +
+                                    ": the name must begin with a two-digit Item number and '-'");
+            return;
+        }
+        if (n < 1 || n > kItems) {
+            result.errors.push_back(source.name + ": unknown Item number " + std::to_string(n));
+            return;
+        }
+        if (item_kind(n) != kind) {
+            result.errors.push_back(
+                item_label(n, source.name) + ": the item reads " +
+                (item_kind(n) == Kind::None
+                     ? std::string("nothing from the data file")
+                     : std::string("a record of kind ") + kind_name(item_kind(n))) +
+                ", not " + kind_name(kind));
+            return;
+        }
+        if (!placed[n].file.empty()) {
+            result.errors.push_back(item_label(n, source.name) +
+                                    ": the item already has a source, " + placed[n].file);
+            return;
+        }
+        const ParsedSource parsed = kind == Kind::Article ? parse_article(source.name, source.bytes)
+                                                          : parse_ansi(source.name, source.bytes);
+        for (const std::string& warning : parsed.warnings)
+            result.warnings.push_back(item_label(n, "") + ": " + warning);
+        if (!parsed.ok) {
+            result.errors.push_back(item_label(n, "") + ": " + parsed.error);
+            return;
+        }
+        placed[n] = {source.name, parsed.record};
+    };
+    for (const Source& source : articles)
+        take(source, Kind::Article);
+    for (const Source& source : ansi)
+        take(source, Kind::Ansi);
+
+    for (int n = 1; n <= kItems; ++n) {
+        const Kind kind = item_kind(n);
+        if (kind == Kind::None || !placed[n].file.empty()) continue;
+        // Without its End markers the reader would run on into the next record.
+        placed[n].record = kind == Kind::Article ? "\xFA\xFA\xFA" : "\xFA";
+        result.warnings.push_back(item_label(n, "") + ": no source; an empty record stands in");
+    }
+
+    int64_t size = 1;
+    for (int n = 1; n <= kItems; ++n) {
+        if (item_kind(n) == Kind::None) continue;
+        const auto bytes = static_cast<int64_t>(placed[n].record.size());
+        const int64_t room = record_room(n);
+        if (room >= 0 && bytes > room)
+            result.errors.push_back(item_label(n, placed[n].file) + ": record of " +
+                                    std::to_string(bytes) + " bytes does not fit its room of " +
+                                    std::to_string(room) + " bytes (" +
+                                    std::to_string(bytes - room) + " over)");
+        size = std::max(size, record_start(n) + bytes);
+    }
+    if (!result.errors.empty()) return result;
+
+    result.image.assign(static_cast<size_t>(size), '\0');
+    for (int n = 1; n <= kItems; ++n) {
+        if (item_kind(n) == Kind::None) continue;
+        std::copy(placed[n].record.begin(), placed[n].record.end(),
+                  result.image.begin() + record_start(n));
+    }
+    result.ok = true;
+    return result;
+}
+
+bool read_sources(const std::string& dir, const std::string& extension,
+                  std::vector<Source>& sources, std::string& error) {
+    namespace fs = std::filesystem;
+    std::error_code code;
+    std::vector<fs::path> paths;
+    for (fs::directory_iterator it(dir, code), end; !code && it != end; it.increment(code))
+        if (it->is_regular_file() && it->path().extension() == extension)
+            paths.push_back(it->path());
+    if (code) {
+        error = dir + ": " + code.message();
+        return false;
+    }
+    std::sort(paths.begin(), paths.end());
+    for (const fs::path& path : paths) {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream bytes;
+        if (in) bytes << in.rdbuf();
+        if (!in || in.bad()) {
+            error = path.string() + ": cannot be read";
+            return false;
+        }
+        sources.push_back({path.filename().string(), bytes.str()});
+    }
+    return true;
+}
+
+} // namespace issue_pack

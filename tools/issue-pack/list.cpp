@@ -1,0 +1,73 @@
+#include <cstdio>
+
+#include "platform/cp437.h"
+#include "tools/issue-pack/build.h"
+#include "tools/issue-pack/items.h"
+#include "tools/issue-pack/record.h"
+
+namespace issue_pack {
+namespace {
+
+// Code page 437 bytes shown as UTF-8, padded with spaces to `width` characters.
+std::string shown(const std::string& bytes, size_t width) {
+    std::string text;
+    for (char c : bytes)
+        text += cp437::to_utf8(static_cast<uint8_t>(c));
+    for (size_t n = bytes.size(); n < width; ++n)
+        text.push_back(' ');
+    return text;
+}
+
+} // namespace
+
+std::string list_issue(const std::string& image) {
+    std::string out;
+    char line[160];
+    std::snprintf(line, sizeof line, "%4s %-5s %7s %-7s %-31s %-31s %5s %6s %6s %s\n", "item",
+                  "s/t", "offset", "kind", "title", "author", "lines", "size", "room", "state");
+    out += line;
+    int records = 0, over = 0;
+    for (int n = 1; n <= kItems; ++n) {
+        const Kind kind = item_kind(n);
+        if (kind == Kind::None) continue;
+        int s = 0, t = 0;
+        item_place(n, s, t);
+        const auto start = static_cast<size_t>(record_start(n));
+        std::string title = "-", author = "-", rows = "-";
+        size_t end = start;
+        if (start < image.size()) {
+            if (kind == Kind::Article) {
+                std::string text;
+                end = read_field(image, end, title);
+                end = read_field(image, end, author);
+                end = read_field(image, end, text);
+                bool cut = false;
+                rows = std::to_string(text_rows(text, cut)) + (cut ? "+" : "");
+            } else {
+                std::string art;
+                end = read_field(image, end, art);
+            }
+        }
+        const int64_t size = static_cast<int64_t>(end) - static_cast<int64_t>(start);
+        const int64_t room = record_room(n);
+        const char* state = start >= image.size()      ? "ABSENT"
+                            : room >= 0 && size > room ? "OVER"
+                                                       : "OK";
+        ++records;
+        if (room >= 0 && size > room) ++over;
+        const std::string place = std::to_string(s) + "/" + std::to_string(t);
+        std::snprintf(line, sizeof line, "%4d %-5s %7lld %-7s ", n, place.c_str(),
+                      static_cast<long long>(start - 1), kind_name(kind));
+        out += line;
+        out += shown(title, 31) + " " + shown(author, 31);
+        std::snprintf(line, sizeof line, " %5s %6lld %6s %s\n", rows.c_str(),
+                      static_cast<long long>(size), room >= 0 ? std::to_string(room).c_str() : "-",
+                      state);
+        out += line;
+    }
+    std::snprintf(line, sizeof line, "%d records, %d over their room, file of %zu bytes\n", records,
+                  over, image.size());
+    return out + line;
+}
+
+} // namespace issue_pack
