@@ -27,8 +27,8 @@ def word_pixels(word, xscale=2):
 
 
 SNAKE = [
-    "  ▄▄▀▀▀▀▄▄        ▄▄▀▀▀▀▄▄        ▄▄▀▀▀▀▄▄          ▄▄▄",
-    "▀▀        ▀▀▄▄▄▄▀▀        ▀▀▄▄▄▄▀▀        ▀▀▄▄▄▄▄▄█████▄",
+    "  ▄▄▀▀▀▀▄▄        ▄▄▀▀▀▀▄▄        ▄▄▀▀▀▀▄▄            ▄▄▄▄",
+    "▀▀        ▀▀▄▄▄▄▀▀        ▀▀▄▄▄▄▀▀        ▀▀▄▄▄▄▄▄▄▄▄█████▀",
 ]
 
 
@@ -38,8 +38,9 @@ def build():
     draw_pixels(c, left, 8, word_pixels("UMBRA"))
     # The snake: green scales, light where the coil catches the light.
     c.stamp(left - 4, 12, SNAKE, lambda x, y, ch: LGREEN if (x // 8) % 2 == 0 and y == 0 else GREEN)
-    c.set(left + 51, 13, "°", YELLOW, GREEN)   # the eye
-    c.text(left + 54, 13, "─<", LRED)           # the tongue
+    head_end = left - 4 + len(SNAKE[1])         # the cell after the nose
+    c.set(head_end - 3, 13, UPPER, YELLOW, GREEN)  # the eye
+    c.text(head_end, 13, "─<", LRED)              # the tongue
     # Ripples of the deep water below, and tight corner brackets.
     c.text(left - 2, 14, "≈  ~ ≈≈   ≈  ~≈     ≈ ~   ≈≈ ~  ≈   ~≈ ≈    ≈~  ≈", BLUE)
     for x, y, s in ((left - 7, 6, "┌──"), (left + 55, 6, "──┐"), (left - 7, 16, "└──"), (left + 55, 16, "──┘")):
