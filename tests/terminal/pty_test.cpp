@@ -1,0 +1,181 @@
+// ansiview run in a pseudo-terminal: the terminal must come back exactly as it was,
+// however the program ends.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
+#include <fstream>
+#include <poll.h>
+#include <pty.h>
+#include <string>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+const char kRestore[] =
+    "\x1b[?2026l\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l\x1b[0m\x1b[?25h\x1b[?1049l";
+const char kRestoreNoSync[] =
+    "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l\x1b[0m\x1b[?25h\x1b[?1049l";
+const char kEnter[] = "\x1b[?1049h";
+
+class PtyRun {
+  public:
+    explicit PtyRun(bool answer_query) : answer_query_(answer_query) {}
+    ~PtyRun() {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        if (master_ >= 0) close(master_);
+    }
+
+    bool Start(const std::string& file) {
+        winsize ws{};
+        ws.ws_row = 50;
+        ws.ws_col = 80;
+        int slave = -1;
+        if (openpty(&master_, &slave, nullptr, nullptr, &ws) != 0) return false;
+        tcgetattr(master_, &before_);
+        pid_ = fork();
+        if (pid_ == 0) {
+            setsid();
+            ioctl(slave, TIOCSCTTY, 0);
+            dup2(slave, 0);
+            dup2(slave, 1);
+            dup2(slave, 2);
+            close(master_);
+            close(slave);
+            setenv("TERM", "xterm-256color", 1);
+            unsetenv("NOCTURNIX_NO_MOUSE");
+            execl(ANSIVIEW, "ansiview", file.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(slave);
+        return pid_ > 0;
+    }
+
+    // Reads output until it holds `text` (or the time is up); answers the query.
+    bool ReadUntil(const std::string& text, size_t from = 0, int timeout_ms = 3000) {
+        for (int waited = 0; waited < timeout_ms; waited += 10) {
+            if (output_.find(text, from) != std::string::npos) return true;
+            if (!ReadSome(10)) return output_.find(text, from) != std::string::npos;
+        }
+        return false;
+    }
+
+    // Reads until the program has closed the terminal, then reaps it.
+    int Finish() {
+        for (int waited = 0; waited < 5000 && ReadSome(10); waited += 10) {
+        }
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return status;
+    }
+
+    void Type(const std::string& bytes) {
+        ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    }
+    void Signal(int sig) { kill(pid_, sig); }
+    const std::string& output() const { return output_; }
+
+    bool TermiosUnchanged() const {
+        termios after{};
+        tcgetattr(master_, &after);
+        return after.c_iflag == before_.c_iflag && after.c_oflag == before_.c_oflag &&
+               after.c_lflag == before_.c_lflag && after.c_cflag == before_.c_cflag &&
+               std::memcmp(after.c_cc, before_.c_cc, sizeof after.c_cc) == 0;
+    }
+
+  private:
+    // False once the other side is gone.
+    bool ReadSome(int timeout_ms) {
+        pollfd p{master_, POLLIN, 0};
+        if (poll(&p, 1, timeout_ms) <= 0) return true;
+        char buf[4096];
+        ssize_t n = read(master_, buf, sizeof buf);
+        if (n <= 0) return false;
+        output_.append(buf, static_cast<size_t>(n));
+        if (answer_query_ && !answered_ && output_.find("\x1b[c") != std::string::npos) {
+            answered_ = true;
+            Type("\x1b[?2026;2$y\x1b[?62;22c");
+        }
+        return true;
+    }
+
+    bool answer_query_;
+    bool answered_ = false;
+    int master_ = -1;
+    pid_t pid_ = -1;
+    termios before_{};
+    std::string output_;
+};
+
+std::string ArtFile() {
+    std::string path = testing::TempDir() + "pty_art.ans";
+    std::ofstream(path, std::ios::binary)
+        << "\x1b[2J\x1b[1;33;44mHello\x1b[0m \x1b[5mblink\r\n\xdb\xb1";
+    return path;
+}
+
+bool EndsWith(const std::string& s, const std::string& tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+TEST(Pty, TerminalRestoredHoweverTheProgramEnds) {
+    struct Case {
+        const char* how;
+        bool answer_query;
+        void (*end)(PtyRun&);
+        bool (*status_ok)(int);
+    };
+    const Case cases[] = {
+        {"a key", true, [](PtyRun& r) { r.Type("q"); },
+         [](int s) { return WIFEXITED(s) && WEXITSTATUS(s) == 0; }},
+        {"a key, terminal answers no query", false, [](PtyRun& r) { r.Type("\x1b[B"); },
+         [](int s) { return WIFEXITED(s) && WEXITSTATUS(s) == 0; }},
+        {"SIGTERM", true, [](PtyRun& r) { r.Signal(SIGTERM); },
+         [](int s) { return WIFSIGNALED(s) && WTERMSIG(s) == SIGTERM; }},
+        {"Ctrl+C", true, [](PtyRun& r) { r.Type("\x03"); },
+         [](int s) { return WIFSIGNALED(s) && WTERMSIG(s) == SIGINT; }},
+        {"a crash", true, [](PtyRun& r) { r.Signal(SIGSEGV); },
+         [](int s) { return WIFSIGNALED(s) && WTERMSIG(s) == SIGSEGV; }},
+    };
+    std::string art = ArtFile();
+    for (const Case& c : cases) {
+        PtyRun run(c.answer_query);
+        ASSERT_TRUE(run.Start(art)) << c.how;
+        ASSERT_TRUE(run.ReadUntil("blink")) << c.how << ": the art never showed";
+        EXPECT_FALSE(run.TermiosUnchanged()) << c.how << ": raw mode expected while running";
+        c.end(run);
+        int status = run.Finish();
+        EXPECT_TRUE(c.status_ok(status)) << c.how << ": status " << status;
+        EXPECT_TRUE(EndsWith(run.output(), c.answer_query ? kRestore : kRestoreNoSync))
+            << c.how << ": output does not end with the restore sequences";
+        EXPECT_TRUE(run.TermiosUnchanged()) << c.how;
+        bool synchronized = run.output().find("\x1b[?2026h") != std::string::npos;
+        EXPECT_EQ(synchronized, c.answer_query) << c.how;
+    }
+}
+
+TEST(Pty, StopGivesTheTerminalBackAndContinueRepaints) {
+    PtyRun run(true);
+    ASSERT_TRUE(run.Start(ArtFile()));
+    ASSERT_TRUE(run.ReadUntil("blink"));
+    size_t mark = run.output().size();
+    run.Type("\x1a"); // Ctrl+Z
+    // Restore first, then (once continued) the alternate screen again and the art.
+    ASSERT_TRUE(run.ReadUntil(kRestore, mark));
+    size_t restored = run.output().find(kRestore, mark);
+    run.Signal(SIGCONT);
+    EXPECT_TRUE(run.ReadUntil(kEnter, restored)) << "the terminal is not taken again";
+    EXPECT_TRUE(run.ReadUntil("Hello", restored)) << "no repaint";
+    run.Type("q");
+    int status = run.Finish();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(run.TermiosUnchanged());
+}
+
+} // namespace
