@@ -13,7 +13,7 @@ TITLE_COLOURS = [WHITE, LCYAN, LCYAN, CYAN, CYAN, BLUE]
 
 GROUP_COLOURS = {"umbra": LRED, "flux": PINK, "halcyon": LCYAN}
 
-# (name, first role line, second role line); a [group] tag is coloured.
+# (name, role lines); a [group] tag is coloured; None leaves a blank row.
 LEFT = [
     ("Nightjar", "editor-in-chief, poetry", "sysop: lantern basement"),
     ("Palefox", "co-editor", "stories: the long signal"),
@@ -23,17 +23,22 @@ LEFT = [
     ("Cobaltine", "ansi artist [flux]", "sysop+ad: neon catacombs"),
     ("Mothwing", "ansi artist [flux]", "ad: saltmarsh"),
     ("Lumen Drift", "ansi artist [halcyon]", "ad: frostgate"),
-    ("Saltmarrow", "ansi artist [halcyon]", "sysop+ad: velvet static"),
+    ("Saltmarrow", "ansi artist [halcyon]", "ad: velvet static"),
 ]
 RIGHT = [
     ("Tidewhisper", "vga artist", "the pictures and menus"),
-    ("Wren Halloway", "poetry", ""),
-    ("Ashgrove", "poetry, stories", ""),
-    ("Marisol Quint", "poetry, stories", ""),
+    ("Wren Halloway", "poetry"),
+    ("Ashgrove", "poetry, stories"),
+    ("Marisol Quint", "poetry, stories"),
     ("Kestrel", "poetry, stories", "sysop: the quiet relay"),
-    ("Old Static", "poetry", "sysop: hollow orbit"),
+    ("Old Static", "poetry"),
     ("Juniper Vale", "poetry", "sysop: frostgate"),
-    ("Halfmoon", "poetry", "sysop: saltmarsh"),
+    ("Halfmoon", "poetry"),
+    None,
+    ("Tallowreed", "sysop: saltmarsh"),
+    ("Murmur", "sysop: velvet static"),
+    ("Perigee", "sysop: hollow orbit"),
+    None,
     ("You", "reader, caller, critic", "write us on any board"),
 ]
 
@@ -84,12 +89,17 @@ def role(c, x, y, text):
 
 
 def roster(c, x, entries):
-    for n, (name, first, second) in enumerate(entries):
-        y = 5 + 2 * n
+    y = 5
+    for n, entry in enumerate(entries):
+        if entry is None:
+            y += 1
+            continue
+        name, *lines = entry
         c.text(x, y, name, WHITE if n % 2 == 0 else LCYAN)
-        role(c, x + 14, y, first)
-        if second:
-            role(c, x + 14, y + 1, second)
+        for line in lines:
+            role(c, x + 14, y, line)
+            y += 1
+    assert y <= 23, "the roster runs into the frame"
 
 
 def build():

@@ -17,17 +17,17 @@ ROW_COLOURS = [YELLOW, YELLOW, YELLOW, BROWN, BROWN, BROWN, BROWN, RED, RED, RED
 BOARDS = [
     ("The Lantern Basement", "world hq", "Nightjar", "+1 (555) 013-0147", "4",
      "the lamp stays lit", "28.8 v.34", "24 hours"),
-    ("Saltmarsh", "dist site", "Halfmoon", "+1 (555) 021-0162", "2",
+    ("Saltmarsh", "dist site", "Tallowreed", "+1 (555) 021-0162", "2",
      "files from the tide", "14.4 v.32b", "22:00 - 07:00"),
     ("The Quiet Relay", "us hq", "Kestrel", "+1 (555) 034-0119", "3",
      "whisper, then post", "28.8 v.34", "24 hours"),
     ("Neon Catacombs", "euro hq", "Cobaltine", "+1 (555) 048-0175", "2",
      "art under the city", "14.4 hst", "24 hours"),
-    ("Velvet Static", "dist site", "Saltmarrow", "+1 (555) 052-0133", "1",
+    ("Velvet Static", "dist site", "Murmur", "+1 (555) 052-0133", "1",
      "soft noise all night", "14.4 v.32b", "21:00 - 06:00"),
     ("Frostgate", "canadian hq", "Juniper Vale", "+1 (555) 067-0191", "2",
      "cold nights, warm art", "28.8 v.34", "24 hours"),
-    ("Hollow Orbit", "dist site", "Old Static", "+1 (555) 079-0108", "1",
+    ("Hollow Orbit", "dist site", "Perigee", "+1 (555) 079-0108", "1",
      "far out, still on", "9600 v.32", "weekends"),
 ]
 
