@@ -19,9 +19,13 @@ int wherex();
 int wherey();
 int cprintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void _setcursortype(int type); // 0 hidden, 2 normal
+// kbhit() with no key waiting is an input poll (see platform/idle.h): the host may
+// take input then, and is told to idle when the program spins with nothing to do.
 int kbhit();
+// Waits in host()->idle() until a key arrives. Without a host and with no key waiting
+// it returns 0 at once instead of hanging (tests rely on that).
 int getch();
-void delay(int ms);
+void delay(int ms); // host()->sleep_ms(ms); returns at once without a host
 
 // --- Standard output: a DOS text stream read by the ANSI interpreter ---
 void write_stdout(uint8_t byte);
@@ -35,10 +39,14 @@ uint16_t peek_cell(int offset_cells);
 struct Regs {
     uint16_t ax = 0, bx = 0, cx = 0, dx = 0, bp = 0, si = 0, di = 0, ds = 0, es = 0, flags = 0;
 };
+// Functions 0-9, 11, 15 and 16; others are ignored. Without a pointer device
+// (set_mouse_installed(false)) no driver answers and the registers stay as they were.
+// Function 3 is an input poll, like kbhit() with no key waiting.
 void int33(Regs& regs);
 
 // --- Programs ---
 // Runs `file` by exactly that name with `argv` and waits; -1 when it could not start.
+// Goes through host()->run_child() when a host is attached, else run_program().
 int spawn_wait(const std::string& file, const std::vector<std::string>& argv);
 // Bytes free for allocation, as an unsigned 32-bit figure.
 uint32_t free_memory();
