@@ -194,69 +194,84 @@ def menu2():
 
 
 # ---------------------------------------------------------------- 3 Blue Cathedral
+def lancet(cx, half, spring, peak):
+    """Half-widths of a pointed arch, pixel row by pixel row from its springing line up
+    to its point: two arcs of an equilateral arch, squeezed to the height asked for."""
+    rows = {}
+    for y in range(peak, spring + 1):
+        t = (spring - y) / max(1, spring - peak)
+        rows[y] = half * (math.sqrt(4 - 3 * t * t) - 1)
+    return rows
+
+
 def menu3():
     c = Canvas()
-    pix = Pixels()
-    gap = 2
-    x0 = logo_x("NOCTURNIX", gap)
-    draw_word(pix, x0, 1, "NOCTURNIX", gradient([(0, WHITE), (2, LBLUE), (6, BLUE)]), gap,
-              shadow=DGREY)
-    pix.draw_onto(c)
-    # cornice under the name
-    c.put(1, 7, "▄" * 80, DGREY)
-    c.put(1, 8, "▀▄" * 40, DGREY)
-    # three pointed arches on pillars
-    arch = Pixels()
-
-    def pointed_arch(cx, half, spring, peak, colour):
-        # two arcs that meet in a point: x offset shrinks as the arch rises
-        for y in range(peak, spring + 1):
-            t = (spring - y) / max(1, spring - peak)
-            dx = half * math.sqrt(max(0.0, 1 - t * t)) if t < 1 else 0
-            for side in (-1, 1):
-                x = round(cx + side * dx)
-                arch.set(x, y, colour)
-                arch.set(x - side, y, colour)
-        return
-
-    pointed_arch(39.5, 14, 32, 17, LBLUE)
-    pointed_arch(14, 7, 34, 24, BLUE)
-    pointed_arch(65, 7, 34, 24, BLUE)
-    # rose window in the great arch: glass in rings and spokes
+    # the west front: stone in the background, openings cut into it
+    for y in range(9, 22):
+        for x in range(1, 81):
+            c.put(x, y, LIGHT if (x + y) % 7 else MEDIUM, DGREY)
+    openings = Pixels()
+    outline = Pixels()
+    arches = [(39.5, 15, 42, 16), (13.5, 7, 42, 24), (66.5, 7, 42, 24)]
+    for cx, half, spring, peak in arches:
+        for y, dx in lancet(cx, half, spring, peak).items():
+            lo, hi = int(round(cx - dx)), int(round(cx + dx))
+            for x in range(lo, hi + 1):
+                openings.set(x, y, BLACK)
+            outline.set(lo - 1, y, LBLUE)
+            outline.set(hi + 1, y, LBLUE)
+            if y == peak:
+                outline.set(lo, y - 1, LBLUE)
+        for y in range(spring + 1, 44):
+            for x in range(int(cx - half), int(cx + half) + 1):
+                openings.set(x, y, BLACK)
+            outline.set(int(cx - half) - 1, y, LBLUE)
+            outline.set(int(cx + half) + 1, y, LBLUE)
+    openings.draw_onto(c)
+    for y in range(9, 22):
+        for x in range(1, 81):
+            if c.get(x, y)[0] in (FULL, UPPER, LOWER) and c.get(x, y)[1] == BLACK:
+                c.put(x, y, " ")
+    # the rose window in the great arch, its glass in rings and spokes
     def glass(dx, dy):
         r = math.hypot(dx, dy)
         a = math.atan2(dy, dx)
         if r < 1.5:
             return WHITE
-        if abs(r - 9.6) < 1.0:
+        if r > 9.0:
             return LBLUE
-        spoke = abs(math.sin(a * 4)) < 0.25
-        if spoke:
+        if abs(math.sin(a * 4)) < 0.22:
             return LCYAN
-        return CYAN if r < 5.5 else BLUE
-    disc(pix2 := Pixels(), 39.5, 26, 10.5, glass, aspect=0.5)
-    pix2.draw_onto(c)
-    arch.draw_onto(c)
-    # pillars
-    for x in (6, 22, 24, 56, 58, 74):
-        for y in range(13, 23):
-            c.put(x, y, "║", LGREY)
-        c.put(x, 12, "╥", LGREY)
-    # tall windows under the side arches
-    for cx in (14, 65):
+        if r < 5:
+            return CYAN
+        return BLUE if int((a + math.pi) * 8 / math.pi) % 2 else LBLUE
+    glass_pix = Pixels()
+    disc(glass_pix, 39.5, 2 * 14, 10, glass, aspect=0.5)
+    glass_pix.draw_onto(c)
+    outline.draw_onto(c)
+    # tall lancet windows in the side arches: bands of stained glass
+    for cx in (13, 66):
         for y in range(15, 22):
-            pattern = "░▒▓▒░" if y % 2 else "▒▓█▓▒"
-            c.put(cx - 2, y, pattern, [BLUE, LBLUE, CYAN][y % 3])
-    # the nave floor and steps
+            c.put(cx - 1, y, "▐" + [DARK, MEDIUM, FULL][y % 3] + "▌",
+                  [BLUE, LBLUE, CYAN, LCYAN][y % 4])
+    # the name over the door, the cornice under it
+    pix = Pixels()
+    gap = 2
+    x0 = logo_x("NOCTURNIX", gap)
+    draw_word(pix, x0, 1, "NOCTURNIX", gradient([(0, WHITE), (2, LCYAN), (5, LBLUE)]), gap,
+              shadow=BLUE, shadow_offset=(1, 1))
+    pix.draw_onto(c)
+    c.put(1, 7, "▄" * 80, DGREY)
+    c.put(1, 8, "▀▄" * 40, DGREY)
+    # the nave's floor and the door's steps
+    c.put(1, 22, "▄" * 80, DGREY)
     c.put(1, 23, "▀" * 80, DGREY)
-    c.put(28, 22, "▄" * 24, LGREY)
-    c.centre(19, "ESC", WHITE, x1=32, x2=47)
-    c.centre(20, "leaves the nave", LBLUE, x1=32, x2=47)
-    c.put(2, 22, "Blue Cathedral", LBLUE)
-    c.put(66, 22, "~ cobaltine", BLUE)
-    c.put(2, 10, "issue", DGREY)
-    c.put(2, 11, "no. 5", LBLUE)
-    c.put(74, 10, "flux", DGREY)
+    c.put(25, 22, "▄" * 31, LGREY)
+    x = c.centre(20, "ESC leaves the nave", LBLUE)
+    c.put(x, 20, "ESC", WHITE)
+    c.put(2, 23, "Blue Cathedral", LBLUE, BLACK)
+    c.put(17, 23, "\u2219 issue #5", LBLUE)
+    c.put(64, 23, "cobaltine/flux", BLUE)
     return c
 
 
@@ -267,11 +282,11 @@ def menu4():
     stars(c, rnd, (1, 14), (1, 80), 55, [MAGENTA, LMAGENTA, DGREY, WHITE], "∙∙·*+☼")
     pix = Pixels()
     # a crescent moon, carved by a second disc
-    disc(pix, 7, 6.5, 6.5, lambda dx, dy: None if (dx - 3) ** 2 + (dy + 1.5) ** 2 < 27
+    disc(pix, 70, 5.5, 5.5, lambda dx, dy: None if (dx - 4) ** 2 + (dy + 1.5) ** 2 < 22
          else WHITE if dx < -4 else LMAGENTA, aspect=0.5)
     gap = 2
-    x0 = logo_x("NOCTURNIX", gap) + 4
-    draw_word(pix, x0, 2 * 8 - 2, "NOCTURNIX",
+    x0 = logo_x("NOCTURNIX", gap) - 1
+    draw_word(pix, x0, 2 * 7 - 2, "NOCTURNIX",
               gradient([(0, WHITE), (1, LMAGENTA), (5, MAGENTA)]), gap,
               shadow=BLUE, shadow_offset=(1, 1))
     pix.draw_onto(c)
@@ -294,16 +309,16 @@ def menu4():
                       else LGREY, BLACK)
         x += w + rnd2.randint(0, 2)
     # clock tower at the right, where the hours are told
-    for y in range(12, 24):
-        c.put(70, y, "█▓▓▓▓▓█", DGREY)
-    c.put(70, 11, " ▄▄▄▄▄ ", DGREY)
-    c.put(71, 10, " ▄█▄ ", DGREY)
-    c.put(71, 14, "╔═══╗", LMAGENTA)
-    c.put(71, 15, "║ ┼ ║", LMAGENTA)
-    c.put(71, 16, "╚═══╝", LMAGENTA)
-    c.put(72, 15, "\u2219", WHITE)
-    c.put(74, 15, "\u2219", WHITE)
-    c.put(73, 15, "┘", WHITE)
+    c.put(76, 12, "▄", DGREY, MAGENTA if False else BLACK)
+    c.put(75, 13, "▄█▄", DGREY, MAGENTA)
+    for y in range(14, 24):
+        c.put(73, y, "█▓▓▓▓▓█", DGREY)
+    c.put(74, 15, "╔═══╗", LMAGENTA)
+    c.put(74, 16, "║ ┼ ║", LMAGENTA)
+    c.put(74, 17, "╚═══╝", LMAGENTA)
+    c.put(75, 16, "∙", WHITE)
+    c.put(77, 16, "∙", WHITE)
+    c.put(76, 16, "┘", WHITE)
     # a neon sign on the street
     c.fill(18, 20, 52, 22)
     c.box(18, 20, 52, 22, MAGENTA)
@@ -313,7 +328,7 @@ def menu4():
     c.put(44, 21, "open 24h", MAGENTA)
     c.put(18, 2, "Violet Hours", LMAGENTA)
     c.put(31, 2, "by mothwing / flux", MAGENTA)
-    c.put(64, 13, "issue #5", LMAGENTA)
+    c.put(62, 12, "issue #5", LMAGENTA)
     return c
 
 
@@ -390,9 +405,10 @@ def menu6():
     draw_word(pix, x0, 14, "NOCTURNIX",
               gradient([(0, WHITE), (3, LGREY)]), gap, shadow=DGREY, shadow_offset=(1, 1))
     pix.draw_onto(c)
-    c.put(7, 13, "Greyscale Rhapsody", WHITE)
-    c.put(26, 13, "in five movements", DGREY)
-    c.put(55, 13, "saltmarrow / halcyon", LGREY)
+    c.put(3, 13, "Greyscale Rhapsody", WHITE)
+    c.put(22, 13, "\u2219 saltmarrow / halcyon", LGREY)
+    c.put(59, 13, "ESC", WHITE)
+    c.put(63, 13, "ends the recital", DGREY)
     # the keyboard: white keys three columns wide, black keys over their joints
     top, bottom = 15, 23
     for x in range(1, 81):
@@ -410,11 +426,6 @@ def menu6():
                 c.put(joint + 1, y, "▐", WHITE, BLACK)
             c.put(joint, top + 5, "▀", DGREY, LGREY)
     c.put(1, top - 1, "▄" * 80, DGREY)
-    # the last bar of the score
-    c.fill(30, 21, 51, 22, " ", BLACK, LGREY)
-    c.put(31, 21, " ESC ", WHITE, BLACK)
-    c.put(37, 21, "ends the", BLACK, LGREY)
-    c.put(31, 22, "  recital, bravo  ", DGREY, LGREY)
     return c
 
 
@@ -576,7 +587,7 @@ def showreader():
     c.put(63, 2, "│", frame)
     c.put(63, 3, "│", frame)
     c.put(63, 4, "┴", frame)
-    c.put(64, 2, "  ░▒▓█▓▒░", BLUE)
+    c.put(66, 2, "winter '96", DGREY)
     c.put(64, 3, "Read:", LCYAN)
     c.put(73, 3, "%", LCYAN)
     # footer: rows 22 and 23, the key legend on the lower edge
@@ -620,6 +631,17 @@ def showcloser():
     c.centre(16, "NOCTURNIX World HQ  \u2219  sysop Zorvanthelmix", LGREY)
     c.centre(17, "(212) 555-0147", WHITE)
     c.centre(18, "24 hours  \u2219  28800 baud  \u2219  nodes 1-2", DGREY)
+    # a lantern hung on each side of the board, lit
+    for lx in (4, 71):
+        c.put(lx + 2, 13, "▄█▄", DGREY)
+        c.put(lx + 3, 14, "│", DGREY)
+        c.put(lx, 15, "▄█████▄", DGREY)
+        for y, glow in ((16, "░▒▓▒░"), (17, "▒▓█▓▒"), (18, "░▒▓▒░")):
+            c.put(lx, y, "█", DGREY)
+            c.put(lx + 1, y, glow, YELLOW, BROWN)
+            c.put(lx + 6, y, "█", DGREY)
+        c.put(lx, 19, "▀█████▀", DGREY)
+        c.put(lx + 2, 20, "▀▀▀", DGREY)
     # the art credit
     c.centre(21, "closing screen  ∙  letters and lantern by Tidewhisper [NOCTURNIX]", DGREY)
     c.put(2, 22, "─" * 78, BLUE)
