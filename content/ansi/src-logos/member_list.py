@@ -88,7 +88,7 @@ def role(c, x, y, text):
         c.text(x, y, text, GREY if not text.startswith(("sysop", "ad:", "stories")) else CYAN)
 
 
-def roster(c, x, entries):
+def roster(c, x, entries, role_at):
     y = 5
     for n, entry in enumerate(entries):
         if entry is None:
@@ -97,7 +97,7 @@ def roster(c, x, entries):
         name, *lines = entry
         c.text(x, y, name, WHITE if n % 2 == 0 else LCYAN)
         for line in lines:
-            role(c, x + 14, y, line)
+            role(c, x + role_at, y, line)
             y += 1
     assert y <= 23, "the roster runs into the frame"
 
@@ -106,8 +106,8 @@ def build():
     c = Canvas()
     frame(c)
     title(c)
-    roster(c, 2, LEFT)
-    roster(c, 42, RIGHT)
+    roster(c, 2, LEFT, 13)
+    roster(c, 42, RIGHT, 14)
     # The artist's tag on the frame.
     c.text(63, 23, " vx!/umbra ", RED)
     return c
