@@ -1,0 +1,179 @@
+// Bytes and time per presented frame, and the host's cost per input poll.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <pty.h>
+#include <random>
+#include <thread>
+#include <unistd.h>
+
+#include "hosts/terminal/renderer.h"
+#include "hosts/terminal/terminal_host.h"
+#include "platform/dos.h"
+#include "platform/host.h"
+#include "platform/machine.h"
+
+namespace {
+
+using term::ColorDepth;
+using term::Frame;
+using term::kFrameCols;
+
+// Dense ANSI art: every cell drawn with shades, blocks and letters, the colours
+// changing every few cells.
+Frame DenseArt() {
+    static constexpr uint8_t kChars[] = {0xB0, 0xB1, 0xB2, 0xDB, 0xDC, 0xDF, 0xDD,
+                                         0xDE, 0xC4, 0xCD, 'o',  'X',  '.',  ' '};
+    std::mt19937 rng(1);
+    Frame f;
+    f.rows = 50;
+    uint16_t attr = 0x07;
+    int run = 0;
+    for (int i = 0; i < 50 * kFrameCols; ++i) {
+        if (run-- == 0) {
+            attr = static_cast<uint16_t>(rng() % 128);
+            run = static_cast<int>(rng() % 8);
+        }
+        f.cells[static_cast<size_t>(i)] =
+            static_cast<uint16_t>(attr << 8 | kChars[rng() % sizeof kChars]);
+    }
+    return f;
+}
+
+// A menu screen and the same screen with two short lines of text changed.
+std::pair<Frame, Frame> TwoLines() {
+    Frame a = DenseArt();
+    Frame b = a;
+    for (int row : {10, 30}) {
+        for (int x = 20; x < 40; ++x)
+            b.cells[static_cast<size_t>(row * kFrameCols + x)] =
+                static_cast<uint16_t>(0x1F00 | ('a' + x % 26));
+    }
+    return {a, b};
+}
+
+void BM_FullFrame(benchmark::State& state) {
+    ColorDepth depth = static_cast<ColorDepth>(state.range(0));
+    Frame frame = DenseArt();
+    std::string out;
+    for (auto _ : state) {
+        out.clear();
+        term::TerminalState ts;
+        term::RenderFrame(nullptr, frame, depth, ts, out);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["bytes"] = static_cast<double>(out.size());
+}
+BENCHMARK(BM_FullFrame)->Arg(0)->Arg(1)->Arg(2)->ArgName("depth(16,256,24bit)");
+
+void BM_TwoShortLines(benchmark::State& state) {
+    ColorDepth depth = static_cast<ColorDepth>(state.range(0));
+    auto [a, b] = TwoLines();
+    std::string out;
+    term::TerminalState ts;
+    term::RenderFrame(nullptr, a, depth, ts, out);
+    bool forward = true; // the lines drawn, then taken back
+    for (auto _ : state) {
+        out.clear();
+        term::RenderFrame(forward ? &a : &b, forward ? b : a, depth, ts, out);
+        forward = !forward;
+        benchmark::DoNotOptimize(out.data());
+    }
+    // Bytes of one change, the lines drawn over the frame shown before.
+    out.clear();
+    term::TerminalState fresh;
+    term::RenderFrame(nullptr, a, depth, fresh, out);
+    out.clear();
+    term::RenderFrame(&a, b, depth, fresh, out);
+    state.counters["bytes"] = static_cast<double>(out.size());
+}
+BENCHMARK(BM_TwoShortLines)->Arg(0)->Arg(1)->Arg(2)->ArgName("depth(16,256,24bit)");
+
+void BM_UnchangedFrame(benchmark::State& state) {
+    Frame frame = DenseArt();
+    std::string out;
+    term::TerminalState ts;
+    for (auto _ : state) {
+        out.clear();
+        term::RenderFrame(&frame, frame, ColorDepth::TrueColor, ts, out);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["bytes"] = static_cast<double>(out.size());
+}
+BENCHMARK(BM_UnchangedFrame);
+
+void BM_ComposeFrame(benchmark::State& state) {
+    dos::textmode(64);
+    term::ScreenView view;
+    view.vram = dos::machine().vram;
+    view.rows = 50;
+    view.pointer_visible = true;
+    for (auto _ : state) {
+        Frame f = term::ComposeFrame(view);
+        benchmark::DoNotOptimize(f.cells.data());
+    }
+}
+BENCHMARK(BM_ComposeFrame);
+
+// A pseudo-terminal whose other side is read away, so output never blocks.
+struct DrainedPty {
+    int master = -1, slave = -1;
+    std::atomic<bool> stop{false};
+    std::thread reader;
+    DrainedPty() {
+        winsize ws{};
+        ws.ws_row = 50;
+        ws.ws_col = 80;
+        openpty(&master, &slave, nullptr, nullptr, &ws);
+        reader = std::thread([this] {
+            char buf[65536];
+            while (!stop && read(master, buf, sizeof buf) > 0) {
+            }
+        });
+    }
+    ~DrainedPty() {
+        stop = true;
+        close(slave);
+        reader.join();
+        close(master);
+    }
+};
+
+// From creating the host to the first frame written: what a person waits for at
+// start, without the capability query (which ends at the terminal's reply).
+void BM_StartToFirstFrame(benchmark::State& state) {
+    DrainedPty pty;
+    dos::textmode(64);
+    for (int i = 0; i < 80 * 50; ++i)
+        dos::poke_cell(i, static_cast<uint16_t>(0x1E00 | 0xB1));
+    for (auto _ : state) {
+        term::HostOptions options;
+        options.in_fd = options.out_fd = pty.slave;
+        options.query = false;
+        term::TerminalHost host(options);
+        host.Start(nullptr);
+        host.Present();
+        host.Restore();
+    }
+}
+BENCHMARK(BM_StartToFirstFrame)->Unit(benchmark::kMicrosecond);
+
+// What the ANSI player pays on every byte: an input poll with nothing new.
+void BM_PollWithNothingNew(benchmark::State& state) {
+    DrainedPty pty;
+    term::HostOptions options;
+    options.in_fd = options.out_fd = pty.slave;
+    options.query = false;
+    term::TerminalHost host(options);
+    host.Start(nullptr);
+    dos::textmode(64);
+    host.Present();
+    for (auto _ : state)
+        host.poll(false);
+    host.Restore();
+}
+BENCHMARK(BM_PollWithNothingNew);
+
+} // namespace
+
+BENCHMARK_MAIN();
