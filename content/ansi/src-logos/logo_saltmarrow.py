@@ -66,10 +66,10 @@ def build():
     c.text(3, 19, "g r e y s c a l e   r h a p s o d y", GREY)
     c.text(3, 20, "velvet static  ∙  nocturnix #5", DARK)
     # Signature: the artist's tag in the same striped hand.
-    c.text(56, 21, "▀▀▀ ▀ ▀", WHITE)
+    tag = [".##.##.#.", "#...#.#.#", "..#.#.#.#", "##..#.#.#"]
+    draw_pixels(c, 54, 21, [[(WHITE if y < 2 else GREY) if ch == "#" else None for ch in row]
+                            for y, row in enumerate(tag)])
     c.text(64, 21, "saltmarrow", GREY)
-    c.text(56, 22, "▀▀", DARK)
-    c.text(59, 22, "▀", DARK)
     c.text(64, 22, "halcyon", DARK)
     return c
 
