@@ -385,7 +385,8 @@ def menu6():
     # a staff with notes running across the top, under its tempo
     c.put(5, 1, "adagio notturno", DGREY)
     c.put(21, 1, "♪ = 60", LGREY)
-    c.put(62, 1, "op. 5, no. 6", DGREY)
+    c.put(56, 1, "issue #5", LGREY)
+    c.put(65, 1, "op. 5, no. 6", DGREY)
     for y in (2, 3, 4, 5, 6):
         c.put(1, y, "─" * 80, DGREY)
     c.put(3, 3, "§", WHITE)
@@ -505,12 +506,12 @@ def menu8():
     pix = Pixels()
     gap = 1
     word = "NOCTURNIX"
-    x0 = (COLS - word_width(word, gap)) // 2 + 1
-    draw_word(pix, x0, 2 * 7, word, gradient([(0, WHITE), (4, WHITE)]), gap, shadow=DGREY,
+    x0 = sl - 1 + (sr - sl + 1 - word_width(word, gap) - 1) // 2
+    draw_word(pix, x0, 2 * 7, word, gradient([(0, WHITE), (4, WHITE)]), gap, shadow=BLACK,
               shadow_offset=(1, 1))
     # the silver screen: the name in light on the grey cloth
     for y in range(2 * (st + 1) - 2, 2 * sb - 2):
-        for x in range(sl, sr - 1):
+        for x in range(sl - 1, sr):
             if pix.get(x, y) is None:
                 pix.set(x, y, LGREY)
     pix.draw_onto(c)

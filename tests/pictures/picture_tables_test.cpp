@@ -46,13 +46,14 @@ TEST(PictureTables, ArtRowsAreDrawn) {
         }
 }
 
-TEST(PictureTables, EveryDesignTellsThatEscapeQuits) {
+TEST(PictureTables, EveryDesignTellsThatEscapeQuitsAndNamesTheIssue) {
     for (int i = 0; i < 8; ++i) {
         const Entry& e = kAll[i];
         std::string art;
         for (int r = e.art_first; r <= e.art_last; ++r)
             art += text(e, r, 1, kCols) + "\n";
         EXPECT_NE(art.find("ESC"), std::string::npos) << e.name;
+        EXPECT_NE(art.find("#5"), std::string::npos) << e.name;
     }
 }
 
