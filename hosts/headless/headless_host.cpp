@@ -6,8 +6,14 @@
 
 namespace headless {
 
-HeadlessHost::HeadlessHost(std::vector<Step> steps, int64_t settle_ms)
-    : steps_(std::move(steps)), settle_ms_(settle_ms) {}
+HeadlessHost::HeadlessHost(std::vector<Step> steps, int64_t settle_ms, int64_t stall_ms)
+    : steps_(std::move(steps)), settle_ms_(settle_ms), stall_ms_(stall_ms) {}
+
+// How long the script has been through; -1 while steps remain or a last wait runs.
+int64_t HeadlessHost::quiet_ms() const {
+    if (!script_done()) return -1;
+    return now_ms_ - std::max(last_delivery_ms_, due_ms_);
+}
 
 void HeadlessHost::apply_mouse(int x, int y, int buttons) {
     dos::mouse_input(x, y, buttons);
@@ -54,8 +60,7 @@ int HeadlessHost::deliver_due() {
 }
 
 void HeadlessHost::poll(bool pointer_read) {
-    if (script_done() && now_ms_ - std::max(last_delivery_ms_, due_ms_) >= settle_ms_)
-        throw RunEnded{};
+    if (quiet_ms() >= settle_ms_) throw RunEnded{};
     if (paused_ && !seen_) {
         // This read shows the program the pointer change; delivery goes on after it.
         if (pointer_read) seen_ = true;
@@ -90,6 +95,10 @@ void HeadlessHost::sleep_ms(int ms) {
     }
     now_ms_ = end;
     deliver_due();
+    if (quiet_ms() >= stall_ms_) {
+        stalled_ = true;
+        throw RunEnded{};
+    }
 }
 
 int HeadlessHost::run_child(const std::string& file, const std::vector<std::string>& argv) {

@@ -23,7 +23,12 @@ struct ChildRun {
 
 class HeadlessHost : public dos::Host {
   public:
-    explicit HeadlessHost(std::vector<Step> steps, int64_t settle_ms = 1000);
+    // A program still delaying `stall_ms` after the script is through, without ever
+    // polling for input, is stopped: it would otherwise run for ever.
+    static constexpr int64_t kStallMs = 10 * 60 * 1000;
+
+    explicit HeadlessHost(std::vector<Step> steps, int64_t settle_ms = 1000,
+                          int64_t stall_ms = kStallMs);
 
     int64_t now_ms() override { return now_ms_; }
     void poll(bool pointer_read) override;
@@ -34,6 +39,8 @@ class HeadlessHost : public dos::Host {
 
     const std::vector<ChildRun>& runs() const { return runs_; }
     int bells() const { return bells_; }
+    // The run was stopped because the program only delayed, long after the script.
+    bool stalled() const { return stalled_; }
     // Every step has been delivered and the last wait has run out.
     bool script_done() const { return !steps_left() && now_ms_ >= due_ms_; }
 
@@ -44,7 +51,11 @@ class HeadlessHost : public dos::Host {
 
     std::vector<Step> steps_;
     size_t next_ = 0;
+    int64_t quiet_ms() const;
+
     int64_t settle_ms_;
+    int64_t stall_ms_;
+    bool stalled_ = false;
     int64_t now_ms_ = 0;
     int64_t due_ms_ = 0; // when the next step is due
     int64_t last_delivery_ms_ = 0;

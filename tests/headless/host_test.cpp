@@ -15,10 +15,11 @@ class HostTest : public ::testing::Test {
         dos::set_mouse_installed(true);
     }
 
-    static HeadlessHost host_for(const char* script, int64_t settle_ms = 1000) {
+    static HeadlessHost host_for(const char* script, int64_t settle_ms = 1000,
+                                 int64_t stall_ms = HeadlessHost::kStallMs) {
         headless::ParsedScript parsed = headless::parse_script(script, ';');
         EXPECT_FALSE(parsed.error) << script;
-        return HeadlessHost(parsed.steps, settle_ms);
+        return HeadlessHost(parsed.steps, settle_ms, stall_ms);
     }
 
     static std::vector<uint16_t> keys() {
@@ -151,6 +152,14 @@ TEST_F(HostTest, SettleWaitsForStepsStillToCome) {
     host.sleep_ms(4000);
     EXPECT_NO_THROW(host.poll(false));
     EXPECT_TRUE(keys().empty());
+}
+
+TEST_F(HostTest, ProgramThatOnlyDelaysIsStoppedLongAfterTheScript) {
+    HeadlessHost host = host_for("key a;wait 100", 1000, 5000);
+    host.sleep_ms(5099);
+    EXPECT_FALSE(host.stalled());
+    EXPECT_THROW(host.sleep_ms(1), RunEnded);
+    EXPECT_TRUE(host.stalled());
 }
 
 TEST_F(HostTest, ChildRunsAreRecordedAndGetTheScriptedResultOnce) {

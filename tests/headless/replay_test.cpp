@@ -177,6 +177,18 @@ TEST(Replay, SettleEndsAProgramThatPulsesWithoutIdling) {
     EXPECT_EQ(r.now_ms, 1000);
 }
 
+TEST(Replay, ProgramThatNeverWaitsForInputIsStopped) {
+    ReplayResult r = run_program(keys("key a", [] {
+        for (;;)
+            dos::delay(1000);
+        return 0;
+    }));
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_TRUE(r.stalled);
+    EXPECT_FALSE(r.exited);
+    EXPECT_EQ(r.now_ms, headless::HeadlessHost::kStallMs);
+}
+
 class ReplayFolder : public ::testing::Test {
   protected:
     std::filesystem::path dir_ =

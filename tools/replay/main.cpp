@@ -82,5 +82,12 @@ int main(int argc, char** argv) {
             written = false;
         }
     }
+    if (result.stalled) {
+        std::fprintf(stderr,
+                     "nocturnix-replay: stopped at %lld ms: the program went on delaying long "
+                     "after the script without waiting for input\n",
+                     static_cast<long long>(result.now_ms));
+        return 1;
+    }
     return written ? 0 : 1;
 }

@@ -152,6 +152,7 @@ ReplayResult run_program(const ReplayOptions& options) {
     result.pointer_x = dos::pointer_column() + 1;
     result.pointer_y = dos::pointer_row() + 1;
     result.now_ms = host.now_ms();
+    result.stalled = host.stalled();
     result.runs = host.runs();
     result.data_file_open = state.dfp != nullptr;
     result.state = state_lines(result);

@@ -21,9 +21,10 @@ struct ReplayOptions {
 };
 
 struct ReplayResult {
-    bool ok = false;     // false: the script or the folder was bad, nothing ran
-    std::string error;   // then "name:line: message" or the folder's problem
-    bool exited = false; // the program returned (else the script ran out)
+    bool ok = false;      // false: the script or the folder was bad, nothing ran
+    std::string error;    // then "name:line: message" or the folder's problem
+    bool exited = false;  // the program returned (else the script ran out)
+    bool stalled = false; // stopped: it only delayed, ten virtual minutes after the script
     int exit_status = 0;
     int mode = 3; // text mode at the end: 3 or 64
     int rows = 25;
