@@ -336,46 +336,52 @@ def menu4():
 def menu5():
     c = Canvas()
     rnd = random.Random(5)
-    # drifting streams of particles, thicker towards the middle
-    for stream in range(7):
-        phase = stream * 0.9
-        base = 3 + stream * 3
+    # wind-blown grains streaming across the sky in long shallow curves
+    for stream in range(6):
+        phase = stream * 1.3
+        base = 2 + stream * 2.2
         for x in range(1, 81):
-            y = base + 2.2 * math.sin(x / 9.0 + phase)
+            y = base + 1.6 * math.sin(x / 11.0 + phase) + x / 40.0
             yi = int(round(y))
-            if 1 <= yi <= 23 and rnd.random() < 0.55:
-                glyph = "∙" if rnd.random() < 0.6 else "·"
-                c.put(x, yi, glyph, [CYAN, DGREY, CYAN, BLUE][stream % 4])
-    # a wide ribbon of shade crossing under the name
-    for x in range(1, 81):
-        y = 15 + 2.5 * math.sin(x / 12.0 + 0.5)
-        yi = int(y)
-        c.put(x, yi, LIGHT, CYAN)
-        c.put(x, yi + 1, MEDIUM, CYAN)
-        c.put(x, yi + 2, LIGHT, CYAN)
+            if 1 <= yi <= 14 and rnd.random() < 0.45:
+                c.put(x, yi, "∙" if rnd.random() < 0.55 else "·",
+                      [CYAN, DGREY, CYAN, BLUE, LCYAN, DGREY][stream])
+    # two dunes: the far one dim, the near one with a lit rim and a shadowed lee
     pix = Pixels()
+    for x in range(80):
+        far = 2 * 13 + 3.0 * math.sin(x / 9.0 + 2.0) + 1.5 * math.sin(x / 3.7)
+        near = 2 * 17 + 3.5 * math.sin(x / 13.0 - 0.6) + 1.2 * math.sin(x / 5.3 + 1)
+        slope = math.cos(x / 13.0 - 0.6)
+        for y in range(int(far), 46):
+            pix.set(x, y, BLUE)
+        for y in range(int(near), 46):
+            pix.set(x, y, CYAN)
+        pix.set(x, int(near), LCYAN if slope < 0.3 else CYAN)
+        if slope < -0.5:
+            pix.set(x, int(near) + 1, LCYAN)
+    # the name, each letter riding the wind at its own height
     gap = 2
     x0 = logo_x("NOCTURNIX", gap)
-    # each letter rides the drift at its own height
     lit_x = 0
     for i, letter in enumerate("NOCTURNIX"):
         lift = int(round(2.5 * math.sin(i * 0.7)))
         width = len(GLYPHS[letter][0])
-        draw_word(pix, x0 + lit_x, 8 + lift, letter,
-                  gradient([(0, WHITE), (2, LCYAN), (6, CYAN)]), 0)
-        # a wake trailing behind each letter
-        for k in range(1, 4):
-            pix.set(x0 + lit_x + width + k - 1, 8 + lift + 9 + k // 2, BLUE)
+        draw_word(pix, x0 + lit_x, 7 + lift, letter, gradient([(0, WHITE), (2, LCYAN), (6, CYAN)]),
+                  0, shadow=BLUE, shadow_offset=(1, 1))
         lit_x += width + gap
     pix.draw_onto(c)
+    # grain in the near dune's body
+    for y in range(18, 24):
+        for x in range(1, 81):
+            ch, fg, bg = c.get(x, y)
+            if ch == FULL and fg == CYAN and rnd.random() < 0.3:
+                c.put(x, y, rnd.choice([LIGHT, LIGHT, MEDIUM]), LCYAN, CYAN)
     c.put(3, 2, "Cyan Drift", LCYAN)
     c.put(14, 2, "\u2219 lumen drift / halcyon", CYAN)
     c.put(66, 2, "issue #5", LCYAN)
-    c.fill(52, 21, 79, 23)
-    c.put(54, 22, "drift", CYAN)
-    c.put(60, 22, "home with", CYAN)
-    c.put(70, 22, "ESC", WHITE)
-    c.put(74, 22, "»»", LCYAN)
+    c.put(48, 22, " drift home with ", BLACK, CYAN)
+    c.put(65, 22, " ESC ", WHITE, BLUE)
+    c.put(70, 22, " »» ", BLACK, CYAN)
     return c
 
 
