@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/cp437.h"
@@ -8,12 +9,14 @@
 namespace issue_pack {
 namespace {
 
-// Code page 437 bytes shown as UTF-8, padded with spaces to `width` characters.
-std::string shown(const std::string& bytes, size_t width) {
+// A field as the reader keeps it (its first 31 bytes), shown as UTF-8 and padded with
+// spaces to 31 characters.
+std::string shown(const std::string& bytes) {
     std::string text;
-    for (char c : bytes)
-        text += cp437::to_utf8(static_cast<uint8_t>(c));
-    for (size_t n = bytes.size(); n < width; ++n)
+    const size_t kept = std::min(bytes.size(), static_cast<size_t>(kFieldMax));
+    for (size_t i = 0; i < kept; ++i)
+        text += cp437::to_utf8(static_cast<uint8_t>(bytes[i]));
+    for (size_t n = kept; n < static_cast<size_t>(kFieldMax); ++n)
         text.push_back(' ');
     return text;
 }
@@ -59,7 +62,7 @@ std::string list_issue(const std::string& image) {
         std::snprintf(line, sizeof line, "%4d %-5s %7lld %-7s ", n, place.c_str(),
                       static_cast<long long>(start - 1), kind_name(kind));
         out += line;
-        out += shown(title, 31) + " " + shown(author, 31);
+        out += shown(title) + " " + shown(author);
         std::snprintf(line, sizeof line, " %5s %6lld %6s %s\n", rows.c_str(),
                       static_cast<long long>(size), room >= 0 ? std::to_string(room).c_str() : "-",
                       state);
