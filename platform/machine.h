@@ -66,17 +66,20 @@ struct Machine {
     int quiet_polls = 0;
 };
 
-// The one machine. Reset it to power-on state with reset_machine().
+// The one machine. reset_machine() gives power-on state: mode 3, a blank screen in
+// light grey on black, empty key buffer, no pointer device installed, counters at 0.
+// The attached host is kept.
 Machine& machine();
 void reset_machine();
 
 // --- For hosts: feeding input in ---
 
 // A key as the BIOS buffer holds it: ascii in the low byte (0 for an extended key),
-// scan code in the high byte.
+// scan code in the high byte. Counts as activity (input arrived).
 void push_key(uint16_t code);
 // The pointer device moved to driver pixel (x, y) with these buttons down. The
-// driver clamps the position to its limits and counts presses and releases.
+// driver clamps the position to its limits, counts presses and releases and the
+// motion in mickeys. Ignored while no pointer device is installed.
 void mouse_input(int x, int y, int buttons);
 void set_mouse_installed(bool present);
 
