@@ -376,9 +376,9 @@ def menu5():
             ch, fg, bg = c.get(x, y)
             if ch == FULL and fg == CYAN and rnd.random() < 0.3:
                 c.put(x, y, rnd.choice([LIGHT, LIGHT, MEDIUM]), LCYAN, CYAN)
-    c.put(3, 2, "Cyan Drift", LCYAN)
-    c.put(14, 2, "\u2219 lumen drift / halcyon", CYAN)
-    c.put(66, 2, "issue #5", LCYAN)
+    c.put(3, 1, "Cyan Drift", LCYAN)
+    c.put(14, 1, "\u2219 lumen drift / halcyon", CYAN)
+    c.put(66, 1, "issue #5", LCYAN)
     c.put(48, 22, " drift home with ", BLACK, CYAN)
     c.put(65, 22, " ESC ", WHITE, BLUE)
     c.put(70, 22, " »» ", BLACK, CYAN)
@@ -440,23 +440,21 @@ def menu6():
 # ---------------------------------------------------------------- 7 Green Phosphor
 def menu7():
     c = Canvas()
-    # the monitor's case, rows 2 to 21
-    left, right, top, bottom = 3, 78, 2, 21
+    # the monitor's case, rows 2 to 19, on a neck and a foot (rows 20 and 21)
+    left, right, top, bottom = 3, 78, 2, 19
     c.fill(left, top, right, bottom, " ", BLACK, LGREY)
-    c.put(left, top, "▄" * (right - left + 1), LGREY, BLACK)
-    c.put(left, bottom, "▀" * (right - left + 1), LGREY, BLACK)
-    c.put(left, top, "▗" if False else " ", BLACK, BLACK)
-    c.put(left, top, " ", LGREY, BLACK)
-    c.put(right, top, " ", LGREY, BLACK)
-    c.put(left, bottom, " ", LGREY, BLACK)
-    c.put(right, bottom, " ", LGREY, BLACK)
+    c.put(left, top, " " + "▄" * (right - left - 1) + " ", LGREY)
+    c.put(left, bottom, " " + "▀" * (right - left - 1) + " ", LGREY)
     for y in range(top + 1, bottom):
-        c.put(left, y, "▐", LGREY, BLACK)
-        c.put(right, y, "▌", LGREY, BLACK)
-    # the glass, inset with a dark bevel
-    gl, gr, gt, gb = 7, 74, 3, 18
+        c.put(left, y, "▐", LGREY)
+        c.put(right, y, "▌", LGREY)
+    c.put(33, 20, "▐" + "█" * 14 + "▌", DGREY)
+    c.put(26, 21, "▀" * 30, LGREY)
+    # the glass, sunk into a dark bevel
+    gl, gr, gt, gb = 7, 74, 4, 16
     c.fill(gl, gt, gr, gb, " ", BLACK, BLACK)
-    c.put(gl - 1, gt, "▐", DGREY, LGREY)
+    c.put(gl - 1, gt - 1, "▄" * (gr - gl + 3), DGREY, LGREY)
+    c.put(gl - 1, gb + 1, "▀" * (gr - gl + 3), DGREY, LGREY)
     for y in range(gt, gb + 1):
         c.put(gl - 1, y, "▐", DGREY, LGREY)
         c.put(gr + 1, y, "▌", DGREY, LGREY)
@@ -466,24 +464,24 @@ def menu7():
     pix = Pixels()
     gap = 2
     x0 = logo_x("NOCTURNIX", gap)
-    # scanlines: every third pixel row stays dark
+    # the name in phosphor, every third scanline dimmer
     draw_word(pix, x0, 2 * gt + 2, "NOCTURNIX",
               lambda _x, y: GREEN if y % 3 == 2 or y > 6 else LGREEN, gap)
     pix.draw_onto(c)
-    c.put(gl + 2, gt + 8, "░▒▓█", GREEN)
-    c.put(gl + 7, gt + 8, "green phosphor", LGREEN)
-    c.put(gl + 22, gt + 8, "\u2219 quillfire / umbra \u2219 issue #5", GREEN)
-    c.put(gl + 2, gt + 10, "8 menus ∙ 76 items ∙ 0 carrier lost", GREEN)
-    c.put(gl + 2, gt + 12, "Press", GREEN)
-    c.put(gl + 8, gt + 12, "ESC", LGREEN)
-    c.put(gl + 12, gt + 12, "to log off.", GREEN)
-    c.put(gl + 2, gt + 14, "C:\\NOCTURNIX>", GREEN)
-    c.put(gl + 15, gt + 14, "▄", LGREEN)
-    # the case below the glass: badge, vents and the power lamp
-    c.put(gl, 20, "QUILL-14", DGREY, LGREY)
-    c.put(32, 20, "▐▌▐▌▐▌▐▌▐▌▐▌▐▌▐▌", DGREY, LGREY)
-    c.put(67, 20, "■", LGREEN, LGREY)
-    c.put(69, 20, "power", DGREY, LGREY)
+    c.put(gl + 2, gt + 7, "░▒▓█", GREEN)
+    c.put(gl + 7, gt + 7, "green phosphor", LGREEN)
+    c.put(gl + 22, gt + 7, "\u2219 quillfire / umbra \u2219 issue #5", GREEN)
+    c.put(gl + 2, gt + 9, "8 menus ∙ 76 items ∙ 0 carriers lost", GREEN)
+    c.put(gl + 2, gt + 10, "Press", GREEN)
+    c.put(gl + 8, gt + 10, "ESC", LGREEN)
+    c.put(gl + 12, gt + 10, "to log off.", GREEN)
+    c.put(gl + 2, gt + 12, "C:\\NOCTURNIX>", GREEN)
+    c.put(gl + 15, gt + 12, "▄", LGREEN)
+    # the bezel below the glass: badge, vents and the power lamp
+    c.put(gl, 18, "QUILL-14", DGREY, LGREY)
+    c.put(32, 18, "▐▌▐▌▐▌▐▌▐▌▐▌▐▌▐▌", DGREY, LGREY)
+    c.put(67, 18, "■", LGREEN, LGREY)
+    c.put(69, 18, "power", DGREY, LGREY)
     return c
 
 
