@@ -84,7 +84,7 @@ void OnStop(int) {
     again.sa_handler = OnStop;
     sigemptyset(&again.sa_mask);
     sigaction(SIGTSTP, &again, nullptr);
-    if (was_taken && g_taken == 0) TakeTerminal();
+    if (was_taken && g_taken == 0) TakeTerminal(); // in case no SIGCONT handler ran
     g_repaint = 1;
     Wake();
     errno = saved_errno;
@@ -93,7 +93,9 @@ void OnStop(int) {
 void OnContinue(int) {
     int saved_errno = errno;
     if (g_child_running == 0) {
-        if (g_taken == 0) TakeTerminal();
+        // Whoever had the terminal meanwhile (a shell after SIGSTOP) may have
+        // changed its modes: take it again in every case.
+        TakeTerminal();
         g_repaint = 1;
         Wake();
     }
