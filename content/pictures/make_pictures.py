@@ -161,9 +161,11 @@ def menu2():
     surface = 2 * (sea - 1)
     for x, y in word_pixels("NOCTURNIX", gap):
         depth = 9 - y
+        if depth % 2:
+            continue  # every other line of the mirror image, like light on swell
         shift = (0, 1, -1, 1, 0)[depth // 2]
         colour = LCYAN if depth < 3 else CYAN if depth < 7 else LBLUE
-        mirror.set(x0 + x + shift, surface + depth, colour)
+        mirror.set(x0 + x + shift, surface + depth + 1, colour)
     mirror.draw_onto(c)
     # the seabed: sand, kelp, a wreck's anchor, fish and bubbles
     for x in range(1, 81):
@@ -188,8 +190,8 @@ def menu2():
     c.put(41, 21, "Deep Water", LCYAN)
     c.put(52, 21, "/", BLUE)
     c.put(53, 21, "ophi", LBLUE)
-    c.put(62, 1, "issue #5", LCYAN)
-    c.put(71, 1, "\u2219 umbra", BLUE)
+    c.put(61, 1, " issue #5", LCYAN)
+    c.put(70, 1, " \u2219 umbra  ", LBLUE)
     return c
 
 
