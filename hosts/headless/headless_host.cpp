@@ -9,10 +9,20 @@ namespace headless {
 HeadlessHost::HeadlessHost(std::vector<Step> steps, int64_t settle_ms, int64_t stall_ms)
     : steps_(std::move(steps)), settle_ms_(settle_ms), stall_ms_(stall_ms) {}
 
-// How long the script has been through; -1 while steps remain or a last wait runs.
+// Notes when the program has taken keys from the buffer since the host last looked.
+void HeadlessHost::note_keys_taken() {
+    const uint64_t taken = keys_pushed_ - dos::machine().keys.size();
+    if (taken != keys_taken_) {
+        keys_taken_ = taken;
+        last_taken_ms_ = now_ms_;
+    }
+}
+
+// How long the script has been through and the program has taken no key; -1 while
+// steps remain or a last wait runs.
 int64_t HeadlessHost::quiet_ms() const {
     if (!script_done()) return -1;
-    return now_ms_ - std::max(last_delivery_ms_, due_ms_);
+    return now_ms_ - std::max({last_delivery_ms_, due_ms_, last_taken_ms_});
 }
 
 void HeadlessHost::apply_mouse(int x, int y, int buttons) {
@@ -43,7 +53,10 @@ int HeadlessHost::deliver_due() {
         ++delivered;
         last_delivery_ms_ = now_ms_;
         switch (step.kind) {
-        case StepKind::Key: dos::push_key(step.key); break;
+        case StepKind::Key:
+            dos::push_key(step.key);
+            ++keys_pushed_;
+            break;
         case StepKind::Child: child_status_ = step.status; break;
         case StepKind::Move: apply_mouse(step.x, step.y, mouse.buttons); break;
         case StepKind::Press: apply_mouse(mouse.x, mouse.y, mouse.buttons | step.button); break;
@@ -60,7 +73,9 @@ int HeadlessHost::deliver_due() {
 }
 
 void HeadlessHost::poll(bool pointer_read) {
-    if (quiet_ms() >= settle_ms_) throw RunEnded{};
+    note_keys_taken();
+    // Keys still waiting in the buffer are work the program has yet to do.
+    if (dos::machine().keys.empty() && quiet_ms() >= settle_ms_) throw RunEnded{};
     if (paused_ && !seen_) {
         // This read shows the program the pointer change; delivery goes on after it.
         if (pointer_read) seen_ = true;
@@ -87,6 +102,7 @@ void HeadlessHost::idle() {
 }
 
 void HeadlessHost::sleep_ms(int ms) {
+    note_keys_taken();
     const int64_t end = now_ms_ + std::max(ms, 0);
     for (;;) {
         deliver_due();

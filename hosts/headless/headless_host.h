@@ -52,6 +52,7 @@ class HeadlessHost : public dos::Host {
     std::vector<Step> steps_;
     size_t next_ = 0;
     int64_t quiet_ms() const;
+    void note_keys_taken();
 
     int64_t settle_ms_;
     int64_t stall_ms_;
@@ -59,6 +60,8 @@ class HeadlessHost : public dos::Host {
     int64_t now_ms_ = 0;
     int64_t due_ms_ = 0; // when the next step is due
     int64_t last_delivery_ms_ = 0;
+    uint64_t keys_pushed_ = 0, keys_taken_ = 0;
+    int64_t last_taken_ms_ = 0;    // when the program was last seen taking a key
     bool paused_ = false;          // a pointer change waits for the program to read it
     bool seen_ = false;            // ... and the program has read it
     bool release_pending_ = false; // the release half of a click

@@ -132,7 +132,9 @@ TEST_F(HostTest, DelayDoesNotPassAPendingPointerRead) {
 TEST_F(HostTest, SettleEndsAPollingProgramAfterTheLastDelivery) {
     HeadlessHost host = host_for("key a;wait 200;key b", 1000);
     host.poll(false);
-    host.sleep_ms(200); // b at 200
+    dos::machine().keys.clear(); // the program takes each key at once
+    host.sleep_ms(200);          // b at 200
+    dos::machine().keys.clear();
     host.sleep_ms(999);
     EXPECT_NO_THROW(host.poll(false));
     host.sleep_ms(1);
@@ -141,10 +143,24 @@ TEST_F(HostTest, SettleEndsAPollingProgramAfterTheLastDelivery) {
 
 TEST_F(HostTest, SettleCountsFromTheEndOfATrailingWait) {
     HeadlessHost host = host_for("key a;wait 3000", 500);
+    host.poll(false);
+    dos::machine().keys.clear();
     host.sleep_ms(3400);
     EXPECT_NO_THROW(host.poll(false));
     host.sleep_ms(100);
     EXPECT_THROW(host.poll(true), RunEnded);
+}
+
+TEST_F(HostTest, SettleWaitsForKeysStillInTheBufferAndCountsFromTheLastTaken) {
+    HeadlessHost host = host_for("type abc", 1000);
+    host.poll(false);
+    host.sleep_ms(2000);
+    EXPECT_NO_THROW(host.poll(true)) << "three keys are still waiting";
+    dos::machine().keys.clear(); // the program takes them at 2000
+    host.sleep_ms(999);
+    EXPECT_NO_THROW(host.poll(false));
+    host.sleep_ms(1);
+    EXPECT_THROW(host.poll(false), RunEnded);
 }
 
 TEST_F(HostTest, SettleWaitsForStepsStillToCome) {

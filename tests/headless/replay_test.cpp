@@ -174,7 +174,7 @@ TEST(Replay, SettleEndsAProgramThatPulsesWithoutIdling) {
     ReplayResult r = run_program(o);
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_FALSE(r.exited);
-    EXPECT_EQ(r.now_ms, 1000);
+    EXPECT_EQ(r.now_ms, 1100); // settled 1000 ms after the key was taken, at 100
 }
 
 TEST(Replay, ProgramThatNeverWaitsForInputIsStopped) {
@@ -187,6 +187,29 @@ TEST(Replay, ProgramThatNeverWaitsForInputIsStopped) {
     EXPECT_TRUE(r.stalled);
     EXPECT_FALSE(r.exited);
     EXPECT_EQ(r.now_ms, headless::HeadlessHost::kStallMs);
+}
+
+// Regression: keys typed ahead were lost when each took longer than the settle time.
+TEST(Replay, KeysTypedAheadAreAllHandledBeforeTheRunSettles) {
+    auto slow_echo = [] {
+        for (;;) {
+            dos::Regs regs;
+            regs.ax = 3;
+            dos::int33(regs);
+            if (dos::kbhit()) {
+                dos::cprintf("%c", dos::getch());
+                for (int i = 0; i < 7; ++i) {
+                    dos::delay(100);
+                    regs.ax = 3;
+                    dos::int33(regs);
+                }
+            }
+        }
+        return 0;
+    };
+    ReplayResult r = run_program(keys("type abcd", slow_echo));
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(row(r, 1), "abcd");
 }
 
 class ReplayFolder : public ::testing::Test {
