@@ -1,0 +1,220 @@
+// TerminalHost on a pseudo-terminal, in this process: what the other side of the
+// terminal sees (through the terminal model) and what reaches the machine.
+#include "hosts/terminal/terminal_host.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <mutex>
+#include <poll.h>
+#include <pty.h>
+#include <thread>
+#include <unistd.h>
+
+#include "platform/dos.h"
+#include "platform/host.h"
+#include "platform/machine.h"
+#include "tests/terminal/terminal_model.h"
+
+namespace term {
+namespace {
+
+// The far side of a pseudo-terminal: everything written to it is collected.
+class FarSide {
+  public:
+    FarSide(int cols, int rows) {
+        winsize ws{};
+        ws.ws_col = static_cast<unsigned short>(cols);
+        ws.ws_row = static_cast<unsigned short>(rows);
+        openpty(&master_, &slave_, nullptr, nullptr, &ws);
+        reader_ = std::thread([this] {
+            char buf[65536];
+            for (;;) {
+                pollfd p{master_, POLLIN, 0};
+                if (stop_) return;
+                if (::poll(&p, 1, 10) <= 0) continue;
+                ssize_t n = read(master_, buf, sizeof buf);
+                if (n <= 0) return;
+                std::lock_guard<std::mutex> lock(mutex_);
+                output_.append(buf, static_cast<size_t>(n));
+            }
+        });
+    }
+    ~FarSide() {
+        stop_ = true;
+        reader_.join();
+        close(slave_);
+        close(master_);
+    }
+    int slave() const { return slave_; }
+    void Type(const std::string& bytes) {
+        ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    }
+    void Resize(int cols, int rows) {
+        winsize ws{};
+        ws.ws_col = static_cast<unsigned short>(cols);
+        ws.ws_row = static_cast<unsigned short>(rows);
+        ioctl(master_, TIOCSWINSZ, &ws);
+    }
+    // Waits until the output holds `text` `times` times (the reader thread is
+    // asynchronous).
+    std::string OutputWith(const std::string& text, int times = 1) {
+        for (int i = 0; i < 300; ++i) {
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                int found = 0;
+                for (size_t at = output_.find(text); at != std::string::npos;
+                     at = output_.find(text, at + 1))
+                    ++found;
+                if (found >= times) return output_;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        std::lock_guard<std::mutex> lock(mutex_);
+        return output_;
+    }
+
+  private:
+    int master_ = -1, slave_ = -1;
+    std::thread reader_;
+    std::mutex mutex_;
+    std::string output_;
+    volatile bool stop_ = false;
+};
+
+class HostTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        setenv("TERM", "xterm-256color", 1);
+        setenv("COLORTERM", "truecolor", 1);
+        unsetenv("NOCTURNIX_NO_MOUSE");
+        unsetenv("NOCTURNIX_COLORS");
+        dos::reset_machine();
+    }
+    void TearDown() override { dos::attach_host(nullptr); }
+
+    std::unique_ptr<TerminalHost> StartHost(FarSide& far) {
+        HostOptions options;
+        options.in_fd = options.out_fd = far.slave();
+        options.query = false;
+        auto host = std::make_unique<TerminalHost>(options);
+        std::string error;
+        EXPECT_TRUE(host->Start(&error)) << error;
+        dos::attach_host(host.get());
+        return host;
+    }
+};
+
+std::u32string Row(const term_test::TerminalModel& model, int y, int cols = 80) {
+    std::u32string row;
+    for (int x = 0; x < cols; ++x)
+        row += model.At(x, y).cp;
+    return row;
+}
+
+TEST_F(HostTest, PresentShowsTextPointerAndCursor) {
+    FarSide far(80, 50);
+    auto host = StartHost(far);
+    dos::textmode(64);
+    dos::textcolor(14);
+    dos::textbackground(1);
+    dos::gotoxy(3, 2);
+    dos::cprintf("Hi \xc9\xcd");
+    dos::Regs r;
+    r.ax = 0; // reset, then show the pointer at column 11, row 6
+    dos::int33(r);
+    r = {};
+    r.ax = 4;
+    r.cx = 80;
+    r.dx = 40;
+    dos::int33(r);
+    r = {};
+    r.ax = 1;
+    dos::int33(r);
+    host->Present();
+
+    term_test::TerminalModel model(80, 50);
+    model.Feed(far.OutputWith("\x1b[?25h")); // the end of the frame: the cursor shown
+    EXPECT_EQ(Row(model, 1).substr(0, 8), U"  Hi ╔═ ");
+    EXPECT_EQ(model.At(2, 1).fg, 0xFFFF55u);
+    EXPECT_EQ(model.At(2, 1).bg, 0x0000AAu);
+    EXPECT_EQ(model.At(10, 5).bg, 0xAAAAAAu) << "the pointer's cell is shown inverted";
+    EXPECT_EQ(dos::peek_cell(5 * 80 + 10), 0x0720) << "and not written into video memory";
+    EXPECT_TRUE(model.cursor_visible());
+    EXPECT_EQ(model.cursor_x(), 7);
+    EXPECT_EQ(model.cursor_y(), 1);
+    host->Restore();
+}
+
+TEST_F(HostTest, SmallTerminalShowsANoticeUntilEnlarged) {
+    FarSide far(80, 24);
+    auto host = StartHost(far);
+    dos::textmode(64);
+    dos::cprintf("picture");
+    host->Present();
+    const std::string notice = "nocturnix needs 80x50, this terminal is 80x24 \u2014 enlarge it";
+    term_test::TerminalModel model(80, 24);
+    model.Feed(far.OutputWith("enlarge it"));
+    std::u32string row = Row(model, 11);
+    EXPECT_NE(row.find(U"nocturnix needs 80x50, this terminal is 80x24 — enlarge it"),
+              std::u32string::npos);
+    EXPECT_EQ(row.find(U'n'), 11u) << "centred: (80 - 58) / 2 cells before it";
+
+    far.Resize(80, 50);
+    raise(SIGWINCH); // the pseudo-terminal is not ours to be signalled by
+    host->Present();
+    term_test::TerminalModel big(80, 50);
+    std::string all = far.OutputWith("picture");
+    big.Feed(all.substr(all.rfind("\x1b[2J")));
+    EXPECT_EQ(Row(big, 0).substr(0, 8), U"picture ");
+    host->Restore();
+}
+
+TEST_F(HostTest, KeysAndMouseReachTheMachine) {
+    FarSide far(80, 50);
+    auto host = StartHost(far);
+    dos::textmode(64);
+    far.Type("\x1b[Ax\x1b[<2;10;5M");
+    host->idle(); // returns once input has arrived
+    for (int i = 0; i < 50 && dos::machine().mouse.buttons == 0; ++i)
+        host->sleep_ms(2);
+    ASSERT_EQ(dos::kbhit() != 0, true);
+    EXPECT_EQ(dos::getch(), 0);
+    EXPECT_EQ(dos::getch(), 72);
+    EXPECT_EQ(dos::getch(), 'x');
+    EXPECT_EQ(dos::machine().mouse.buttons, 2);
+    EXPECT_EQ(dos::machine().mouse.y, 32);
+
+    far.Type("\x1b"); // a lone Escape arrives within 50 ms
+    auto start = std::chrono::steady_clock::now();
+    host->idle();
+    auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(dos::getch(), 27);
+    EXPECT_LT(waited, std::chrono::milliseconds(200));
+    host->Restore();
+}
+
+TEST_F(HostTest, ChildGetsTheSavedModesAndTheScreenIsTakenBack) {
+    FarSide far(80, 50);
+    auto host = StartHost(far);
+    dos::textmode(64);
+    dos::cprintf("before");
+    host->Present();
+    far.OutputWith("before");
+    EXPECT_EQ(host->run_child("/bin/true", {"true"}), 0);
+    EXPECT_EQ(host->run_child("/nonexistent/program", {"x"}), -1);
+    std::string out = far.OutputWith("before", 2);
+    // Lent: mouse off, colours reset, cursor shown; then taken: alternate screen,
+    // cursor hidden, mouse on, everything repainted.
+    size_t lent = out.find("\x1b[?1000l\x1b[0m\x1b[?25h");
+    ASSERT_NE(lent, std::string::npos);
+    size_t taken = out.find("\x1b[?1049h\x1b[?25l", lent);
+    ASSERT_NE(taken, std::string::npos);
+    EXPECT_NE(out.find("before", taken), std::string::npos) << "no repaint after the child";
+    host->Restore();
+}
+
+} // namespace
+} // namespace term
