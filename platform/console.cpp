@@ -224,9 +224,11 @@ void input_poll(bool pointer_read) {
     h->poll(pointer_read);
     if (m.activity != m.activity_at_poll) {
         m.quiet_polls = 0;
-    } else if (++m.quiet_polls >= 2) {
+    } else if (++m.quiet_polls >= kQuietPollsBeforeIdle) {
         m.quiet_polls = 0;
         h->idle();
+        // Whatever arrived is what this very poll's caller reads next: tell the host.
+        h->poll(pointer_read);
     }
     m.activity_at_poll = m.activity;
 }

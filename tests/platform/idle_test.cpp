@@ -2,9 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/dos.h"
 #include "platform/host.h"
+#include "platform/idle.h"
+#include "platform/idle.h"
 #include "platform/machine.h"
 
 namespace {
@@ -62,27 +65,44 @@ void PointerCall(uint16_t function, uint16_t cx = 0, uint16_t dx = 0) {
 }
 
 struct IdleCase {
-    const char* steps;
+    std::string steps;
     int idles;
 };
 
+std::string Rep(const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i)
+        out += s;
+    return out;
+}
+
 // Steps: k kbhit with no key, m pointer status read, w console write, o standard
 // output byte, g cursor move, c cursor "move" to where it already is, i pointer input
-// from the host, s pointer show/hide, d delay.
-TEST_F(IdleTest, TwoQuietPollsInARowMakeTheHostIdle) {
-    const IdleCase cases[] = {
-        {"k", 0},     {"kk", 0},    {"kkk", 1},   {"kkkkk", 2},     {"mmm", 1},
-        {"kmk", 1},   {"kkwkk", 0}, {"kkokk", 0}, {"kkgkk", 0},     {"kkckk", 1},
-        {"kkikk", 0}, {"kksk", 0},  {"kkdkk", 1}, {"kwkwkwkwk", 0},
+// from the host, s pointer hide and show, d delay.
+TEST_F(IdleTest, QuietPollsInARowMakeTheHostIdle) {
+    const int q = dos::kQuietPollsBeforeIdle;
+    ASSERT_GE(q, 2);
+    // The first poll sees the write the fixture made; each later quiet poll counts.
+    std::vector<IdleCase> cases = {
+        {Rep("k", q), 0},
+        {Rep("k", q + 1), 1},
+        {Rep("k", 2 * q + 1), 2},
+        {Rep("m", q + 1), 1},
+        {"k" + Rep("mk", q / 2) + Rep("m", q % 2), 1},
+        {Rep("kw", 3 * q), 0},
+        {Rep("k", q) + "c" + "k", 1},
+        {Rep("k", q) + "d" + "k", 1},
     };
+    for (char change : std::string("wogis")) // each of these is a change: counting restarts
+        cases.push_back({Rep("k", q) + change + Rep("k", q), 0});
     for (const IdleCase& c : cases) {
         SCOPED_TRACE(c.steps);
         h = CountingHost{};
         dos::gotoxy(1, 1);
         dos::cprintf("x"); // the polls below start from a change
         int x = 100;
-        for (const char* p = c.steps; *p; ++p) {
-            switch (*p) {
+        for (char step : c.steps) {
+            switch (step) {
             case 'k': EXPECT_EQ(dos::kbhit(), 0); break;
             case 'm': PointerStatus(); break;
             case 'w': dos::cprintf("w"); break;
@@ -99,6 +119,15 @@ TEST_F(IdleTest, TwoQuietPollsInARowMakeTheHostIdle) {
         }
         EXPECT_EQ(h.idles, c.idles);
     }
+}
+
+TEST_F(IdleTest, TheHostIsPolledAgainAfterIdling) {
+    const int q = dos::kQuietPollsBeforeIdle;
+    dos::cprintf("x");
+    for (int i = 0; i <= q; ++i)
+        dos::kbhit();
+    EXPECT_EQ(h.idles, 1);
+    EXPECT_EQ(h.polls, q + 2);
 }
 
 TEST_F(IdleTest, EveryPollReachesTheHost) {
