@@ -1,0 +1,246 @@
+"""The Lantern Basement, world headquarters: a hanging lantern over warm brick."""
+import random
+
+from advert_kit import *
+
+
+def draw():
+    rng = random.Random(62)
+    c = Canvas(156)
+
+    # the ceiling beam and the chain
+    for x in range(WIDTH):
+        c.put(x, 0, "▄", BROWN)
+        c.put(x, 1, rng.choice("▓▓▒"), BROWN, BLACK)
+    shade_bar(c, 0, 15, 2, DARK, reverse=True)
+    c.text(3, 2, "▀▀", BROWN)
+    for y in range(2, 7):
+        c.put(39, y, "│" if y % 2 else "╪", DARK if y < 4 else GREY)
+
+    # the lantern: a cap, a glass body with a flame, a base
+    lantern = [
+        "      ▄▄▀▀▀▄▄      ",
+        "   ▄▀▀▀▀▀▀▀▀▀▀▀▄   ",
+        "  ▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀  ",
+        "   █ ░▒▓▓▓▓▓▒░ █   ",
+        "   █ ▒▓  ^  ▓▒ █   ",
+        "   █ ▓  ▄█▄  ▓ █   ",
+        "   █ ▓ ▐███▌ ▓ █   ",
+        "   █ ▓ ▐█▓█▌ ▓ █   ",
+        "   █ ▒▓ ▀█▀ ▓▒ █   ",
+        "   █ ░▒▓▄█▄▓▒░ █   ",
+        "  ▄█▄▄▄▄▄▄▄▄▄▄▄█▄  ",
+        "   ▀▀▀▀▀▀▀▀▀▀▀▀▀   ",
+        "       ▀▀▀▀▀       ",
+    ]
+    lx, ly = 30, 7
+    for r, line in enumerate(lantern):
+        for i, ch in enumerate(line):
+            if ch == " ":
+                continue
+            x, y = lx + i, ly + r
+            if r <= 2 or r >= 10:
+                c.put(x, y, ch, BROWN if r in (0, 11, 12) else YELLOW if r == 10 else BROWN)
+            elif ch == "█" and i in (3, 15):
+                c.put(x, y, ch, DARK)
+            elif ch in "░▒▓" and i in (5, 6, 12, 13) or r in (3, 9) and ch in "░▒▓":
+                c.put(x, y, ch, YELLOW if ch == "▓" else BROWN, RED if ch != "▓" else BROWN)
+            elif ch == "^":
+                c.put(x, y, ch, WHITE, BROWN)
+            else:
+                c.put(x, y, ch, {"█": YELLOW, "▓": LRED, "▄": YELLOW, "▀": LRED,
+                                 "▐": YELLOW, "▌": YELLOW}[ch], RED if ch in "▓" else BLACK)
+    # the glow on the dark around it
+    for r in range(3, 11):
+        for side, xs in ((-1, range(lx - 1, lx - 9, -1)), (1, range(lx + 19, lx + 27))):
+            for k, x in enumerate(xs):
+                level = 3 - k // 2 - abs(r - 6) // 2
+                if level > 0 and c.get(x, ly + r)[0] == " ":
+                    c.put(x, ly + r, SHADES[level], BROWN if level > 1 else RED)
+    # warm dark around the lamp
+    for y in range(3, 20):
+        for x in range(WIDTH):
+            if c.get(x, y)[0] == " ":
+                near = 1 - ((x - 39) / 40) ** 2 - ((y - 12) / 10) ** 2
+                if rng.random() < near * 0.9:
+                    c.put(x, y, "░", RED if near > 0.55 else DARK)
+    c.text(4, 9, "the lamp stays lit", DARK)
+    c.text(5, 10, "all night, every night", DARK)
+    c.text(57, 14, "come down the steps", DARK)
+    c.text(60, 15, "mind the cables", DARK)
+
+    # THE
+    c.ramp_text(31, 21, "t  h  e", [BROWN, YELLOW, WHITE, YELLOW, BROWN])
+    shade_bar(c, 12, 27, 21, RED, reverse=True)
+    shade_bar(c, 41, 56, 21, RED)
+
+    fire = [WHITE, WHITE, YELLOW, YELLOW, YELLOW, BROWN, BROWN, BROWN, BROWN, RED, RED, RED, RED, RED]
+    x0 = (WIDTH - word_width("LANTERN", bold=True)) // 2
+    big_word(c, x0, 23, "LANTERN", lambda px, py: fire[py], sy=2, bold=True)
+    x0 = (WIDTH - word_width("BASEMENT", bold=True)) // 2
+    big_word(c, x0, 32, "BASEMENT", lambda px, py: fire[py], sy=2, bold=True)
+    # embers behind the letters, thinning out to the sides
+    for y in range(22, 41):
+        for x in range(WIDTH):
+            if c.get(x, y)[0] == " ":
+                heat = 1 - abs(x - 39) / 40 - abs(y - 31) / 30
+                if rng.random() < heat * 1.1:
+                    c.put(x, y, "░" if rng.random() < 0.8 else "▒", RED if heat > 0.45 else DARK)
+    # sparks rising from the letters
+    for _ in range(26):
+        x, y = rng.randrange(8, 71), rng.randrange(17, 23)
+        if c.get(x, y)[0] == " ":
+            c.put(x, y, rng.choice("∙.'°"), rng.choice([YELLOW, BROWN, RED, LRED]))
+
+    # the banner: world headquarters
+    y = 42
+    for x in range(WIDTH):
+        c.put(x, y, "▄", RED)
+        c.put(x, y + 2, "▀", RED)
+    c.fill(0, y + 1, WIDTH - 1, y + 1, " ", GREY, RED)
+    c.text(9, y + 1, "▐ W O R L D   H E A D Q U A R T E R S ▌  of  nocturnix", YELLOW, RED)
+    c.text(9, y + 1, "▐", BROWN, RED)
+    c.text(47, y + 1, "▌", BROWN, RED)
+    c.text(50, y + 1, "of", BROWN, RED)
+    c.text(54, y + 1, "nocturnix", WHITE, RED)
+
+    # the facts, in a double frame
+    y = 47
+    c.box(4, y, 74, y + 16, BROWN, "double", title="the board", title_fg=YELLOW)
+    facts = [
+        ("sysop", "Nightjar, editor of nocturnix"),
+        ("number", "+1 (555) 013-0147"),
+        ("nodes", "4 lines, 28.8 v.34 on every node"),
+        ("hours", "24 hours, 7 days, lamp never out"),
+        ("software", "Lamplighter BBS 2.3, hand patched"),
+        ("storage", "2.1 gigs online, the full archive"),
+        ("nets", "umbranet, fluxlink, halcyon echo"),
+    ]
+    for i, (key, value) in enumerate(facts):
+        row = y + 2 + i * 2
+        c.text(8, row, key.rjust(9), BROWN)
+        c.text(18, row, "░▒▓", RED)
+        c.text(22, row, value, YELLOW if key in ("number", "sysop") else GREY)
+    for row in range(y + 1, y + 16):
+        c.put(72, row, "░▒▓"[row % 3], BROWN)
+
+    # the pitch, in the warm light
+    y = 66
+    pitch = [
+        "every issue of nocturnix is born on these four lines.",
+        "the editors read your poems here first, under a bare bulb,",
+        "between the water heater and the shelf of dead modems.",
+        "",
+        "call in, leave a verse in the lantern log, take home the",
+        "whole run of the magazine, the art packs of umbra, flux",
+        "and halcyon, and the long signal from its first page.",
+        "",
+        "new callers get full access on the first night.",
+        "no ratios. no upload quotas. just write something.",
+    ]
+    for i, line in enumerate(pitch):
+        c.text(10, y + i, line, GREY if i not in (8, 9) else WHITE)
+        if line:
+            c.put(7, y + i, "▌", [RED, BROWN, YELLOW][i % 3])
+
+    # the brick wall of the basement, warmest under the lamp; every brick is worn
+    # differently, mortar between
+    y = 78
+    for r in range(22):
+        offset = 0 if r % 2 == 0 else 4
+        for x in range(WIDTH):
+            brick = (x + offset) // 8
+            seed = random.Random(brick * 31 + r * 7)
+            warmth = 3 - abs(x - 39) // 12 - r // 8 + seed.choice([0, 0, 1, -1])
+            warmth = max(0, min(4, warmth))
+            if (x + offset) % 8 == 7:
+                c.put(x, y + r, "│" if r % 2 else "┼", DARK)
+                continue
+            worn = rng.random()
+            if warmth >= 3:
+                c.put(x, y + r, "▓" if worn < 0.7 else "▒", BROWN if warmth == 3 else YELLOW, RED)
+            elif warmth >= 1:
+                c.put(x, y + r, "▓" if worn < 0.6 else "▒", RED, BLACK if worn < 0.8 else BROWN)
+            else:
+                c.put(x, y + r, "▒" if worn < 0.6 else "░", RED if worn < 0.3 else DARK, BLACK)
+    # a plaque on the bricks
+    c.fill(24, y + 8, 54, y + 12, " ", GREY, BLACK)
+    c.box(24, y + 8, 54, y + 12, YELLOW, "single")
+    c.centre(y + 9, "the lantern basement", WHITE)
+    c.centre(y + 10, "+1 (555) 013-0147", YELLOW)
+    c.centre(y + 11, "est. in a cellar", BROWN)
+
+    # the lantern log: what callers left last week
+    y = 102
+    c.box(2, y, 76, y + 19, RED, "single", title="from the lantern log", title_fg=YELLOW)
+    log = [
+        ("Wren Halloway", "left a poem about the radiator again. it is good."),
+        ("Kestrel", "the relay is quiet tonight, so i came down here"),
+        ("Old Static", "carrier lost twice, came back twice. worth it."),
+        ("Tallowreed", "saltmarsh has the new issue. tide permitting."),
+        ("Marisol Quint", "who keeps moving the lamp? it was on the left."),
+        ("Perigee", "hollow orbit online this weekend. bring coffee."),
+        ("Juniper Vale", "frostgate says hello. minus thirty and dialling."),
+        ("Halfmoon", "read the long signal part 3 twice. no spoilers."),
+        ("Nightjar", "lamp is on. door is open. write something."),
+    ]
+    for i, (who, said) in enumerate(log):
+        row = y + 2 + i * 2
+        c.text(5, row, f"{i + 1:2}", DARK)
+        c.text(8, row, who, [YELLOW, LRED, BROWN][i % 3])
+        c.text(8 + len(who), row, ":", DARK)
+        c.text(24, row, said, GREY if i % 2 else WHITE)
+
+    # the file areas, as the menu shows them
+    y = 124
+    c.fill(8, y, 70, y + 1, "▄", BROWN)
+    for x in range(8, 71):
+        c.put(x, y, "▄", BROWN)
+        c.put(x, y + 1, " ", GREY, BROWN)
+    c.text(10, y + 1, "file areas", YELLOW, BROWN)
+    c.text(52, y + 1, "ratio: none", WHITE, BROWN)
+    areas = [
+        ("A", "nocturnix, issues 1 to 5", "all of it"),
+        ("B", "umbra art packs", "ansi, ascii"),
+        ("C", "flux art packs", "ansi, vga"),
+        ("D", "halcyon art packs", "ansi, music"),
+        ("E", "the long signal", "every part"),
+        ("F", "poetry, unsorted", "your uploads"),
+        ("G", "terminal programs", "and dialers"),
+        ("H", "the cellar", "sysop's picks"),
+    ]
+    for i, (key, name, note) in enumerate(areas):
+        row = y + 3 + i * 2
+        c.text(10, row, "[", DARK)
+        c.text(11, row, key, WHITE)
+        c.text(12, row, "]", DARK)
+        c.text(15, row, name, YELLOW if i % 2 == 0 else BROWN)
+        c.text(15 + len(name) + 1, row, "." * (40 - len(name)), RED)
+        c.text(57, row, note, GREY)
+    for x in range(8, 71):
+        c.put(x, y + 19, "▀", BROWN)
+
+    # a string of small lamps
+    for x in range(4, 76, 6):
+        c.put(x, y + 21, "╤", DARK)
+        c.put(x, y + 22, "▄", YELLOW if x % 12 == 4 else BROWN)
+        for k in range(1, 6):
+            c.put(x + k, y + 21, "─", DARK)
+    # the artist's tag
+    y = 148
+    shade_bar(c, 0, 40, y, RED, reverse=True)
+    c.text(44, y, "ophidia", LRED)
+    c.text(51, y, "/", DARK)
+    c.text(52, y, "umbra", RED)
+    c.text(58, y, "▄▀▄ ▀▄▀", BROWN)
+    c.text(2, y + 2, "a nocturnix #5 advert", DARK)
+    c.text(52, y + 2, "for the world hq", DARK)
+    c.text(30, y + 4, "▄", RED)
+    c.text(31, y + 4, "▄", BROWN)
+    c.text(32, y + 4, "▄", YELLOW)
+    c.text(34, y + 4, "lit by hand", DARK)
+    return c
+
+
+if __name__ == "__main__":
+    write(draw(), "../62-lantern-basement.ans", 41748)
