@@ -264,7 +264,6 @@ const uint8_t* param_run(AnsiState& st, const uint8_t* p, const uint8_t* end) {
                 ++n;
             }
             v = 0; // stored below or at the next ';'
-
             st.param_started = false;
         } else if (b != '=' && b != '?') {
             break;
@@ -284,6 +283,8 @@ uint8_t ansi_to_vga(int ansi_colour) {
 
 void ansi_write(AnsiCanvas& canvas, const uint8_t* data, size_t n) {
     if (canvas.rows < 1) return;
+    // A state copied in from elsewhere must not index outside the parameter array.
+    if (canvas.st->nparams < 0 || canvas.st->nparams > kMaxParams) canvas.st->nparams = kMaxParams;
     Run r{canvas.cells, canvas.rows, clamp(*canvas.cursor_x, 0, kCols - 1),
           clamp(*canvas.cursor_y, 0, canvas.rows - 1), *canvas.st};
     r.lowest = canvas.lowest_row;
