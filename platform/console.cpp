@@ -183,7 +183,9 @@ int cprintf(const char* format, ...) {
 
 void _setcursortype(int type) {
     if (type < 0 || type > 2) return;
-    machine().cursor_shape = type;
+    Machine& m = machine();
+    if (m.cursor_shape != type) ++m.activity; // the host shows the cursor differently
+    m.cursor_shape = type;
 }
 
 int kbhit() {
