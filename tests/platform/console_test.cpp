@@ -340,3 +340,17 @@ TEST_F(ConsoleTest, NormalTextResetAfterAModeSwitch) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(CursorShapeTest, OnlyKnownShapesAreTaken) {
+    dos::attach_host(nullptr);
+    dos::reset_machine();
+    const std::pair<int, int> cases[] = {{0, 0}, {2, 2}, {1, 1}, {3, 1}, {-1, 1}, {2, 2}};
+    for (const auto& [type, shape] : cases) {
+        dos::_setcursortype(type);
+        EXPECT_EQ(dos::machine().cursor_shape, shape) << type;
+    }
+}
+
+} // namespace
