@@ -1,0 +1,159 @@
+"""Saltmarsh, distribution site: a night marsh under the moon, tide-table facts."""
+import math
+import random
+
+from advert_kit import *
+
+
+def draw():
+    rng = random.Random(63)
+    c = Canvas(96)
+
+    # night sky, deepening upwards, with a low moon
+    for y in range(0, 22):
+        for x in range(WIDTH):
+            r = rng.random()
+            if y < 8 and r < 0.5 - y * 0.05:
+                c.put(x, y, "░", BLUE)
+            elif r < 0.03:
+                c.put(x, y, rng.choice("∙.+"), rng.choice([WHITE, GREY, LCYAN]))
+    # the moon, a clean disc with a few seas
+    mx, my = 64, 4
+    grid = []
+    for py in range(-10, 11):
+        row = []
+        for px in range(-6, 7):
+            d = (px / 5.6) ** 2 + (py / 9.6) ** 2
+            sea = (px + 2) ** 2 + (py + 3) ** 2 < 5 or (px - 2) ** 2 + (py - 4) ** 2 < 4
+            row.append(None if d > 1 else GREY if sea else WHITE)
+        grid.append(row)
+    draw_grid(c, mx - 6, my - 5, grid)
+    for y in range(0, 10):
+        for x in range(48, 79):
+            d = math.hypot(x - mx, (y - my))
+            if c.get(x, y)[0] in " ░" and 5.5 < d < 9:
+                c.put(x, y, "░", GREY if d < 7 else BLUE)
+
+    # the name, cold light over the water
+    tide = [WHITE, WHITE, WHITE, LCYAN, LCYAN, LCYAN, CYAN, CYAN, CYAN, CYAN, BLUE, BLUE, BLUE, BLUE]
+    x0 = (WIDTH - word_width("SALTMARSH", bold=True)) // 2 - 6
+    big_word(c, x0, 7, "SALTMARSH", lambda px, py: tide[py], sy=2, bold=True)
+    c.text(x0 + 1, 16, "d i s t r i b u t i o n   s i t e", CYAN)
+    c.text(x0 + 40, 16, "of nocturnix", DARK)
+
+    # the marsh: reeds against the horizon and their reflections
+    horizon = 25
+    for x in range(WIDTH):
+        c.put(x, horizon - 1, "▄", GREEN if x % 7 else BROWN)
+    for x in range(WIDTH):
+        height = int(2 + 2 * math.sin(x * 0.37) + rng.randrange(3))
+        for k in range(height):
+            if rng.random() < 0.75:
+                ch = rng.choice("│║│▌▐") if k < height - 1 else rng.choice("┬∩τ")
+                c.put(x, horizon - 1 - k, ch, BROWN if k < 2 else GREEN if k < 4 else LGREEN)
+    # water in long swells, with the moon's road
+    for y in range(horizon, horizon + 11):
+        depth = y - horizon
+        for x in range(WIDTH):
+            road = abs(x - mx) < 2 + depth
+            swell = math.sin(x * 0.21 + depth * 1.7) + 0.4 * math.sin(x * 0.57 - depth)
+            if road and (x + depth) % 3:
+                c.put(x, y, "▀" if (x + y) % 2 else "▄", WHITE if abs(x - mx) < 2 else LCYAN, BLUE)
+            elif swell > 0.9:
+                c.put(x, y, "≈", CYAN, BLUE)
+            elif swell > 0.2:
+                c.put(x, y, "~" if depth % 2 else "-", CYAN if depth < 4 else BLUE, BLACK)
+            elif swell > -0.4 and depth < 6:
+                c.put(x, y, " ", GREY, BLUE)
+    # reflections of the reeds
+    for x in range(WIDTH):
+        if rng.random() < 0.35:
+            c.put(x, horizon, rng.choice("│:"), GREEN, BLUE)
+
+    # the tide table: hours as tides
+    y = 36
+    c.box(6, y, 72, y + 15, CYAN, "mixed", title="tide table", title_fg=WHITE)
+    rows = [
+        ("high water", "22:00", "the board comes in with the tide"),
+        ("low water", "07:00", "and goes out at breakfast"),
+        ("sysop", "", "Tallowreed"),
+        ("number", "", "+1 (555) 021-0162"),
+        ("lines", "", "2 nodes, 14.4 v.32bis"),
+        ("software", "", "Mudflat BBS 1.6"),
+    ]
+    for i, (key, when, value) in enumerate(rows):
+        row = y + 2 + i * 2
+        c.text(9, row, key, CYAN)
+        c.text(21, row, when, WHITE)
+        c.text(28, row, value, LCYAN if key in ("sysop", "number") else GREY)
+    # a tide curve along the side of the table
+    for k in range(14):
+        level = int(4 + 3 * math.sin(k / 13 * 2 * math.pi))
+        for j in range(level):
+            c.put(64 + j, y + 1 + k, "░▒▓"[min(2, j // 2)], BLUE if j < 4 else CYAN)
+
+    # the pitch
+    y = 53
+    pitch = [
+        "files from the tide: every nocturnix issue, every umbra, flux",
+        "and halcyon pack, carried out here on the night boat from the",
+        "lantern basement. slow lines, salt on the wires, no busy signals",
+        "after midnight. leave a word for the herons in the message base.",
+    ]
+    for i, line in enumerate(pitch):
+        c.text(8, y + i, line, GREY if i % 2 else LCYAN)
+    # waves to close it
+    for y in range(y + 5, y + 9):
+        for x in range(WIDTH):
+            phase = math.sin(x * 0.3 + y * 1.3)
+            if phase > 0.3:
+                c.put(x, y, "▄" if phase > 0.8 else "▀", CYAN if y % 2 else BLUE)
+            elif phase > -0.2:
+                c.put(x, y, "~", BLUE)
+
+    # what washed up this week
+    y = 67
+    c.text(6, y, "▐", CYAN)
+    c.text(8, y, "washed up this week", WHITE)
+    shade_bar(c, 28, 72, y, BLUE)
+    files = [
+        ("NOCTRNX5.ZIP", "1,204k", "nocturnix #5, the whole issue"),
+        ("UMBRA-11.ZIP", "  611k", "umbra pack eleven, with the ads"),
+        ("FLX-0994.ZIP", "  488k", "flux, september, mothwing inside"),
+        ("HLCN-07.ZIP ", "  702k", "halcyon seven, frost and static"),
+        ("LONGSIG.ZIP ", "   96k", "the long signal, parts 1 to 5"),
+        ("TIDES.TXT   ", "    4k", "when the lines are up, by moon"),
+    ]
+    for i, (name, size, what) in enumerate(files):
+        row = y + 2 + i
+        c.text(8, row, name, LCYAN if i % 2 == 0 else CYAN)
+        c.text(22, row, size, GREY)
+        c.text(30, row, "░", BLUE)
+        c.text(32, row, what, GREY if i % 2 else WHITE)
+    # mud flats at low water
+    for y in range(y + 9, y + 13):
+        for x in range(WIDTH):
+            r = rng.random()
+            wet = math.sin(x * 0.13 + y) > 0.4
+            if wet:
+                c.put(x, y, "▒" if r < 0.5 else "░", BLUE, BLACK if r < 0.7 else BROWN)
+            elif r < 0.8:
+                c.put(x, y, "░▒▓"[int(r * 3.7) % 3], BROWN, BLACK)
+
+    # a moth, the artist's mark, and the tag
+    y = 85
+    moth = ["▄▀▄   ▄▀▄", "█▓▒▀█▀▒▓█", " ▀▄▀ ▀▄▀ "]
+    for r, line in enumerate(moth):
+        for i, ch in enumerate(line):
+            if ch != " ":
+                c.put(56 + i, y + r, ch, [GREY, PINK, MAGENTA][r] if ch in "▓▒" else GREY)
+    c.text(8, y + 1, "mothwing", PINK)
+    c.text(16, y + 1, "/", DARK)
+    c.text(17, y + 1, "flux", MAGENTA)
+    c.text(8, y + 3, "for saltmarsh, nocturnix #5", DARK)
+    c.text(8, y + 5, "the tide is in. dial.", CYAN)
+    return c
+
+
+if __name__ == "__main__":
+    write(draw(), "../63-saltmarsh.ans", 21568)
