@@ -27,6 +27,14 @@ bool ReadFile(const std::string& path, std::string& data) {
     return true;
 }
 
+bool RowUntouched(const std::vector<uint8_t>& cells, int row) {
+    for (size_t i = static_cast<size_t>(row * 80 * 2); i < static_cast<size_t>((row + 1) * 80 * 2);
+         i += 2) {
+        if (cells[i] != ' ' || cells[i + 1] != 0x07) return false;
+    }
+    return true;
+}
+
 void Play(const std::string& art) {
     for (char c : art)
         dos::write_stdout(static_cast<uint8_t>(c));
@@ -64,7 +72,10 @@ int DrawHeadless(const ansiview::Args& args, const std::string& art, std::vector
         dos::AnsiState state;
         dos::AnsiCanvas canvas{cells.data(), rows, &x, &y, &state};
         dos::ansi_write(canvas, reinterpret_cast<const uint8_t*>(art.data()), art.size());
+        // The piece ends at its last row that is not untouched canvas.
         rows = canvas.lowest_row + 1;
+        while (rows > 1 && RowUntouched(cells, rows - 1))
+            --rows;
         cells.resize(static_cast<size_t>(80 * rows * 2));
     } else {
         dos::textmode(args.rows == 50 ? 64 : 3);

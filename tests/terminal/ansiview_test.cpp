@@ -1,0 +1,111 @@
+// ansiview drawing headless: text, cells and PNG of a file, tall or scrolled.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+
+namespace {
+
+std::string Temp(const std::string& name) {
+    return testing::TempDir() + "ansiview_" + name;
+}
+
+void WriteFile(const std::string& path, const std::string& data) {
+    std::ofstream(path, std::ios::binary) << data;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Runs ansiview with these arguments; returns its exit status.
+int RunAnsiview(const std::string& args) {
+    std::string command = std::string(ANSIVIEW) + " " + args + " 2>" + Temp("stderr");
+    int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+std::string Trimmed(std::string s) {
+    s.erase(s.find_last_not_of(' ') + 1);
+    return s;
+}
+
+// 30 numbered lines: more than a 25-row screen holds.
+std::string ThirtyLines() {
+    std::string art;
+    for (int i = 1; i <= 30; ++i)
+        art += "\x1b[1;3" + std::to_string(i % 8) + "mline " + std::to_string(i) + "\r\n";
+    return art;
+}
+
+TEST(Ansiview, TextScrolledOrTall) {
+    std::string art = Temp("thirty.ans");
+    WriteFile(art, ThirtyLines());
+    struct Case {
+        std::string options;
+        size_t rows;
+        std::string first, last;
+    };
+    const Case cases[] = {
+        {"", 25, "line 7", ""},          // scrolled: the last LF leaves an empty row
+        {"--rows 50", 50, "line 1", ""}, // all fits
+        {"--tall", 30, "line 1", "line 30"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(RunAnsiview(art + " " + c.options + " --text " + Temp("out.txt")), 0)
+            << c.options;
+        std::vector<std::string> lines = Lines(ReadFile(Temp("out.txt")));
+        ASSERT_EQ(lines.size(), c.rows) << c.options;
+        EXPECT_EQ(Trimmed(lines.front()), c.first) << c.options;
+        EXPECT_EQ(Trimmed(lines.back()), c.last) << c.options;
+    }
+}
+
+TEST(Ansiview, CellsPngAndSauce) {
+    std::string art = Temp("sauce.ans");
+    WriteFile(art, "\x1b[1;31mABC\x1a" + std::string("SAUCE00") + std::string(121, 'x'));
+    ASSERT_EQ(RunAnsiview(art + " --cells " + Temp("cells")), 0);
+    std::string cells = ReadFile(Temp("cells"));
+    ASSERT_EQ(cells.size(), 80u * 25 * 2);
+    EXPECT_EQ(cells.substr(0, 8), std::string("A\x0c"
+                                              "B\x0c"
+                                              "C\x0c"
+                                              " \x07"));
+    ASSERT_EQ(RunAnsiview(art + " --rows 50 --cells " + Temp("cells")), 0);
+    EXPECT_EQ(ReadFile(Temp("cells")).size(), 80u * 50 * 2);
+
+    ASSERT_EQ(RunAnsiview(art + " --png " + Temp("out.png")), 0);
+    std::string png = ReadFile(Temp("out.png"));
+    ASSERT_GT(png.size(), 24u);
+    EXPECT_EQ(png.substr(1, 3), "PNG");
+    auto be32 = [&](size_t at) {
+        return static_cast<uint32_t>(
+            static_cast<uint8_t>(png[at]) << 24 | static_cast<uint8_t>(png[at + 1]) << 16 |
+            static_cast<uint8_t>(png[at + 2]) << 8 | static_cast<uint8_t>(png[at + 3]));
+    };
+    EXPECT_EQ(be32(16), 640u);
+    EXPECT_EQ(be32(20), 400u);
+}
+
+TEST(Ansiview, Errors) {
+    EXPECT_EQ(RunAnsiview(Temp("missing.ans") + " --text " + Temp("x")), 1);
+    EXPECT_NE(ReadFile(Temp("stderr")).find("cannot open"), std::string::npos);
+    EXPECT_EQ(RunAnsiview(""), 2);
+    EXPECT_EQ(RunAnsiview("a.ans --rows 43"), 2);
+    EXPECT_NE(ReadFile(Temp("stderr")).find("usage"), std::string::npos);
+}
+
+} // namespace
