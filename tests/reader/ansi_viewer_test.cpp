@@ -1,0 +1,152 @@
+// The ANSI art viewer: playing a record through standard output, the prompt, and back.
+#include "platform/dos.h"
+#include "platform/host.h"
+#include "tests/reader/reader_fixture.h"
+#include "viewers/ansi_viewer.h"
+
+namespace {
+
+using fixture::Attr;
+using fixture::Char;
+using fixture::Play;
+using fixture::Text;
+using fixture::Trimmed;
+
+// Credits items 3 and 4 are Item numbers 3 and 4 (80x25); ANSi items 1 and 2 are 62
+// and 63 (80x50); Logos item 1 is Item 5.
+std::string Folder() {
+    static const std::string dir = fixture::IssueFolder({
+        {3, "\x1b[1;33mAB\nCD\r\nEF\x1b[0m\xFA"},
+        {4, "\xFA"
+            "never shown\xFA"},
+        {5, "GH\xFFIJ\xFA"},
+        {62, std::string("\x1b[44m") + std::string(60 * 80, '#') + "\x1b[0mEND\xFA"},
+    });
+    return dir;
+}
+
+const std::string kStart = "key 1;wait 500;";
+
+TEST(AnsiViewer, CreditsPlayIn80x25WithThePromptOnRow25) {
+    const auto r = Play(Folder(), kStart + "key Down;key Down;key Enter");
+    EXPECT_EQ(r.mode, 3);
+    EXPECT_EQ(state.article, 3);
+    // A line feed reaches the console as CR LF: C starts the next row.
+    EXPECT_EQ(Text(r, 1, 1, 2), "AB");
+    EXPECT_EQ(Text(r, 2, 1, 2), "CD");
+    EXPECT_EQ(Text(r, 3, 1, 2), "EF");
+    EXPECT_EQ(Attr(r, 1, 1), 0x0E);
+    // The prompt's frame and text, on black.
+    const struct {
+        int col;
+        uint8_t ch, attr;
+    } frame[] = {{31, '.', 8},  {32, 'o', 7}, {33, 'O', 15},
+                 {47, 'O', 15}, {48, 'o', 7}, {49, '.', 8}};
+    for (const auto& f : frame) {
+        EXPECT_EQ(Char(r, f.col, 25), f.ch) << f.col;
+        EXPECT_EQ(Attr(r, f.col, 25), f.attr) << f.col;
+    }
+    EXPECT_EQ(Text(r, 25, 35, 45), "PRESS A KEY");
+    EXPECT_EQ(Char(r, 34, 25), ' ');
+    EXPECT_EQ(dos::machine().cursor_shape, 0);
+}
+
+TEST(AnsiViewer, BoardAdvertsPlayIn80x50AndScroll) {
+    const auto r = Play(Folder(), kStart + "key Left;key Left;key Enter");
+    ASSERT_EQ(state.currentmenu, 8);
+    EXPECT_EQ(r.mode, 64);
+    EXPECT_EQ(state.article, 62);
+    EXPECT_EQ(Text(r, 50, 35, 45), "PRESS A KEY");
+    // 60 full rows scrolled the first ten away; each full row wrapped at once, so END
+    // stands on the last row, under the last of them.
+    EXPECT_EQ(Text(r, 50, 1, 3), "END");
+    EXPECT_EQ(Attr(r, 1, 50), 0x07);
+    EXPECT_EQ(Text(r, 49, 1, 80), std::string(80, '#'));
+    EXPECT_EQ(Attr(r, 80, 49), 0x17);
+}
+
+TEST(AnsiViewer, EndMarkersEndThePlaying) {
+    auto r = Play(Folder(), kStart + "key Up;key Enter");
+    EXPECT_EQ(state.article, 4);
+    EXPECT_EQ(Trimmed(Text(r, 1)), "") << "0xFA first: nothing drawn";
+    EXPECT_EQ(Text(r, 25, 35, 45), "PRESS A KEY");
+    r = Play(Folder(), kStart + "key Right;key Enter");
+    EXPECT_EQ(state.article, 5);
+    EXPECT_EQ(Trimmed(Text(r, 1)), "GH") << "0xFF ends the record";
+}
+
+TEST(AnsiViewer, AKeyStopsThePlayingAfterTheByteJustWritten) {
+    // Enter starts the item; x waits in the buffer and is seen after the first byte.
+    const auto r = Play(Folder(), kStart + "key Left;key Left;key Enter;key x;key y");
+    EXPECT_EQ(r.mode, 64);
+    // ESC is the first byte: nothing at all was drawn, and the keys were drained.
+    EXPECT_EQ(Trimmed(Text(r, 1)), "");
+    EXPECT_TRUE(dos::machine().keys.empty());
+    EXPECT_EQ(Text(r, 50, 35, 45), "PRESS A KEY") << "the prompt waits for a fresh key";
+}
+
+TEST(AnsiViewer, AKeyOrAHeldButtonEndsThePrompt) {
+    auto r = Play(Folder(), kStart + "key Down;key Down;key Enter;wait 1000;key z;wait 500");
+    EXPECT_EQ(r.mode, 64);
+    EXPECT_EQ(state.currentmenu, 1);
+    EXPECT_EQ(state.currentselect, 3);
+    r = Play(Folder(), kStart + "key Down;key Down;key Enter;wait 1000;press left;wait 500");
+    EXPECT_EQ(r.mode, 64) << "held over the third phase";
+    // An arrow ends the prompt with its 0; the main loop then reads its scan code as a
+    // plain key, so the section does not change.
+    r = Play(Folder(), kStart + "key Down;key Down;key Enter;wait 1000;key Right;wait 500");
+    EXPECT_EQ(r.mode, 64);
+    EXPECT_EQ(state.currentmenu, 1);
+}
+
+TEST(AnsiViewer, AMissingDataFileShowsTheError) {
+    const auto r = Play(fixture::IssueFolder({}, false), kStart + "key Down;key Down;key Enter");
+    EXPECT_EQ(r.mode, 64);
+    EXPECT_EQ(Text(r, 1, 1, 7), "ERROR: ");
+    EXPECT_EQ(Attr(r, 1, 1), 0x8C);
+    EXPECT_EQ(Text(r, 1, 8, 25), "cannot find ascii!");
+    EXPECT_EQ(Attr(r, 8, 1), 0x0C);
+    EXPECT_EQ(dos::machine().mouse.hide_level, 0) << "the pointer is shown again";
+}
+
+// Records the prompt's colour at each wait, then presses a key after two cycles.
+class PhaseHost : public dos::Host {
+  public:
+    int64_t now = 0;
+    std::vector<std::pair<int64_t, uint8_t>> phases;
+    int64_t now_ms() override { return now; }
+    void poll(bool) override {}
+    void idle() override { dos::push_key('q'); }
+    void sleep_ms(int ms) override {
+        phases.emplace_back(now, dos::machine().vram[((25 - 1) * 80 + 34) * 2 + 1]);
+        now += ms;
+        if (phases.size() == 8) dos::push_key('q');
+    }
+    int run_child(const std::string&, const std::vector<std::string>&) override { return 0; }
+};
+
+TEST(AnsiViewer, ThePromptPulsesInFourPhases100msApart) {
+    dos::reset_machine();
+    reset_state();
+    const std::string dir = Folder();
+    state.dfp = std::fopen((dir + "/ZEB1.DAT").c_str(), "rb");
+    state.currentmenu = 1;
+    state.currentselect = 3;
+    state.whichmenu = 1;
+    PhaseHost host;
+    dos::attach_host(&host);
+    ShowAAscii();
+    dos::attach_host(nullptr);
+    std::fclose(state.dfp);
+    state.dfp = nullptr;
+    // The menu repaint's own waits come after the eight phases.
+    ASSERT_GE(host.phases.size(), 8u);
+    const uint8_t colours[4] = {15, 7, 8, 7};
+    for (size_t i = 0; i < 8; ++i) {
+        EXPECT_EQ(host.phases[i].first, static_cast<int64_t>(i) * 100);
+        EXPECT_EQ(host.phases[i].second, colours[i % 4]) << "phase " << i;
+    }
+    EXPECT_EQ(dos::machine().mode, 64) << "back in the main menu";
+}
+
+} // namespace

@@ -1,0 +1,137 @@
+// The design chooser at start-up and the design switches of the MENUS section.
+#include <cstring>
+
+#include "menu/designs.h"
+#include "tests/reader/reader_fixture.h"
+
+namespace {
+
+using fixture::Attr;
+using fixture::Char;
+using fixture::Play;
+using fixture::Text;
+using fixture::Trimmed;
+
+std::string Folder() {
+    static const std::string dir = fixture::IssueFolder({});
+    return dir;
+}
+
+// Row of chooser line k.
+int LineRow(int k) {
+    return 25 + 2 * k;
+}
+
+int HighlightedLine(const replay::ReplayResult& r) {
+    int found = 0;
+    for (int k = 1; k <= 8; ++k)
+        if (Attr(r, 18, LineRow(k)) == 0x4F) found = found ? -1 : k;
+    return found;
+}
+
+TEST(Chooser, ShowsItsLinesLegendAndMarks) {
+    const auto r = Play(Folder(), "");
+    EXPECT_EQ(r.mode, 64);
+    for (int k = 1; k <= 8; ++k) {
+        EXPECT_EQ(std::strlen(DesignLines[k - 1]), 46u);
+        EXPECT_EQ(Text(r, LineRow(k), 18, 63), DesignLines[k - 1]);
+    }
+    EXPECT_EQ(HighlightedLine(r), 1);
+    EXPECT_EQ(Attr(r, 18, LineRow(2)), 0x07);
+    EXPECT_EQ(Text(r, 45, 15, 65),
+              "ESC \xFA Quit  \xFE  # \xFA Choice  \xFE  Use Arrows or Enter #");
+    EXPECT_EQ(Attr(r, 19, 45), 0x0F);
+    EXPECT_EQ(Attr(r, 15, 45), 0x07);
+    EXPECT_EQ(dos::machine().cursor_shape, 0);
+}
+
+struct KeyCase {
+    const char* keys;
+    int select;    // highlighted line afterwards
+    int whichmenu; // 0 while the chooser still runs
+};
+
+TEST(Chooser, KeysMoveTheHighlightOrChooseADesign) {
+    const KeyCase cases[] = {
+        {"key Up", 8, 0},
+        {"key Up;key Down", 1, 0},
+        {"key Down;key Down;key Down;key Down;key Down", 6, 0},
+        {"key Down;key Down;key Down;key Down;key Down;key 3", 6, 3},
+        {"key Down;key Down;key Down;key Enter", 4, 4},
+        {"key 4", 1, 4},
+        {"type H", 8, 0},
+        {"type P", 2, 0},
+        {"key Home", 1, 0}, // an extended key whose second byte, 71, is not accepted
+        {"key a;key Space;key F1;key 9;key 0", 1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        const auto r = Play(Folder(), c.keys);
+        EXPECT_EQ(state.Select, c.select);
+        EXPECT_EQ(state.whichmenu, c.whichmenu);
+        if (c.whichmenu == 0) {
+            EXPECT_EQ(HighlightedLine(r), state.Select);
+        }
+    }
+}
+
+TEST(Chooser, IgnoredKeysChangeAndEchoNothing) {
+    Play(Folder(), "");
+    const uint64_t before = dos::machine().video_changes;
+    const auto r = Play(Folder(), "key a;key Space;key F1;key 9;key Tab;key PgDn");
+    EXPECT_EQ(dos::machine().video_changes, before);
+    EXPECT_EQ(Trimmed(Text(r, 1)), "");
+}
+
+TEST(Chooser, EscapeEndsTheProgramAtOnce) {
+    const auto r = Play(Folder(), "key Esc");
+    EXPECT_TRUE(r.exited);
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(r.mode, 3);
+    EXPECT_EQ(dos::machine().cursor_shape, 2);
+    EXPECT_EQ(state.whichmenu, -1);
+    EXPECT_EQ(state.TBNormF, 3) << "no design settings stored";
+    EXPECT_TRUE(r.runs.empty()) << "no picture";
+    for (int row = 1; row <= 25; ++row)
+        EXPECT_EQ(Trimmed(Text(r, row)), "") << "no farewell";
+}
+
+struct DesignColours {
+    int tbnorm, tbhigh, selnorm, selhigh;
+};
+
+TEST(Designs, EachDesignPaintsItsToolbarAndPullDownColours) {
+    const DesignColours designs[8] = {{9, 15, 0, 11}, {1, 9, 0, 11},  {1, 9, 0, 11},
+                                      {5, 13, 5, 15}, {3, 11, 0, 15}, {7, 15, 0, 15},
+                                      {2, 10, 0, 15}, {7, 15, 0, 15}};
+    for (int d = 1; d <= 8; ++d) {
+        SCOPED_TRACE("design " + std::to_string(d));
+        const auto r = Play(Folder(), "key " + std::to_string(d) + ";wait 500");
+        const auto& c = designs[d - 1];
+        EXPECT_EQ(state.whichmenu, d);
+        EXPECT_EQ(Attr(r, 2, 24), c.tbhigh) << "Credits is current, on black";
+        EXPECT_EQ(Attr(r, 12, 24), c.tbnorm);
+        EXPECT_EQ(Attr(r, 78, 24), c.tbnorm);
+        EXPECT_EQ(Attr(r, 34, 34), 0x70 | c.selhigh) << "current item";
+        EXPECT_EQ(Attr(r, 35, 36), 0x70 | c.selnorm) << "other item";
+    }
+}
+
+TEST(Designs, ChoosingFromTheMenusSectionRepaintsAtOnce) {
+    const auto r = Play(Folder(), "key 1;wait 500;key Left;key Down;key Down;key Down;key Down;"
+                                  "key Enter;wait 500");
+    EXPECT_EQ(state.whichmenu, 5);
+    EXPECT_EQ(state.currentmenu, 9);
+    EXPECT_EQ(state.currentselect, 5);
+    EXPECT_EQ(state.Select, 1) << "the chooser's line does not follow";
+    EXPECT_EQ(Attr(r, 74, 24), 11) << "MENUS in light cyan";
+    EXPECT_EQ(Attr(r, 2, 24), 3) << "the others in cyan";
+    EXPECT_EQ(state.y1, 28);
+    const char* fifth = SELStrings[8][4];
+    const int n = static_cast<int>(std::strlen(fifth));
+    EXPECT_EQ(Text(r, 38, 40 - n / 2, 40 - n / 2 + n - 1), fifth);
+    EXPECT_EQ(Attr(r, 40, 38), 0x7F) << "white on light grey";
+    EXPECT_EQ(Attr(r, 40, 30), 0x70) << "the others black on light grey";
+}
+
+} // namespace
