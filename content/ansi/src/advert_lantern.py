@@ -143,6 +143,13 @@ def draw():
         if line:
             c.put(7, y + i, "▌", [RED, BROWN, YELLOW][i % 3])
 
+    # warm light spilling along the edges of the pitch
+    for yy in range(66, 77):
+        for x in list(range(0, 6)) + list(range(73, WIDTH)):
+            d = min(x, WIDTH - 1 - x)
+            if rng.random() < 0.9 - d * 0.12:
+                c.put(x, yy, "░▒▓"[max(0, 2 - d // 2)], RED if d < 2 else DARK)
+
     # the brick wall of the basement, warmest under the lamp; every brick is worn
     # differently, mortar between
     y = 78

@@ -54,10 +54,18 @@ def draw():
     grid = planet_grid(9, 16, 0.18, rng)
     draw_grid(c, 38, 0, grid)
 
+    # a thin nebula drifting behind everything
+    for y in range(0, 19):
+        for x in range(0, 40):
+            cloud = math.sin(x * 0.15 + y * 0.3) + math.sin(y * 0.45 - x * 0.05) + rng.random() * 0.8
+            if cloud > 1.3 and c.get(x, y)[0] == " ":
+                c.put(x, y, "░" if cloud < 1.9 else "▒", MAGENTA if (x + y) % 7 else BLUE)
+
     # a small grey moon keeping its distance
-    moon = [[None if ((px - 4) / 4.2) ** 2 + ((py - 4) / 4.2) ** 2 > 1 else
-             (GREY if (px + py) % 5 else DARK) if px < 6 else DARK for px in range(9)] for py in range(9)]
-    draw_grid(c, 8, 3, moon)
+    moon = [[None if ((px - 4.5) / 4.6) ** 2 + ((py - 9) / 9.2) ** 2 > 1 else
+             WHITE if (px - 3) ** 2 + ((py - 6) / 2) ** 2 < 2 else
+             (GREY if (px * 3 + py) % 7 else DARK) if px < 6 else DARK for px in range(10)] for py in range(19)]
+    draw_grid(c, 8, 2, moon)
 
     # HOLLOW ORBIT: hot letters with speed lines trailing to the left
     heat = [WHITE, YELLOW, YELLOW, YELLOW, LRED, LRED, LRED, LRED, RED, RED, RED, BROWN, RED, RED]

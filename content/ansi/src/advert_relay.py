@@ -33,6 +33,13 @@ def draw():
             if edge < 4 and c.get(x, y)[0] in " ∙":
                 c.put(x, y, "▓▒░░"[edge], DARK if edge < 2 else GREEN)
     c.text(34, bottom, " QR-34 ", GREY, BLACK)
+    # the modem's lights along the bezel: carrier, off hook, receive, send
+    for i, (name, lit, blink) in enumerate([("HS", True, False), ("AA", True, False), ("CD", True, False),
+                                            ("OH", True, False), ("RD", True, True), ("SD", True, True),
+                                            ("TR", True, False), ("MR", True, False)]):
+        x = 51 + i * 3
+        c.put(x, bottom, "■", LRED if lit else RED, BLACK, blink)
+        c.text(x, bottom + 1, name, DARK)
     c.put(70, bottom, "▄", LGREEN)
 
     c.ramp_text(8, top + 3, "t h e", [GREEN, LGREEN, WHITE])

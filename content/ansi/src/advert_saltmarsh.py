@@ -7,13 +7,13 @@ from advert_kit import *
 
 def draw():
     rng = random.Random(63)
-    c = Canvas(96)
+    c = Canvas(100)
 
     # night sky, deepening upwards, with a low moon
     for y in range(0, 22):
         for x in range(WIDTH):
             r = rng.random()
-            if y < 8 and r < 0.5 - y * 0.05:
+            if y < 10 and r < 0.65 - y * 0.06:
                 c.put(x, y, "░", BLUE)
             elif r < 0.03:
                 c.put(x, y, rng.choice("∙.+"), rng.choice([WHITE, GREY, LCYAN]))
@@ -65,6 +65,37 @@ def draw():
                 c.put(x, y, "~" if depth % 2 else "-", CYAN if depth < 4 else BLUE, BLACK)
             elif swell > -0.4 and depth < 6:
                 c.put(x, y, " ", GREY, BLUE)
+    # a heron standing in the shallows, and its reflection
+    heron = [
+        "....##......",
+        "...####.....",
+        "..##..#####.",
+        "......##....",
+        ".....###....",
+        "....####....",
+        "...######...",
+        "..#######...",
+        ".########...",
+        "..######....",
+        "...####.....",
+        "....#.#.....",
+        "....#.#.....",
+        "....#.#.....",
+        "....#.#.....",
+        "...##.##....",
+    ]
+    hx, hy = 12, horizon - 7
+    grid = [[(GREY if x < 6 or y < 3 else DARK) if ch == "#" else None for x, ch in enumerate(row)]
+            for y, row in enumerate(heron)]
+    grid[1][4] = WHITE
+    grid[2][9] = YELLOW
+    grid[2][10] = YELLOW
+    draw_grid(c, hx, hy, grid)
+    for y in range(4):
+        for x, ch in enumerate(heron[15 - y * 2]):
+            if ch == "#":
+                c.put(hx + x, horizon + 1 + y, "░", GREY if y < 2 else DARK, BLUE if y < 2 else BLACK)
+
     # reflections of the reeds
     for x in range(WIDTH):
         if rng.random() < 0.35:
@@ -130,6 +161,17 @@ def draw():
         c.text(22, row, size, GREY)
         c.text(30, row, "░", BLUE)
         c.text(32, row, what, GREY if i % 2 else WHITE)
+    # the night boat: where the files come from
+    boats = [("from the lantern basement", "fri 23:00", "the new issue"),
+             ("from neon catacombs", "sat 01:30", "flux, vga"),
+             ("from frostgate", "sun 02:00", "halcyon")]
+    for i, (where, when, what) in enumerate(boats):
+        row = y + 9 + i
+        c.text(8, row, "≈", BLUE)
+        c.text(10, row, where, CYAN)
+        c.text(37, row, when, WHITE)
+        c.text(49, row, what, GREY)
+    y += 4
     # mud flats at low water
     for y in range(y + 9, y + 13):
         for x in range(WIDTH):
@@ -141,12 +183,24 @@ def draw():
                 c.put(x, y, "░▒▓"[int(r * 3.7) % 3], BROWN, BLACK)
 
     # a moth, the artist's mark, and the tag
-    y = 85
-    moth = ["▄▀▄   ▄▀▄", "█▓▒▀█▀▒▓█", " ▀▄▀ ▀▄▀ "]
-    for r, line in enumerate(moth):
-        for i, ch in enumerate(line):
-            if ch != " ":
-                c.put(56 + i, y + r, ch, [GREY, PINK, MAGENTA][r] if ch in "▓▒" else GREY)
+    y = 89
+    moth = [
+        "..#...........#..",
+        "...#.........#...",
+        "ooo.#.......#.ooo",
+        "oOOoo#.....#ooOOo",
+        "oOxxOoo.#.ooOxxOo",
+        ".oOxxOoo#ooOxxOo.",
+        "..oOOoo.#.ooOOo..",
+        "...ooo..#..ooo...",
+        "..oooo..#..oooo..",
+        ".oOOo...#...oOOo.",
+        ".oOo.........oOo.",
+        "..o...........o..",
+    ]
+    colours = {"#": GREY, "o": MAGENTA, "O": PINK, "x": WHITE}
+    grid = [[colours.get(ch) for ch in row] for row in moth]
+    draw_grid(c, 52, y - 1, grid)
     c.text(8, y + 1, "mothwing", PINK)
     c.text(16, y + 1, "/", DARK)
     c.text(17, y + 1, "flux", MAGENTA)
