@@ -13,6 +13,10 @@ int clamp(int v, int lo, int hi) {
     return v < lo ? lo : v > hi ? hi : v;
 }
 
+int wrap16(int64_t v) {
+    return static_cast<int16_t>(static_cast<uint16_t>(v));
+}
+
 } // namespace
 
 Machine& machine() {
@@ -41,8 +45,9 @@ void mouse_input(int x, int y, int buttons) {
     int nb = buttons & 7;
     if (nx == ms.x && ny == ms.y && nb == ms.buttons) return;
     // Motion counters in mickeys: ratio_x mickeys per 8 pixels across, ratio_y down.
-    ms.mickey_x += (nx - ms.x) * ms.ratio_x / 8;
-    ms.mickey_y += (ny - ms.y) * ms.ratio_y / 8;
+    // They are 16-bit counters in the driver and wrap like them.
+    ms.mickey_x = wrap16(ms.mickey_x + static_cast<int64_t>(nx - ms.x) * ms.ratio_x / 8);
+    ms.mickey_y = wrap16(ms.mickey_y + static_cast<int64_t>(ny - ms.y) * ms.ratio_y / 8);
     ms.x = nx;
     ms.y = ny;
     for (int b = 0; b < 3; ++b) {
