@@ -190,6 +190,17 @@ TEST_F(MouseTest, MotionCountersInMickeys) {
     EXPECT_EQ(static_cast<int16_t>(r.dx), -8);
 }
 
+TEST_F(MouseTest, MotionCountersWrapAsSixteenBitCounters) {
+    Call(0);
+    Call(15, 0, 32767, 32767);
+    for (int i = 0; i < 1000; ++i) {
+        Call(4, 0, 0, 0); // placing the pointer is no motion
+        dos::mouse_input(639, 0, 0);
+    }
+    const long long total = 1000LL * (639 * 32767 / 8);
+    EXPECT_EQ(Call(11).cx, static_cast<uint16_t>(total));
+}
+
 TEST_F(MouseTest, UnusedFunctionsAreAcceptedWithoutEffect) {
     Call(0);
     Call(1);
