@@ -144,6 +144,11 @@ bool header_field(std::string_view file, const std::vector<std::string_view>& li
 
 ParsedSource parse_article(std::string_view file_name, std::string_view utf8) {
     ParsedSource result;
+    if (utf8.substr(0, 3) == "\xEF\xBB\xBF") {
+        result.error =
+            place(file_name, 1, 1) + "starts with a byte order mark; save it without one";
+        return result;
+    }
     bool last_has_end = true;
     const std::vector<std::string_view> lines = split_lines(utf8, last_has_end);
     if (!header_field(file_name, lines, 1, "Title: ", result.title, result.error) ||

@@ -40,7 +40,6 @@ def draw():
         x = 51 + i * 3
         c.put(x, bottom, "■", LRED if lit else RED, BLACK, blink)
         c.text(x, bottom + 1, name, DARK)
-    c.put(70, bottom, "▄", LGREEN)
 
     c.ramp_text(8, top + 3, "t h e", [GREEN, LGREEN, WHITE])
 
