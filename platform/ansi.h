@@ -27,7 +27,8 @@
 //   h l      mode 7: wrap on / off; every other mode is ignored
 //   n        device status report: consumed, nothing is typed into the keyboard
 //   p        key reassignment: parsed with its quoted strings, then ignored
-//   other    ends the sequence and is then handled as an ordinary byte (a glyph)
+//   other    ends the sequence and is then handled as an ordinary byte (a glyph,
+//            or CR LF BS BEL acting as such); an ESC starts a new sequence
 // The cursor never leaves the canvas and nothing is written outside it, whatever
 // the input.
 #pragma once
@@ -49,7 +50,7 @@ struct AnsiCanvas {
     uint64_t cells_written = 0; // cell writes, clears and scrolls included
     uint64_t scrolls = 0;       // times the canvas scrolled up one row
     uint64_t bells = 0;         // BEL bytes seen
-    int lowest_row = 0;         // highest 0-based row a glyph or clear has touched
+    int lowest_row = 0;         // largest 0-based row the cursor has stood on
 };
 
 // Interprets `n` bytes onto the canvas.
