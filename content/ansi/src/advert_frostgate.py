@@ -10,23 +10,26 @@ def draw():
     rng = random.Random(67)
     c = Canvas(98)
 
-    # the aurora: a bright hem, and rays of light hanging from it in folds
+    # the aurora: a bright hem low in the sky, rays rising from it and fading out
     for x in range(WIDTH):
-        crest = 3 + 2.5 * math.sin(x * 0.11) + 1.5 * math.sin(x * 0.29 + 1)
-        ray = 3 + 4 * (0.5 + 0.5 * math.sin(x * 0.9)) * (0.6 + 0.4 * math.sin(x * 0.13)) + rng.random() * 2
+        hem = 10 + 2.2 * math.sin(x * 0.09 + 0.5) + 1.2 * math.sin(x * 0.23)
+        ray = 2 + 7 * max(0.0, math.sin(x * 0.55) * 0.5 + math.sin(x * 0.17 + 2) * 0.6) + rng.random() * 1.5
         for y in range(0, 15):
-            d = y - crest
-            if -1 < d < 0:
-                c.put(x, y, "▄", LGREEN)
-            elif 0 <= d < 1:
-                c.put(x, y, "▀", WHITE if x % 11 == 3 else LGREEN, GREEN)
-            elif 1 <= d < ray:
-                f = (d - 1) / ray
-                ch = "▓" if f < 0.25 else "▒" if f < 0.55 else "░"
-                fg = LGREEN if f < 0.25 else GREEN if f < 0.7 or x % 5 else CYAN
-                c.put(x, y, ch, fg, GREEN if f < 0.25 else BLACK)
-            elif ray <= d < ray + 2 and x % 3 != 0:
-                c.put(x, y, "░", MAGENTA if d < ray + 1 else BLUE)
+            d = hem - y  # how far above the hem
+            if -0.5 <= d < 0.5:
+                c.put(x, y, "▀", WHITE if rng.random() < 0.15 else LGREEN)
+            elif 0.5 <= d < ray:
+                f = d / ray
+                if f < 0.3:
+                    c.put(x, y, "▓", LGREEN, GREEN)
+                elif f < 0.6:
+                    c.put(x, y, "▒", GREEN if x % 7 else LGREEN)
+                elif f < 0.85:
+                    c.put(x, y, "░", CYAN if x % 4 else GREEN)
+                else:
+                    c.put(x, y, "░", MAGENTA if x % 3 == 0 else BLUE)
+            elif d < -0.5 and d > -2 and rng.random() < 0.3:
+                c.put(x, y, "░", GREEN)  # light falling below the hem
             elif rng.random() < 0.025:
                 c.put(x, y, rng.choice(".+∙"), WHITE)
 
@@ -53,16 +56,18 @@ def draw():
     # a line of pines, snow on their shoulders
     base = 40
     grid = [[None] * WIDTH for _ in range(24)]
-    for tx in range(3, 78, 7):
-        height = 16 + (tx * 5) % 7
+    tx = 2
+    while tx < 78:
+        height = rng.randrange(12, 23)
         for py in range(height):
             half = py // 3 + (py % 3 == 2)
             for px in range(tx - half, tx + half + 1):
                 if 0 <= px < WIDTH:
-                    snowy = py % 3 == 0 and px < tx and rng.random() < 0.7
-                    grid[24 - height + py][px] = WHITE if snowy else GREEN if px < tx + 1 else DARK & 7 or BLUE
+                    snowy = py % 3 == 0 and px <= tx and rng.random() < 0.8
+                    grid[24 - height + py][px] = WHITE if snowy else GREEN
         for py in range(22, 24):
             grid[py][tx] = BROWN
+        tx += rng.randrange(5, 9)
     draw_grid(c, 0, base - 11, grid)
     for x in range(WIDTH):
         c.put(x, base + 2, "▀" if x % 3 else "█", WHITE)
