@@ -174,6 +174,7 @@ TEST(AnsiTest, GlyphsControlsAndErasing) {
         {"restore without save goes home", "\x1b[3;3H\x1b[u*", {"*"}, "2,1"},
         {"unknown final byte is printed", "\x1b[5X", {"X"}, "2,1"},
         {"unknown final byte after parameters", "\x1b[1;2Qrest", {"Qrest"}, "6,1"},
+        {"a control byte ends a sequence and acts", "ab\x1b[3\rX", {"Xb"}, "2,1"},
         {"status request types nothing", "\x1b[6nA", {"A"}, "2,1"},
         {"key reassignment is ignored", "\x1b[0;68;\"dir\";13pZ", {"Z"}, "2,1"},
         {"quoted strings hide their bytes", "\x1b[65;\"x;31m\x1b[H\"pZ", {"Z"}, "2,1"},
