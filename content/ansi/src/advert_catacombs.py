@@ -138,6 +138,7 @@ def draw():
     for k in range(8):
         for x in range(20 + k * 2, 59 - k * 2):
             c.put(x, grid_y + 7 + k, "▀", [GREY, GREY, DARK, DARK, BLUE, BLUE, BLUE, BLUE][k])
+    name_plate(c, "neon catacombs", "+1 (555) 048-0175", [PINK, WHITE, PINK], BLUE, MAGENTA)
     return c
 
 

@@ -149,6 +149,7 @@ def draw():
         for x in range(WIDTH):
             if c.get(x, yy)[0] == " " and rng.random() < 0.04:
                 c.put(x, yy, rng.choice("*.°"), WHITE)
+    name_plate(c, "frostgate", "+1 (555) 067-0191", [WHITE, LCYAN, WHITE], BLUE, LCYAN)
     return c
 
 

@@ -302,3 +302,29 @@ def write(canvas, path, room):
     print(f"{path}: {len(data) + 1} of {room} bytes ({share:.0f}%), {canvas.rows} rows")
     if len(data) + 1 > room:
         raise SystemExit(f"{path} does not fit its room")
+
+
+def grow(canvas, rows):
+    """Adds blank rows at the bottom."""
+    canvas.cells.extend([(" ", GREY, BLACK, False) for _ in range(WIDTH)] for _ in range(rows))
+    canvas.rows += rows
+
+
+def name_plate(canvas, name, number, ramp, plate, edge):
+    """Closes an advert with the board's name and number on a plate, so the screen the
+    art scrolls to still says whose it is. Takes four new rows; the last stays blank."""
+    grow(canvas, 4)
+    y = canvas.rows - 4
+    spaced = " ".join(name.upper())
+    width = len(spaced) + len(number) + 9
+    x0 = (WIDTH - width) // 2
+    for x in range(x0, x0 + width):
+        canvas.put(x, y, LOWER, edge)
+        canvas.put(x, y + 1, " ", GREY, plate)
+        canvas.put(x, y + 2, UPPER, edge)
+    for i, ch in enumerate(spaced):
+        canvas.put(x0 + 2 + i, y + 1, ch, ramp[i * len(ramp) // len(spaced)], plate)
+    canvas.put(x0 + len(spaced) + 4, y + 1, "│", edge, plate)
+    canvas.text(x0 + len(spaced) + 6, y + 1, number, WHITE, plate)
+    shade_bar(canvas, 0, x0 - 2, y + 1, edge, reverse=True)
+    shade_bar(canvas, x0 + width + 1, WIDTH - 1, y + 1, edge)

@@ -246,6 +246,7 @@ def draw():
     c.text(31, y + 4, "▄", BROWN)
     c.text(32, y + 4, "▄", YELLOW)
     c.text(34, y + 4, "lit by hand", DARK)
+    name_plate(c, "the lantern basement", "+1 (555) 013-0147", [YELLOW, WHITE, YELLOW], RED, BROWN)
     return c
 
 

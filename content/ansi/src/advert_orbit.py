@@ -151,6 +151,7 @@ def draw():
                 r = rng.random()
                 c.put(x, yy, "▄▀■▪"[:3][int(r * 3)] if r < 0.6 else rng.choice("░▒"),
                       rng.choice([BROWN, DARK, GREY, BROWN]), BLACK)
+    name_plate(c, "hollow orbit", "+1 (555) 079-0108", [YELLOW, WHITE, YELLOW], RED, LRED)
     return c
 
 

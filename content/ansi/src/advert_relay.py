@@ -145,6 +145,7 @@ def draw():
                 if abs(py - v) < trail and (grid[py][px] is None or colour == LGREEN):
                     grid[py][px] = colour
     draw_grid(c, 3, y + 1, grid)
+    name_plate(c, "the quiet relay", "+1 (555) 034-0119", [BLACK], GREEN, GREEN)
     return c
 
 

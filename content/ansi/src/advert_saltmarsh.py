@@ -206,6 +206,7 @@ def draw():
     c.text(17, y + 1, "flux", MAGENTA)
     c.text(8, y + 3, "for saltmarsh, nocturnix #5", DARK)
     c.text(8, y + 5, "the tide is in. dial.", CYAN)
+    name_plate(c, "saltmarsh", "+1 (555) 021-0162", [WHITE, LCYAN, LCYAN], BLUE, CYAN)
     return c
 
 

@@ -138,6 +138,7 @@ def draw():
     c.text(8, y + 1, "for velvet static, nocturnix #5", DARK)
     static(c, y, y + 2, rng, density=0.5, x0=44, x1=74)
     static(c, y + 4, y + 6, rng, density=0.25)
+    name_plate(c, "velvet static", "+1 (555) 052-0133", [WHITE, WHITE, GREY], MAGENTA, DARK)
     return c
 
 
