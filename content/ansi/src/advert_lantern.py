@@ -4,59 +4,78 @@ import random
 from advert_kit import *
 
 
+def lantern_grid():
+    """Pixel colours of a hurricane lantern, 23 wide and 32 tall."""
+    w, h, cx = 23, 32, 11
+    grid = [[None] * w for _ in range(h)]
+
+    def put(x, y, colour):
+        if 0 <= x < w and 0 <= y < h:
+            grid[y][x] = colour
+    # the wire handle, an arch over the cap
+    for x in range(w):
+        for y in range(0, 7):
+            d = ((x - cx) / 8.5) ** 2 + ((y - 7) / 6.5) ** 2
+            if 0.82 < d < 1.12:
+                put(x, y, GREY if x < cx else DARK)
+    # cap: a stepped cone with a bright ridge
+    for y, half in ((4, 2), (5, 3), (6, 5), (7, 6), (8, 7)):
+        for x in range(cx - half, cx + half + 1):
+            put(x, y, YELLOW if y == 4 or x == cx - half else BROWN if x < cx + half - 1 else DARK)
+    for x in range(cx - 8, cx + 9):
+        put(x, 9, BROWN)
+        put(x, 10, DARK)
+    # the glass globe, bulging, lit from the flame
+    fy = 19
+    for y in range(11, 27):
+        half = 5 + 3.5 * (1 - ((y - 18.5) / 8.5) ** 2)
+        for x in range(w):
+            if abs(x - cx) <= half:
+                d = ((x - cx) ** 2 + ((y - fy) * 0.8) ** 2) ** 0.5
+                put(x, y, YELLOW if d < 4 else BROWN if d < 6.5 else RED)
+    # the flame: a teardrop, white at its heart
+    # (its colours change on even rows, where two pixels share a cell)
+    for y in range(14, 24):
+        half = [0, 0, 1, 1, 1, 1, 1, 1, 0, 0][y - 14]
+        for x in range(cx - half, cx + half + 1):
+            put(x, y, WHITE if 16 <= y <= 21 and (half or y < 20) else YELLOW)
+    # guard wires over the glass
+    for y in range(11, 27):
+        for x in (cx - 7, cx + 7):
+            if grid[y][x] is not None:
+                put(x, y, DARK)
+    # the base and its wick knob
+    for y in range(27, 32):
+        half = 9 if y < 30 else 8
+        for x in range(cx - half, cx + half + 1):
+            put(x, y, YELLOW if y == 27 else BROWN if y < 30 else DARK)
+    put(cx + 10, 28, GREY)
+    put(cx + 11, 28, GREY)
+    return grid
+
+
 def draw():
     rng = random.Random(62)
-    c = Canvas(156)
+    c = Canvas(164)
 
-    # the ceiling beam and the chain
+    # the ceiling beam and the hook
     for x in range(WIDTH):
         c.put(x, 0, "▄", BROWN)
         c.put(x, 1, rng.choice("▓▓▒"), BROWN, BLACK)
     shade_bar(c, 0, 15, 2, DARK, reverse=True)
-    c.text(3, 2, "▀▀", BROWN)
-    for y in range(2, 7):
-        c.put(39, y, "│" if y % 2 else "╪", DARK if y < 4 else GREY)
+    c.put(39, 2, "╤", GREY)
 
-    # the lantern: a cap, a glass body with a flame, a base
-    lantern = [
-        "      ▄▄▀▀▀▄▄      ",
-        "   ▄▀▀▀▀▀▀▀▀▀▀▀▄   ",
-        "  ▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀  ",
-        "   █ ░▒▓▓▓▓▓▒░ █   ",
-        "   █ ▒▓  ^  ▓▒ █   ",
-        "   █ ▓  ▄█▄  ▓ █   ",
-        "   █ ▓ ▐███▌ ▓ █   ",
-        "   █ ▓ ▐█▓█▌ ▓ █   ",
-        "   █ ▒▓ ▀█▀ ▓▒ █   ",
-        "   █ ░▒▓▄█▄▓▒░ █   ",
-        "  ▄█▄▄▄▄▄▄▄▄▄▄▄█▄  ",
-        "   ▀▀▀▀▀▀▀▀▀▀▀▀▀   ",
-        "       ▀▀▀▀▀       ",
-    ]
-    lx, ly = 30, 7
-    for r, line in enumerate(lantern):
-        for i, ch in enumerate(line):
-            if ch == " ":
-                continue
-            x, y = lx + i, ly + r
-            if r <= 2 or r >= 10:
-                c.put(x, y, ch, BROWN if r in (0, 11, 12) else YELLOW if r == 10 else BROWN)
-            elif ch == "█" and i in (3, 15):
-                c.put(x, y, ch, DARK)
-            elif ch in "░▒▓" and i in (5, 6, 12, 13) or r in (3, 9) and ch in "░▒▓":
-                c.put(x, y, ch, YELLOW if ch == "▓" else BROWN, RED if ch != "▓" else BROWN)
-            elif ch == "^":
-                c.put(x, y, ch, WHITE, BROWN)
-            else:
-                c.put(x, y, ch, {"█": YELLOW, "▓": LRED, "▄": YELLOW, "▀": LRED,
-                                 "▐": YELLOW, "▌": YELLOW}[ch], RED if ch in "▓" else BLACK)
+    # the lantern, drawn in half-block pixels: handle, cap, glass globe, base
+    grid = lantern_grid()
+    lx, ly = 39 - len(grid[0]) // 2, 3
+    draw_grid(c, lx, ly, grid)
     # the glow on the dark around it
-    for r in range(3, 11):
-        for side, xs in ((-1, range(lx - 1, lx - 9, -1)), (1, range(lx + 19, lx + 27))):
+    for r in range(6, 17):
+        for xs in (range(lx - 1, lx - 10, -1), range(lx + len(grid[0]), lx + len(grid[0]) + 9)):
             for k, x in enumerate(xs):
-                level = 3 - k // 2 - abs(r - 6) // 2
-                if level > 0 and c.get(x, ly + r)[0] == " ":
-                    c.put(x, ly + r, SHADES[level], BROWN if level > 1 else RED)
+                level = 3 - k // 2 - abs(r - 12) // 2
+                if level > 0 and c.get(x, r)[0] == " ":
+                    c.put(x, r, SHADES[level], BROWN if level > 1 else RED)
     # warm dark around the lamp
     for y in range(3, 20):
         for x in range(WIDTH):
@@ -233,8 +252,27 @@ def draw():
         c.put(x, y + 22, "▄", YELLOW if x % 12 == 4 else BROWN)
         for k in range(1, 6):
             c.put(x + k, y + 21, "─", DARK)
-    # the artist's tag
+    # who is on the four nodes right now
     y = 148
+    c.text(8, y, "who's down here", YELLOW)
+    shade_bar(c, 24, 70, y, RED)
+    online = [
+        ("1", "Nightjar", "reading the poem base", "28800"),
+        ("2", "Wren Halloway", "uploading a poem", "14400"),
+        ("3", "Palefox", "writing the long signal", "28800"),
+        ("4", "waiting for you", "", ""),
+    ]
+    for i, (node, who, doing, speed) in enumerate(online):
+        row = y + 2 + i
+        c.text(8, row, "node " + node, BROWN)
+        c.text(16, row, who, WHITE if doing else DARK)
+        c.text(32, row, doing, GREY)
+        c.text(58, row, speed, YELLOW)
+        if speed:
+            c.put(56, row, "■", LRED if i % 2 else YELLOW, BLACK, i == 1)
+
+    # the artist's tag
+    y = 156
     shade_bar(c, 0, 40, y, RED, reverse=True)
     c.text(44, y, "ophidia", LRED)
     c.text(51, y, "/", DARK)
