@@ -67,33 +67,35 @@ def draw():
                 c.put(x, y, " ", GREY, BLUE)
     # a heron standing in the shallows, and its reflection
     heron = [
-        "....##......",
-        "...####.....",
-        "..##..#####.",
-        "......##....",
-        ".....###....",
-        "....####....",
-        "...######...",
-        "..#######...",
-        ".########...",
-        "..######....",
-        "...####.....",
-        "....#.#.....",
-        "....#.#.....",
-        "....#.#.....",
-        "....#.#.....",
-        "...##.##....",
+        "..ww.......",
+        "Dwwww......",
+        "..wwwyyyy..",
+        "...w.......",
+        "...ww......",
+        "....w......",
+        "....ww.....",
+        "...gggg....",
+        "..ggggDD...",
+        ".gggggDDD..",
+        ".ggggggDDD.",
+        "..gggggDDD.",
+        "...gggDD...",
+        "....gD.....",
+        "....l.l....",
+        "....l.l....",
+        "....l.l....",
+        "....l.l....",
+        "...ll.ll...",
+        "...........",
     ]
-    hx, hy = 12, horizon - 7
-    grid = [[(GREY if x < 6 or y < 3 else DARK) if ch == "#" else None for x, ch in enumerate(row)]
-            for y, row in enumerate(heron)]
-    grid[1][4] = WHITE
-    grid[2][9] = YELLOW
-    grid[2][10] = YELLOW
+    colours = {"w": WHITE, "g": GREY, "D": DARK, "y": YELLOW, "l": BROWN}
+    hx, hy = 12, horizon - 8
+    grid = [[colours.get(ch) for ch in row] for row in heron]
     draw_grid(c, hx, hy, grid)
+    # its reflection, broken by the swell
     for y in range(4):
-        for x, ch in enumerate(heron[15 - y * 2]):
-            if ch == "#":
+        for x, ch in enumerate(heron[12 - y * 3]):
+            if ch != "." and (x + y) % 2 == 0:
                 c.put(hx + x, horizon + 1 + y, "░", GREY if y < 2 else DARK, BLUE if y < 2 else BLACK)
 
     # reflections of the reeds
