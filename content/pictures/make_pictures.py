@@ -283,9 +283,11 @@ def menu4():
     rnd = random.Random(4)
     stars(c, rnd, (1, 14), (1, 80), 55, [MAGENTA, LMAGENTA, DGREY, WHITE], "∙∙·*+☼")
     pix = Pixels()
-    # a crescent moon, carved by a second disc
-    disc(pix, 70, 5.5, 5.5, lambda dx, dy: None if (dx - 4) ** 2 + (dy + 1.5) ** 2 < 22
-         else WHITE if dx < -4 else LMAGENTA, aspect=0.5)
+    # a crescent moon, drawn by hand in half blocks
+    for y, (text, colour) in enumerate([("  ▄▄█▀", WHITE), (" ██▀", WHITE), ("███", LMAGENTA),
+                                         (" ██▄", LMAGENTA), ("  ▀▀█▄", MAGENTA)], start=1):
+        for i, ch in enumerate(text):
+            c.put(4 + i, y, ch, colour)
     gap = 2
     x0 = logo_x("NOCTURNIX", gap) - 1
     draw_word(pix, x0, 2 * 7 - 2, "NOCTURNIX",
