@@ -46,9 +46,12 @@ std::string screen_attributes(const uint8_t* cells, int rows) {
     return out;
 }
 
+constexpr int kMaxPngRows = 2000;
+
 bool write_png(const std::string& path, const uint8_t* cells, int rows, int font_height,
                std::string* error) {
-    if (rows < 1 || rows > 50) {
+    // A screen has 25 or 50 rows; a whole piece drawn on a tall canvas up to 2000.
+    if (rows < 1 || rows > kMaxPngRows) {
         *error = "cannot draw " + std::to_string(rows) + " rows";
         return false;
     }
