@@ -1,10 +1,11 @@
 # Everything a fresh Debian machine needs: `make run` and `make test` install what is
 # missing, configure and build.
 PACKAGES := cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
-            libpng-dev zlib1g-dev libchafa-dev libglib2.0-dev libgif-dev console-data vgabios tmux
+            libpng-dev zlib1g-dev libchafa-dev libglib2.0-dev libgif-dev console-data vgabios tmux \
+            clang libclang-rt-14-dev
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build run test test-default test-sanitize bench clean format
+.PHONY: all deps build run test test-default test-sanitize fuzz bench clean format
 
 all: build
 
@@ -25,7 +26,7 @@ build: build/CMakeCache.txt
 run: deps build
 	cd build/issue && ../bin/nocturnix
 
-test: deps test-default test-sanitize
+test: deps test-default test-sanitize fuzz
 
 test-default: build
 	ctest --preset default -j$(JOBS)
@@ -35,6 +36,14 @@ test-sanitize:
 	cmake --build build-sanitize -j$(JOBS)
 	ctest --preset sanitize -j$(JOBS)
 
+# Every fuzz target (clang, libFuzzer, ASan + UBSan) for a short bounded run on a copy
+# of its seeds and regression inputs.
+FUZZ_SECONDS ?= 20
+fuzz:
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j$(JOBS)
+	tests/fuzz/run_fuzzers.sh build-fuzz $(FUZZ_SECONDS)
+
 bench: build
 	for b in build/bench-bin/bench-*; do $$b; done
 
@@ -42,4 +51,4 @@ format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf build build-debug build-sanitize
+	rm -rf build build-debug build-sanitize build-fuzz

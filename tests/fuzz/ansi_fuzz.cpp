@@ -1,0 +1,73 @@
+// The ANSI interpreter on any bytes: on a canvas of any height, fed in two pieces, and
+// as the machine's standard output in both text modes. Nothing may be written outside
+// the canvas or video memory's shown rows, and the cursor must stay on the screen.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "platform/ansi.h"
+#include "platform/dos.h"
+#include "platform/machine.h"
+#include "tests/fuzz/fuzz_check.h"
+
+namespace {
+
+constexpr size_t kGuard = 256;
+constexpr uint8_t kGuardByte = 0xA5;
+
+void CanvasRun(const uint8_t* data, size_t size) {
+    const int rows = size > 0 ? 1 + data[0] % 60 : 25;
+    const size_t split = size > 1 ? data[1] % size : 0;
+    const size_t cells = static_cast<size_t>(rows) * dos::kCols * 2;
+    std::vector<uint8_t> memory(kGuard + cells + kGuard, kGuardByte);
+    uint8_t* canvas_cells = memory.data() + kGuard;
+    for (size_t i = 0; i < cells; i += 2) {
+        canvas_cells[i] = ' ';
+        canvas_cells[i + 1] = 0x07;
+    }
+    int x = 0, y = 0;
+    dos::AnsiState st;
+    dos::AnsiCanvas canvas{canvas_cells, rows, &x, &y, &st};
+    for (auto [from, to] : {std::pair{size_t{0}, split}, std::pair{split, size}}) {
+        dos::ansi_write(canvas, data + from, to - from);
+        FUZZ_REQUIRE(x >= 0 && x < dos::kCols);
+        FUZZ_REQUIRE(y >= 0 && y < rows);
+        FUZZ_REQUIRE(canvas.lowest_row >= 0 && canvas.lowest_row < rows);
+        FUZZ_REQUIRE(st.nparams >= 0 && st.nparams <= 16);
+        FUZZ_REQUIRE(st.saved_x >= 0 && st.saved_x < dos::kCols);
+        FUZZ_REQUIRE(st.saved_y >= 0 && st.saved_y < rows);
+    }
+    for (size_t i = 0; i < kGuard; ++i) {
+        FUZZ_REQUIRE(memory[i] == kGuardByte);
+        FUZZ_REQUIRE(memory[kGuard + cells + i] == kGuardByte);
+    }
+}
+
+void StdoutRun(const uint8_t* data, size_t size, int mode) {
+    dos::reset_machine();
+    dos::textmode(mode);
+    dos::Machine& m = dos::machine();
+    const size_t shown = static_cast<size_t>(m.rows) * dos::kCols * 2;
+    std::vector<uint8_t> hidden(m.vram + shown, m.vram + sizeof m.vram);
+    const size_t keys = m.keys.size();
+    for (size_t i = 0; i < size; ++i) {
+        dos::write_stdout(data[i]);
+        FUZZ_REQUIRE(m.cursor_x >= 0 && m.cursor_x < dos::kCols);
+        FUZZ_REQUIRE(m.cursor_y >= 0 && m.cursor_y < m.rows);
+    }
+    // Rows below the mode's screen are not video memory the program can see.
+    FUZZ_REQUIRE(std::memcmp(hidden.data(), m.vram + shown, hidden.size()) == 0);
+    // A status request must never type into the keyboard buffer.
+    FUZZ_REQUIRE(m.keys.size() == keys);
+    FUZZ_REQUIRE(m.mode == mode);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    CanvasRun(data, size);
+    StdoutRun(data, size, 3);
+    StdoutRun(data, size, 64);
+    return 0;
+}

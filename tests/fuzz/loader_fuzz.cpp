@@ -1,0 +1,84 @@
+// The article loader on any content data file: the input is the whole ZEB1.DAT, and
+// the record of every Item number is loaded from it. Each load must succeed and agree
+// with the packer's own reading of the same bytes (fields, rows counted), the buffer
+// must hold no End marker and nothing below the last row written.
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "core/catalogue.h"
+#include "core/state.h"
+#include "platform/machine.h"
+#include "reader/article.h"
+#include "tests/fuzz/fuzz_check.h"
+#include "tools/issue-pack/record.h"
+
+namespace {
+
+FILE* OpenAsFile(const uint8_t* data, size_t size) {
+    int fd = memfd_create("ZEB1.DAT", 0);
+    FUZZ_REQUIRE(fd >= 0);
+    for (size_t done = 0; done < size;) {
+        ssize_t n = write(fd, data + done, size - done);
+        FUZZ_REQUIRE(n > 0);
+        done += static_cast<size_t>(n);
+    }
+    lseek(fd, 0, SEEK_SET);
+    FILE* f = fdopen(fd, "rb");
+    FUZZ_REQUIRE(f != nullptr);
+    return f;
+}
+
+void RequireField(const char (&field)[kFieldLen], const std::string& expected) {
+    for (size_t i = 0; i < kFieldLen; ++i) {
+        const char want = i < expected.size() ? expected[i] : ' ';
+        FUZZ_REQUIRE(field[i] == want);
+    }
+}
+
+void CheckItem(std::string_view file, int item) {
+    state.article = static_cast<int16_t>(item);
+    FUZZ_REQUIRE(ReadInArticle() == 1);
+
+    // The same record read the packer's way.
+    std::string title, author, text;
+    size_t pos = std::min(file.size(), static_cast<size_t>(TextOff[item - 1]) + 1);
+    pos = issue_pack::read_field(file, pos, title);
+    pos = issue_pack::read_field(file, pos, author);
+    issue_pack::read_field(file, pos, text);
+    bool cut = false;
+    const int rows = issue_pack::text_rows(text, cut);
+
+    FUZZ_REQUIRE(state.lastline >= 1 && state.lastline <= kBufferRows);
+    FUZZ_REQUIRE(state.lastline == rows);
+    RequireField(state.Title, title);
+    RequireField(state.Author, author);
+    for (int r = 0; r < kBufferRows; ++r) {
+        for (int c = 0; c < kBufferCols; ++c) {
+            const auto cell = static_cast<uint8_t>(state.Buffer[r][c]);
+            FUZZ_REQUIRE(cell != issue_pack::kEndMarker && cell != issue_pack::kAltEndMarker);
+            // Rows after the row the text ended on are never written.
+            if (r > state.lastline) FUZZ_REQUIRE(cell == ' ');
+        }
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    dos::reset_machine();
+    reset_state();
+    state.dfp = OpenAsFile(data, size);
+    const std::string_view file(reinterpret_cast<const char*>(data), size);
+    for (int item = 1; item <= kMaxItemNumbers; ++item)
+        CheckItem(file, item);
+    std::fclose(state.dfp);
+    state.dfp = nullptr;
+    return 0;
+}
