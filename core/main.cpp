@@ -2,7 +2,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "core/init.h"
 #include "core/state.h"
@@ -17,15 +19,15 @@
 namespace {
 
 // Opens the content data file. Only a regular file counts: a directory of that name
-// opens on this system but cannot be read.
+// opens on this system but cannot be read. O_NONBLOCK keeps the open of a named pipe
+// without a writer from waiting for ever; it changes nothing for a regular file.
 FILE* OpenDataFile() {
-    FILE* f = std::fopen(datafile1, "rb");
-    if (!f) return nullptr;
+    const int fd = open(datafile1, O_RDONLY | O_NONBLOCK);
+    if (fd < 0) return nullptr;
     struct stat st {};
-    if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
-        std::fclose(f);
-        return nullptr;
-    }
+    FILE* f = nullptr;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) f = fdopen(fd, "rb");
+    if (!f) close(fd);
     return f;
 }
 

@@ -2,16 +2,26 @@
 
 #include <gif_lib.h>
 
+namespace {
+
+// giflib has no text for some codes (an empty file gives one): never a null pointer.
+const char* Reason(int code) {
+    const char* text = GifErrorString(code);
+    return text ? text : "unknown error";
+}
+
+} // namespace
+
 bool LoadGif(const std::string& path, RgbaPicture* out, std::string* error) {
     int err = 0;
     GifFileType* gif = DGifOpenFileName(path.c_str(), &err);
     if (!gif) {
-        *error = std::string("cannot open ") + path + ": " + GifErrorString(err);
+        *error = std::string("cannot open ") + path + ": " + Reason(err);
         return false;
     }
     bool ok = false;
     if (DGifSlurp(gif) != GIF_OK) {
-        *error = path + " is not a readable GIF picture: " + GifErrorString(gif->Error);
+        *error = path + " is not a readable GIF picture: " + Reason(gif->Error);
     } else if (gif->ImageCount < 1 || gif->SWidth <= 0 || gif->SHeight <= 0 || gif->SWidth > 4096 ||
                gif->SHeight > 4096) {
         *error = path + " holds no picture of a usable size";
