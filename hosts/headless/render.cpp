@@ -2,6 +2,10 @@
 
 #include <png.h>
 
+#include <cerrno>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "hosts/headless/font.h"
@@ -19,6 +23,48 @@ constexpr uint8_t kPalette[16][3] = {
     {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
     {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
 };
+
+// Writes 4-bit palette pixels (one index a byte in `pixels`). Fast zlib settings:
+// text-mode screens are long runs of few colours, which compress well either way.
+bool write_indexed_png(const std::string& path, const std::vector<uint8_t>& pixels, int width,
+                       int height, std::string* error) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) {
+        *error = path + ": " + std::strerror(errno);
+        return false;
+    }
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!png || !info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(f);
+        *error = path + ": cannot write the picture";
+        return false;
+    }
+    png_init_io(png, f);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 4,
+                 PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_color palette[16];
+    for (int i = 0; i < 16; ++i)
+        palette[i] = {kPalette[i][0], kPalette[i][1], kPalette[i][2]};
+    png_set_PLTE(png, info, palette, 16);
+    png_set_filter(png, 0, PNG_FILTER_NONE);
+    png_set_compression_level(png, 1);
+    png_write_info(png, info);
+    std::vector<uint8_t> row(static_cast<size_t>(width + 1) / 2);
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* in = &pixels[static_cast<size_t>(y) * static_cast<size_t>(width)];
+        for (int x = 0; x < width; x += 2)
+            row[static_cast<size_t>(x / 2)] = static_cast<uint8_t>(in[x] << 4 | in[x + 1]);
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    const bool closed = std::fclose(f) == 0;
+    if (!closed) *error = path + ": " + std::strerror(errno);
+    return closed;
+}
 
 } // namespace
 
@@ -78,17 +124,7 @@ bool write_png(const std::string& path, const uint8_t* cells, int rows, int font
         }
     }
 
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(width);
-    image.height = static_cast<png_uint_32>(height);
-    image.format = PNG_FORMAT_RGB_COLORMAP;
-    image.colormap_entries = 16;
-    if (!png_image_write_to_file(&image, path.c_str(), 0, pixels.data(), width, kPalette)) {
-        *error = path + ": " + image.message;
-        return false;
-    }
-    return true;
+    return write_indexed_png(path, pixels, width, height, error);
 }
 
 } // namespace render
