@@ -313,7 +313,7 @@ def menu4():
                       else LGREY, BLACK)
         x += w + rnd2.randint(0, 2)
     # clock tower at the right, where the hours are told
-    c.put(76, 12, "▄", DGREY, MAGENTA if False else BLACK)
+    c.put(76, 12, "▄", DGREY)
     c.put(75, 13, "▄█▄", DGREY, MAGENTA)
     for y in range(14, 24):
         c.put(73, y, "█▓▓▓▓▓█", DGREY)
@@ -492,15 +492,19 @@ def menu7():
 # ---------------------------------------------------------------- 8 Silver Screen
 def menu8():
     c = Canvas()
-    # curtains drawn back at both sides, with folds
+    # curtains drawn back at both sides, gathered by a tie-back half way down
     folds = [" ", LIGHT, MEDIUM, DARK, FULL, DARK, MEDIUM, LIGHT]
+    tie = 12
     for y in range(2, 23):
-        sway = int(round(1.5 * math.sin((y - 2) / 4.0)))
-        width = 6 + (y - 2) // 6 + sway
+        width = 5 + round(4 * abs(y - tie) / 10) + (1 if y > tie + 6 else 0)
         for x in range(1, width + 1):
-            ch = folds[(x - 1) % len(folds)]
+            ch = folds[(width - x) % len(folds)]
             c.put(x, y, ch, DGREY if ch == FULL else LGREY)
             c.put(81 - x, y, ch, DGREY if ch == FULL else LGREY)
+    for x, rope in ((1, "════╕"), (76, "╒════")):
+        c.put(x, tie, rope, WHITE)
+    c.put(6, tie + 1, "\u2666", WHITE)
+    c.put(75, tie + 1, "\u2666", WHITE)
     # the valance along the top
     for x in range(1, 81):
         c.put(x, 2, "▀", DGREY, BLACK)
