@@ -73,11 +73,11 @@ int parse_colour(const std::string& word) {
 
 // "white on blue" or "0x1F"; -1 when malformed. A background above 7 sets the blink bit,
 // which the checks then report where the letter is used.
-int parse_attribute(const std::string& spec) {
-    if (spec.size() == 4 && spec[0] == '0' && (spec[1] == 'x' || spec[1] == 'X') &&
-        spec.find_first_not_of("0123456789abcdefABCDEF", 2) == spec.npos)
-        return std::stoi(spec.substr(2), nullptr, 16);
-    std::istringstream in(spec);
+int parse_attribute(const std::string& words) {
+    if (words.size() == 4 && words[0] == '0' && (words[1] == 'x' || words[1] == 'X') &&
+        words.find_first_not_of("0123456789abcdefABCDEF", 2) == words.npos)
+        return std::stoi(words.substr(2), nullptr, 16);
+    std::istringstream in(words);
     std::string fg, on, bg, rest;
     if (!(in >> fg >> on >> bg) || on != "on" || (in >> rest)) return -1;
     int f = parse_colour(fg), b = parse_colour(bg);
