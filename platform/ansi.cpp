@@ -20,10 +20,10 @@ struct ClassTable {
     constexpr ClassTable() : of{} {
         for (auto& c : of)
             c = Glyph;
-        of['\r'] = Cr;
-        of['\n'] = Lf;
-        of['\b'] = Bs;
-        of['\a'] = Bel;
+        of[0x0D] = Cr;  // CR
+        of[0x0A] = Lf;  // LF
+        of[0x08] = Bs;  // BS
+        of[0x07] = Bel; // BEL
         of[kEsc] = Esc;
     }
 };

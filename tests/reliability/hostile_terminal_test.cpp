@@ -1,0 +1,191 @@
+// The reader in a real (pseudo-)terminal that misbehaves: signals of every kind, a stop
+// and a continue, a hang-up, resizes, a window too small, and standard streams that are
+// no terminal. However it ends, the terminal is given back as it was.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "tests/reliability/pty_session.h"
+
+namespace {
+
+using pty_session::kEnter;
+using pty_session::kRestore;
+using pty_session::Options;
+using pty_session::Session;
+
+const std::string& Folder() {
+    static const std::string dir = pty_session::IssueFolder(std::string(400000, '\xFA'));
+    return dir;
+}
+
+// Starts the reader and brings it to the main menu.
+void StartAtMainMenu(Session& s, Options o = {}) {
+    o.dir = Folder();
+    ASSERT_TRUE(s.Start(o));
+    ASSERT_TRUE(s.ReadUntil("Midnight Circuit")) << "the design chooser never showed";
+    s.Type("1");
+    ASSERT_TRUE(s.ReadUntil("Credits")) << "the main menu never showed";
+    s.Drain(100);
+}
+
+bool EndsWith(const std::string& s, const std::string& tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+TEST(HostileTerminal, EveryWayOutGivesTheTerminalBack) {
+    struct Case {
+        const char* how;
+        std::function<void(Session&)> end;
+        int signal; // the signal that ends it; 0: a normal exit with status 0
+    };
+    const Case cases[] = {
+        {"Escape and a key",
+         [](Session& s) {
+             s.Type("\x1b");
+             ASSERT_TRUE(s.ReadUntil("Press a key to quit!"));
+             s.Type("x");
+         },
+         0},
+        {"SIGHUP", [](Session& s) { s.Signal(SIGHUP); }, SIGHUP},
+        {"SIGTERM", [](Session& s) { s.Signal(SIGTERM); }, SIGTERM},
+        {"SIGINT", [](Session& s) { s.Signal(SIGINT); }, SIGINT},
+        {"SIGQUIT", [](Session& s) { s.Signal(SIGQUIT); }, SIGQUIT},
+        {"Ctrl+C typed", [](Session& s) { s.Type("\x03"); }, SIGINT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        Session s;
+        StartAtMainMenu(s);
+        EXPECT_FALSE(s.TermiosUnchanged()) << "raw mode expected while running";
+        c.end(s);
+        int status = 0;
+        ASSERT_TRUE(s.WaitEnd(5000, &status)) << "the reader did not end";
+        if (c.signal == 0) {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+            // Only the farewell, as plain text, follows the restore.
+            const size_t restored = s.output().rfind(kRestore);
+            ASSERT_NE(restored, std::string::npos);
+            const std::string after = s.output().substr(restored + sizeof kRestore - 1);
+            EXPECT_NE(after.find("Thanks for reading NOCTURNIX #5"), std::string::npos) << after;
+            EXPECT_EQ(after.find('\x1b'), std::string::npos) << after;
+        } else {
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << status;
+            EXPECT_TRUE(EndsWith(s.output(), kRestore));
+        }
+        EXPECT_TRUE(s.TermiosUnchanged());
+    }
+}
+
+TEST(HostileTerminal, AHangUpEndsTheReaderAtOnce) {
+    // As the controlling terminal, a hang-up also signals SIGHUP; otherwise the reader
+    // only sees its input end.
+    for (bool controlling : {true, false}) {
+        SCOPED_TRACE(controlling ? "controlling terminal" : "no controlling terminal");
+        Session s;
+        Options o;
+        o.controlling = controlling;
+        StartAtMainMenu(s, o);
+        s.HangUp();
+        int status = 0;
+        ASSERT_TRUE(s.WaitEnd(5000, &status)) << "the reader goes on without its terminal";
+        if (controlling) {
+            EXPECT_TRUE((WIFSIGNALED(status) && WTERMSIG(status) == SIGHUP) ||
+                        (WIFEXITED(status) && WEXITSTATUS(status) == 0))
+                << status;
+        } else {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        }
+    }
+}
+
+TEST(HostileTerminal, AStopGivesTheTerminalBackAndContinueTakesItAgain) {
+    const std::pair<const char*, std::function<void(Session&)>> stops[] = {
+        {"SIGTSTP", [](Session& s) { s.Signal(SIGTSTP); }},
+        {"Ctrl+Z typed", [](Session& s) { s.Type("\x1a"); }},
+    };
+    for (const auto& [how, stop] : stops) {
+        SCOPED_TRACE(how);
+        Session s;
+        StartAtMainMenu(s);
+        const size_t mark = s.output().size();
+        stop(s);
+        ASSERT_TRUE(s.ReadUntil(kRestore, mark));
+        bool stopped = false;
+        for (int i = 0; i < 200 && !stopped; ++i) {
+            usleep(10000);
+            stopped = s.Stopped();
+        }
+        EXPECT_TRUE(stopped) << "the reader did not stop";
+        EXPECT_TRUE(s.TermiosUnchanged()) << "the shell gets the terminal as it was";
+        const size_t restored = s.output().size();
+        s.Signal(SIGCONT);
+        EXPECT_TRUE(s.ReadUntil(kEnter, restored)) << "the terminal is not taken again";
+        EXPECT_TRUE(s.ReadUntil("Credits", restored)) << "no repaint";
+        EXPECT_FALSE(s.TermiosUnchanged()) << "raw mode again";
+        s.Signal(SIGTERM);
+        int status = 0;
+        ASSERT_TRUE(s.WaitEnd(5000, &status));
+        EXPECT_TRUE(s.TermiosUnchanged());
+    }
+}
+
+TEST(HostileTerminal, ResizesRepaintAndATooSmallWindowShowsANotice) {
+    Session s;
+    StartAtMainMenu(s);
+    size_t mark = s.output().size();
+    s.Resize(60, 100);
+    EXPECT_TRUE(s.ReadUntil("\x1b[2J", mark)) << "a resize repaints everything";
+    EXPECT_TRUE(s.ReadUntil("Credits", mark));
+
+    mark = s.output().size();
+    s.Resize(30, 80);
+    EXPECT_TRUE(s.ReadUntil("nocturnix needs 80x50, this terminal is 80x30", mark));
+    s.Type("\x1b[C"); // keys still work behind the notice: Logos opens
+    s.Drain(200);
+    EXPECT_EQ(s.output().find("Credits", mark), std::string::npos) << "drawn behind the notice";
+
+    mark = s.output().size();
+    s.Resize(50, 80);
+    EXPECT_TRUE(s.ReadUntil("Credits", mark)) << "the picture did not come back";
+    EXPECT_TRUE(s.ReadUntil("Logos", mark));
+
+    s.Signal(SIGTERM);
+    int status = 0;
+    ASSERT_TRUE(s.WaitEnd(5000, &status));
+    EXPECT_TRUE(s.TermiosUnchanged());
+}
+
+TEST(HostileTerminal, StreamsThatAreNoTerminalGetAClearMessage) {
+    const std::pair<const char*, Options> cases[] = {
+        {"standard input from /dev/null",
+         [] {
+             Options o;
+             o.stdin_null = true;
+             return o;
+         }()},
+        {"standard output into a pipe",
+         [] {
+             Options o;
+             o.stdout_pipe = true;
+             return o;
+         }()},
+    };
+    for (auto [how, o] : cases) {
+        SCOPED_TRACE(how);
+        o.dir = Folder();
+        Session s;
+        ASSERT_TRUE(s.Start(o));
+        int status = 0;
+        ASSERT_TRUE(s.WaitEnd(5000, &status));
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+        EXPECT_NE(s.output().find("nocturnix: run me in a terminal"), std::string::npos)
+            << s.output();
+        EXPECT_EQ(s.output().find('\x1b'), std::string::npos) << "no escape sequences";
+        EXPECT_EQ(s.piped(), "");
+        EXPECT_TRUE(s.TermiosUnchanged());
+    }
+}
+
+} // namespace

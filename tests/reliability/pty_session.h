@@ -1,0 +1,212 @@
+// The real `nocturnix` in a pseudo-terminal, the way a shell with job control runs it:
+// a session leader owns the terminal and the reader runs in a process group of its own
+// in the foreground, so that stop signals really stop it. The test plays the terminal:
+// it reads everything the reader writes, types, resizes, signals and hangs up.
+#pragma once
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+namespace pty_session {
+
+// What the terminal host writes to give the terminal back (mouse reporting was on,
+// synchronized output never announced since the test answers no query).
+inline const char kRestore[] =
+    "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l\x1b[0m\x1b[?25h\x1b[?1049l";
+inline const char kEnter[] = "\x1b[?1049h";
+
+// A scratch issue folder: `data` as ZEB1.DAT and picture programs that show nothing.
+inline std::string IssueFolder(const std::string& data) {
+    char tmpl[] = "/tmp/nocturnix-pty-XXXXXX";
+    const std::string dir = mkdtemp(tmpl);
+    std::ofstream(dir + "/ZEB1.DAT", std::ios::binary) << data;
+    for (const char* program : {"ZEB2.DAT", "ZEB3.DAT"}) {
+        const std::string path = dir + "/" + program;
+        std::ofstream(path) << "#!/bin/sh\nexit 0\n";
+        chmod(path.c_str(), 0755);
+    }
+    return dir;
+}
+
+struct Options {
+    std::string dir;
+    int rows = 50, cols = 80;
+    bool controlling = true;  // the pty is the reader's controlling terminal
+    bool stdin_null = false;  // standard input from /dev/null instead of the terminal
+    bool stdout_pipe = false; // standard output into a pipe instead of the terminal
+};
+
+class Session {
+  public:
+    ~Session() {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            kill(pid_, SIGCONT);
+        }
+        if (leader_ > 0) {
+            kill(leader_, SIGKILL);
+            waitpid(leader_, nullptr, 0);
+        }
+        if (master_ >= 0) close(master_);
+        if (pipe_ >= 0) close(pipe_);
+    }
+
+    bool Start(const Options& o) {
+        winsize ws{};
+        ws.ws_row = static_cast<unsigned short>(o.rows);
+        ws.ws_col = static_cast<unsigned short>(o.cols);
+        int slave = -1;
+        if (openpty(&master_, &slave, nullptr, nullptr, &ws) != 0) return false;
+        tcgetattr(master_, &before_);
+        int report[2], out[2] = {-1, -1};
+        if (pipe(report) != 0 || (o.stdout_pipe && pipe(out) != 0)) return false;
+        leader_ = fork();
+        if (leader_ == 0) {
+            close(master_);
+            close(report[0]);
+            setsid();
+            if (o.controlling) ioctl(slave, TIOCSCTTY, 0);
+            const pid_t reader = fork();
+            if (reader == 0) {
+                setpgid(0, 0);
+                if (o.controlling) {
+                    signal(SIGTTOU, SIG_IGN);
+                    tcsetpgrp(slave, getpid());
+                    signal(SIGTTOU, SIG_DFL);
+                }
+                int in = o.stdin_null ? open("/dev/null", O_RDONLY) : slave;
+                dup2(in, 0);
+                dup2(o.stdout_pipe ? out[1] : slave, 1);
+                dup2(slave, 2);
+                if (chdir(o.dir.c_str()) != 0) _exit(126);
+                setenv("TERM", "xterm-256color", 1);
+                unsetenv("NOCTURNIX_NO_MOUSE");
+                unsetenv("NOCTURNIX_COLORS");
+                unsetenv("COLORTERM");
+                execl(NOCTURNIX, "nocturnix", static_cast<char*>(nullptr));
+                _exit(127);
+            }
+            setpgid(reader, reader);
+            (void)!write(report[1], &reader, sizeof reader);
+            // Hand the reader's end on as this process's own, for the test to see.
+            int status = 0;
+            while (waitpid(reader, &status, 0) < 0 && errno == EINTR) {
+            }
+            if (WIFSIGNALED(status)) {
+                signal(WTERMSIG(status), SIG_DFL);
+                kill(getpid(), WTERMSIG(status));
+            }
+            _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 125);
+        }
+        close(slave);
+        close(report[1]);
+        if (o.stdout_pipe) {
+            close(out[1]);
+            pipe_ = out[0];
+        }
+        const bool ok = read(report[0], &pid_, sizeof pid_) == sizeof pid_;
+        close(report[0]);
+        return ok && leader_ > 0;
+    }
+
+    // Reads until the output holds `text` after `from`, or the time is up.
+    bool ReadUntil(const std::string& text, size_t from = 0, int timeout_ms = 5000) {
+        const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+        while (output_.find(text, from) == std::string::npos) {
+            if (Clock::now() >= deadline) return false;
+            ReadSome(10);
+        }
+        return true;
+    }
+
+    // Reads for `ms` milliseconds, whatever comes.
+    void Drain(int ms) {
+        const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
+        while (Clock::now() < deadline)
+            ReadSome(10);
+    }
+
+    // Waits up to `timeout_ms` for the reader to end, reading its output meanwhile.
+    // False when it was still running; `status` is its wait status.
+    bool WaitEnd(int timeout_ms, int* status) {
+        const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+        while (Clock::now() < deadline) {
+            ReadSome(10);
+            if (waitpid(leader_, status, WNOHANG) == leader_) {
+                leader_ = -1;
+                pid_ = -1;
+                Drain(50);
+                return true;
+            }
+        }
+        return false;
+    }
+
+    void Type(const std::string& bytes) { (void)!write(master_, bytes.data(), bytes.size()); }
+    void Signal(int sig) { kill(pid_, sig); }
+    void Resize(int rows, int cols) {
+        winsize ws{};
+        ws.ws_row = static_cast<unsigned short>(rows);
+        ws.ws_col = static_cast<unsigned short>(cols);
+        ioctl(master_, TIOCSWINSZ, &ws);
+    }
+    void HangUp() {
+        close(master_);
+        master_ = -1;
+    }
+    // The reader is stopped (state T in /proc).
+    bool Stopped() const {
+        std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
+        std::string pid, name, state;
+        stat >> pid >> name >> state;
+        return state == "T";
+    }
+    bool TermiosUnchanged() const {
+        termios now{};
+        tcgetattr(master_, &now);
+        return now.c_iflag == before_.c_iflag && now.c_oflag == before_.c_oflag &&
+               now.c_lflag == before_.c_lflag && now.c_cflag == before_.c_cflag &&
+               std::memcmp(now.c_cc, before_.c_cc, sizeof now.c_cc) == 0;
+    }
+    const std::string& output() const { return output_; }
+    const std::string& piped() const { return piped_; }
+
+  private:
+    using Clock = std::chrono::steady_clock;
+
+    // Reads what is there within `timeout_ms`; a side that is gone reads as a pause.
+    void ReadSome(int timeout_ms) {
+        pollfd p[2] = {{master_, POLLIN, 0}, {pipe_, POLLIN, 0}};
+        if (poll(p, 2, timeout_ms) <= 0 || !((p[0].revents | p[1].revents) & POLLIN)) {
+            usleep(static_cast<useconds_t>(timeout_ms) * 1000);
+            return;
+        }
+        char buf[8192];
+        if (master_ >= 0 && (p[0].revents & POLLIN)) {
+            const ssize_t n = read(master_, buf, sizeof buf);
+            if (n > 0) output_.append(buf, static_cast<size_t>(n));
+        }
+        if (pipe_ >= 0 && (p[1].revents & POLLIN)) {
+            const ssize_t n = read(pipe_, buf, sizeof buf);
+            if (n > 0) piped_.append(buf, static_cast<size_t>(n));
+        }
+    }
+
+    pid_t leader_ = -1, pid_ = -1;
+    int master_ = -1, pipe_ = -1;
+    termios before_{};
+    std::string output_, piped_;
+};
+
+} // namespace pty_session
