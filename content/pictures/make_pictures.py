@@ -641,9 +641,9 @@ def showcloser():
     c.box(14, 14, 67, 19, DGREY)
     c.put(16, 14, " call the board ", LGREY)
     c.centre(15, "▒▓█  The Lantern Basement  █▓▒", LCYAN)
-    c.centre(16, "NOCTURNIX World HQ  \u2219  sysop Zorvanthelmix", LGREY)
-    c.centre(17, "(212) 555-0147", WHITE)
-    c.centre(18, "24 hours  \u2219  28800 baud  \u2219  nodes 1-2", DGREY)
+    c.centre(16, "NOCTURNIX World HQ  \u2219  sysop Nightjar", LGREY)
+    c.centre(17, "+1 (555) 013-0147", WHITE)
+    c.centre(18, "24 hours  \u2219  28800 baud  \u2219  nodes 1-4", DGREY)
     # a lantern hung on each side of the board, lit
     for lx in (4, 71):
         c.put(lx + 2, 13, "▄█▄", DGREY)
