@@ -126,8 +126,9 @@ TEST(PictureTables, ClosingScreenNamesTheBoardAndItsNumber) {
     EXPECT_NE(all.find("The Lantern Basement"), std::string::npos);
     EXPECT_NE(all.find("World HQ"), std::string::npos);
     EXPECT_NE(all.find("#5"), std::string::npos);
-    // A number from the range kept free for fiction.
-    EXPECT_TRUE(std::regex_search(all, std::regex("555-01[0-9][0-9]"))) << all;
+    // The board's number as the site list and the adverts give it, in the 555 range
+    // kept free for fiction.
+    EXPECT_NE(all.find("+1 (555) 013-0147"), std::string::npos) << all;
 }
 
 } // namespace
