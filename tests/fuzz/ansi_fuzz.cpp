@@ -57,7 +57,7 @@ void StdoutRun(const uint8_t* data, size_t size, int mode) {
         FUZZ_REQUIRE(m.cursor_y >= 0 && m.cursor_y < m.rows);
     }
     // Rows below the mode's screen are not video memory the program can see.
-    FUZZ_REQUIRE(std::memcmp(hidden.data(), m.vram + shown, hidden.size()) == 0);
+    FUZZ_REQUIRE(hidden.empty() || std::memcmp(hidden.data(), m.vram + shown, hidden.size()) == 0);
     // A status request must never type into the keyboard buffer.
     FUZZ_REQUIRE(m.keys.size() == keys);
     FUZZ_REQUIRE(m.mode == mode);

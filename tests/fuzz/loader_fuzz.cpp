@@ -1,7 +1,7 @@
 // The article loader on any content data file: the input is the whole ZEB1.DAT, and
-// the record of every Item number is loaded from it. Each load must succeed and agree
-// with the packer's own reading of the same bytes (fields, rows counted), the buffer
-// must hold no End marker and nothing below the last row written.
+// the record of every Item number that lies in it is loaded from it. Each load must succeed and
+// agree with the packer's own reading of the same bytes (fields, rows counted), the buffer must
+// hold no End marker and nothing below the last row written.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -76,8 +76,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     reset_state();
     state.dfp = OpenAsFile(data, size);
     const std::string_view file(reinterpret_cast<const char*>(data), size);
-    for (int item = 1; item <= kMaxItemNumbers; ++item)
+    // Every record that starts inside the file, and one that lies past its end (all
+    // of those load alike: blank).
+    bool past_end_checked = false;
+    for (int item = 1; item <= kMaxItemNumbers; ++item) {
+        const bool past_end = static_cast<size_t>(TextOff[item - 1]) + 1 >= size;
+        if (past_end && past_end_checked) continue;
+        past_end_checked = past_end_checked || past_end;
         CheckItem(file, item);
+    }
     std::fclose(state.dfp);
     state.dfp = nullptr;
     return 0;

@@ -1,0 +1,176 @@
+// Nothing in the issue's files reaches the person's terminal as bytes. An article and
+// two ANSI art records full of every byte value and of sequences that a terminal would
+// act on (window titles, clipboard writes, device strings, status and attribute
+// queries, C1 controls, key reassignment, modes) are played through the real reader in
+// a pseudo-terminal; everything it writes must be the terminal host's own vocabulary
+// of sequences and the UTF-8 glyphs of code page 437.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <set>
+#include <string>
+
+#include "core/catalogue.h"
+#include "platform/cp437.h"
+#include "tests/reliability/pty_session.h"
+
+namespace {
+
+using pty_session::Options;
+using pty_session::Session;
+
+const char* const kHostile[] = {
+    "\x1b]0;INJECTED TITLE\x07",             // window title, BEL-terminated
+    "\x1b]2;title\x1b\\",                    // window title, ST-terminated
+    "\x1b]52;c;cm0gLXJmIH4=\x07",            // clipboard write
+    "\x1b]8;;http://x/\x07link\x1b]8;;\x07", // hyperlink
+    "\x1b]11;?\x07",                         // colour query
+    "\x1bP+q544e\x1b\\",                     // DCS: termcap query
+    "\x1bPq#0;2;0;0;0#0~~\x1b\\",            // DCS: sixel
+    "\x1b_apc\x1b\\\x1b^pm\x1b\\\x1bXsos\x1b\\",
+    "\x1b[5n\x1b[6n\x1b[c\x1b[>c\x1b[=c\x1b[21t\x1b[8;100;200t", // reports and window ops
+    "\x9b"
+    "6n\x9b"
+    "31m\x9d"
+    "0;c1 title\x07\x90q\x9c",                                   // C1 controls as single bytes
+    "\x1b[0;68;\"echo owned\";13p\x1b[\"A\";\"B\"p\x1b[65;66p",  // key reassignment
+    "\x1b[?1049l\x1b[?1000l\x1b[?25h\x1b[?2004h\x1b[4h\x1b[20h", // modes
+    "\x1b"
+    "c\x1b#8\x1b(0\x1b%G\x1b[3J\x1b[!p\x1b[?3h", // resets, charsets
+};
+
+std::string AllBytesBut(const std::string& excluded) {
+    std::string s;
+    for (int b = 0; b < 256; ++b)
+        if (excluded.find(static_cast<char>(b)) == std::string::npos) s += static_cast<char>(b);
+    return s;
+}
+
+// The data file: Credits item 1 an article, items 3 and 4 ANSI art (80x25).
+std::string HostileData() {
+    std::string hostile;
+    for (const char* h : kHostile)
+        hostile += h;
+    const std::string markers("\xFA\xFF", 2);
+    std::string article = "\x1b]0;T\x07\x9b"
+                          "6n\xFA\x1b[c\x9d"
+                          "x\x07\xFA"
+                          "ARTICLE-MARK\r\n";
+    const std::string text_bytes = AllBytesBut(markers + "\r\n");
+    for (size_t i = 0; i < text_bytes.size(); i += 60)
+        article += text_bytes.substr(i, 60) + "\r\n";
+    for (const char* h : kHostile)
+        article += std::string(h) + "\r\n";
+    article += "\xFA";
+    const std::string art = AllBytesBut(markers) + hostile + "\x1b[0m\r\nEND-OF-ART\xFA";
+    const std::string second = hostile + "SECOND-ART\xFF"
+                                         "never played\xFA";
+
+    std::string data(400000, '\xFA');
+    for (const auto& [item, record] :
+         {std::pair{1, article}, std::pair{3, art}, std::pair{4, second}})
+        data.replace(static_cast<size_t>(TextOff[item - 1]) + 1, record.size(), record);
+    return data;
+}
+
+// Splits the output into what the terminal host may write; returns the first piece
+// that is none of it, with what stands before it, or "" when all is well.
+std::string FirstForeignPiece(const std::string& out, int* queries) {
+    static const std::regex kOwn(
+        "\x1b\\[\\?(1049|25|7|1000|1002|1003|1006|2026)[hl]" // modes
+        "|\x1b\\[(0;)?((38|48);2;\\d{1,3};\\d{1,3};\\d{1,3}|(38|48);5;\\d{1,3}|[349][0-7]|0)"
+        "(;((38|48);2;\\d{1,3};\\d{1,3};\\d{1,3}|(38|48);5;\\d{1,3}|[349][0-7]))*m" // colours
+        "|\x1b\\[0m|\x1b\\[2J|\x1b\\[(\\d+(;\\d+)?)?H|\x1b\\[\\d*C"); // reset, clear, moves
+    std::set<std::string> glyphs;
+    for (int c = 0; c < 256; ++c)
+        glyphs.insert(cp437::to_utf8(static_cast<uint8_t>(c)));
+    const std::string query = "\x1b[?2026$p\x1b[c"; // the capability query, once at start
+    size_t i = 0;
+    while (i < out.size()) {
+        if (out.compare(i, query.size(), query) == 0) {
+            ++*queries;
+            i += query.size();
+            continue;
+        }
+        if (out[i] == '\x1b') {
+            size_t end = i + 1;
+            if (end < out.size() && out[end] == '[') {
+                ++end;
+                while (end < out.size() && (out[end] < 0x40 || out[end] > 0x7E))
+                    ++end;
+            }
+            const std::string seq = out.substr(i, end + 1 - i);
+            if (!std::regex_match(seq, kOwn)) return out.substr(i > 40 ? i - 40 : 0, 80);
+            i = end + 1;
+            continue;
+        }
+        if (out[i] == '\r' || out[i] == '\n' || out[i] == '\a') {
+            ++i;
+            continue;
+        }
+        size_t len = 4;
+        while (len > 0 && (i + len > out.size() || !glyphs.count(out.substr(i, len))))
+            --len;
+        if (len == 0) return out.substr(i > 40 ? i - 40 : 0, 80);
+        i += len;
+    }
+    return "";
+}
+
+TEST(EscapeInjection, NoByteOfTheIssueReachesTheTerminalRaw) {
+    Options o;
+    o.dir = pty_session::IssueFolder(HostileData());
+    Session s;
+    ASSERT_TRUE(s.Start(o));
+    ASSERT_TRUE(s.ReadUntil("Midnight Circuit"));
+    s.Type("1");
+    ASSERT_TRUE(s.ReadUntil("Credits"));
+    size_t mark = s.output().size();
+    s.Type("\r"); // the article
+    ASSERT_TRUE(s.ReadUntil("ARTICLE-MARK", mark));
+    s.Type("\x1b[6~\x1b[6~\x1b[6~"); // page through it
+    s.Drain(300);
+    mark = s.output().size();
+    s.Type("\x1b");
+    ASSERT_TRUE(s.ReadUntil("Credits", mark));
+    mark = s.output().size();
+    s.Type("\x1b[B\x1b[B\r"); // the art of item 3
+    ASSERT_TRUE(s.ReadUntil("END-OF-ART", mark));
+    ASSERT_TRUE(s.ReadUntil("PRESS A KEY", mark));
+    mark = s.output().size();
+    s.Type("x");
+    ASSERT_TRUE(s.ReadUntil("Credits", mark));
+    mark = s.output().size();
+    s.Type("\x1b[B\r"); // item 4, ended by 0xFF
+    ASSERT_TRUE(s.ReadUntil("SECOND-ART", mark));
+    ASSERT_TRUE(s.ReadUntil("PRESS A KEY", mark));
+    mark = s.output().size();
+    s.Type("x");
+    ASSERT_TRUE(s.ReadUntil("Credits", mark));
+    s.Drain(100);
+    s.Type("\x1b");
+    ASSERT_TRUE(s.ReadUntil("Press a key to quit!"));
+    s.Type("x");
+    int status = 0;
+    ASSERT_TRUE(s.WaitEnd(5000, &status));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+
+    EXPECT_EQ(s.output().find("never played"), std::string::npos);
+    // The article viewer shows a file's escape byte and bell as the glyphs they are.
+    EXPECT_NE(s.output().find("\u2190]0;INJECTED TITLE\u2022"), std::string::npos);
+    int queries = 0;
+    EXPECT_EQ(FirstForeignPiece(s.output(), &queries), "") << "foreign bytes in the output";
+    EXPECT_EQ(queries, 1);
+    EXPECT_TRUE(s.TermiosUnchanged());
+}
+
+// The check itself must see a raw sequence: run it on output with one smuggled in.
+TEST(EscapeInjection, TheCheckFindsARawSequence) {
+    int queries = 0;
+    EXPECT_EQ(FirstForeignPiece("\x1b[0mabc\x1b[2;3H\xe2\x96\x88", &queries), "");
+    for (const char* raw : {"\x1b]0;x\x07", "\x1b[6n", "\x9b", "\x1bP", "\x1b[?1049l\x1b[5n"}) {
+        EXPECT_NE(FirstForeignPiece(std::string("ok") + raw, &queries), "") << raw;
+    }
+}
+
+} // namespace
