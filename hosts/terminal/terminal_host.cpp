@@ -56,12 +56,11 @@ bool TerminalHost::Start(std::string* error) {
     InstallSignalHandlers();
     TakeTerminal();
     started_ = true;
+    dos::set_mouse_installed(caps_.mouse);
     if (options_.query && caps_.query) {
         QueryCapabilities();
-        SignalBlock block; // handlers read the sequences being rebuilt
-        SetModeOptions({options_.in_fd, options_.out_fd, caps_.mouse, caps_.sync_output});
+        UpdateModeOptions();
     }
-    dos::set_mouse_installed(caps_.mouse);
     ReadTerminalSize();
     return true;
 }
@@ -71,6 +70,11 @@ void TerminalHost::Restore() {
     started_ = false;
     RestoreTerminal();
     RemoveSignalHandlers();
+}
+
+void TerminalHost::UpdateModeOptions() {
+    SignalBlock block; // handlers read the sequences being rebuilt
+    SetModeOptions({options_.in_fd, options_.out_fd, caps_.mouse, caps_.sync_output});
 }
 
 void TerminalHost::QueryCapabilities() {
@@ -284,7 +288,12 @@ bool TerminalHost::Deliver(const std::vector<InputEvent>& events) {
             dos::mouse_input(e.x, e.y, e.buttons);
             delivered = true;
         }
-        // Replies that come after the query's time limit are dropped here.
+        // A reply after the query's time limit (a slow link) still counts.
+        if (e.kind == InputEvent::Kind::ModeReport && e.mode == 2026 && !caps_.sync_output) {
+            std::vector<InputEvent> ignored;
+            TakeQueryReplies({e}, caps_, ignored);
+            if (caps_.sync_output) UpdateModeOptions();
+        }
     }
     return delivered;
 }

@@ -69,6 +69,7 @@ class TerminalHost : public dos::Host {
     void ReadTerminalSize();
     void InputClosed();
     void QueryCapabilities();
+    void UpdateModeOptions();
     int TimeoutUntilNextEvent(int64_t now, int64_t deadline) const;
 
     HostOptions options_;

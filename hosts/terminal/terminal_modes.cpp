@@ -33,6 +33,18 @@ constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL};
 constexpr int kOtherSignals[] = {SIGTSTP, SIGCONT, SIGWINCH};
 struct sigaction g_old_actions[65];
 
+// While one of our handlers runs, the others wait: a continue landing inside a
+// stop's restore would otherwise leave the terminal half given back.
+sigset_t HandledSignals() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int sig : kEndSignals)
+        sigaddset(&set, sig);
+    for (int sig : kOtherSignals)
+        sigaddset(&set, sig);
+    return set;
+}
+
 void Set(Sequence& seq, const char* a, const char* b = "", const char* c = "") {
     seq.size = 0;
     for (const char* part : {a, b, c}) {
@@ -79,12 +91,12 @@ void OnStop(int) {
     sigemptyset(&stop);
     sigaddset(&stop, SIGTSTP);
     sigprocmask(SIG_UNBLOCK, &stop, nullptr);
-    raise(SIGTSTP); // stopped here until continued
+    raise(SIGTSTP); // stopped here until continued; SIGCONT's handler runs after us
     struct sigaction again {};
     again.sa_handler = OnStop;
-    sigemptyset(&again.sa_mask);
+    again.sa_mask = HandledSignals();
     sigaction(SIGTSTP, &again, nullptr);
-    if (was_taken && g_taken == 0) TakeTerminal(); // in case no SIGCONT handler ran
+    if (was_taken) TakeTerminal();
     g_repaint = 1;
     Wake();
     errno = saved_errno;
@@ -112,7 +124,7 @@ void OnResize(int) {
 void Install(int sig, void (*handler)(int), int flags) {
     struct sigaction act {};
     act.sa_handler = handler;
-    sigemptyset(&act.sa_mask);
+    act.sa_mask = HandledSignals();
     act.sa_flags = flags;
     sigaction(sig, &act, &g_old_actions[sig]);
 }

@@ -70,9 +70,15 @@ class PtyRun {
         for (int waited = 0; waited < 5000 && ReadSome(10); waited += 10) {
         }
         int status = 0;
-        waitpid(pid_, &status, 0);
-        pid_ = -1;
-        return status;
+        for (int waited = 0; waited < 5000; waited += 10) {
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = -1;
+                return status;
+            }
+            usleep(10 * 1000);
+        }
+        ADD_FAILURE() << "the program did not end";
+        return -1; // the destructor kills it
     }
 
     void Type(const std::string& bytes) {
@@ -130,11 +136,20 @@ TEST(Pty, TerminalRestoredHoweverTheProgramEnds) {
         bool answer_query;
         void (*end)(PtyRun&);
         bool (*status_ok)(int);
+        bool sync_known = true; // the terminal said it knows mode 2026, in time or late
     };
     const Case cases[] = {
         {"a key", true, [](PtyRun& r) { r.Type("q"); },
          [](int s) { return WIFEXITED(s) && WEXITSTATUS(s) == 0; }},
         {"a key, terminal answers no query", false, [](PtyRun& r) { r.Type("\x1b[B"); },
+         [](int s) { return WIFEXITED(s) && WEXITSTATUS(s) == 0; }, false},
+        {"a key, terminal answers after the time limit", false,
+         [](PtyRun& r) {
+             usleep(300 * 1000);
+             r.Type("\x1b[?2026;2$y\x1b[?62c");
+             usleep(100 * 1000);
+             r.Type("q");
+         },
          [](int s) { return WIFEXITED(s) && WEXITSTATUS(s) == 0; }},
         {"SIGTERM", true, [](PtyRun& r) { r.Signal(SIGTERM); },
          [](int s) { return WIFSIGNALED(s) && WTERMSIG(s) == SIGTERM; }},
@@ -152,11 +167,12 @@ TEST(Pty, TerminalRestoredHoweverTheProgramEnds) {
         c.end(run);
         int status = run.Finish();
         EXPECT_TRUE(c.status_ok(status)) << c.how << ": status " << status;
-        EXPECT_TRUE(EndsWith(run.output(), c.answer_query ? kRestore : kRestoreNoSync))
+        EXPECT_TRUE(EndsWith(run.output(), c.sync_known ? kRestore : kRestoreNoSync))
             << c.how << ": output does not end with the restore sequences";
         EXPECT_TRUE(run.TermiosUnchanged()) << c.how;
         bool synchronized = run.output().find("\x1b[?2026h") != std::string::npos;
-        EXPECT_EQ(synchronized, c.answer_query) << c.how;
+        EXPECT_EQ(synchronized, c.answer_query) << c.how << ": frames in synchronized output";
+        EXPECT_EQ(run.output().find("\x1b[?62c"), std::string::npos) << c.how << ": reply echoed";
     }
 }
 
