@@ -18,12 +18,17 @@ namespace term {
 namespace {
 
 // A VGA card blinks 16 frames on and 16 off at 70 frames a second.
-constexpr int64_t kBlinkFramesX1000 = 16 * 1000;
+constexpr int64_t kBlinkFrames = 16;
 constexpr int64_t kVgaHz = 70;
 constexpr int64_t kPollPresentMs = 16; // presents from polls: about 60 a second
 constexpr int64_t kRetraceMs = 14;     // one frame at 70 Hz: paces loops that redraw
 constexpr int64_t kReadEveryMs = 2;
 constexpr int64_t kBellGapMs = 200;
+
+// Blink phases since the start: even ones show blinking characters, odd ones hide them.
+int64_t BlinkPhase(int64_t ms) {
+    return ms * kVgaHz / (kBlinkFrames * 1000);
+}
 
 int64_t ClockNs(clockid_t clock) {
     timespec ts{};
@@ -103,12 +108,12 @@ int64_t TerminalHost::now_ms() {
 }
 
 bool TerminalHost::BlinkOn(int64_t now) const {
-    return (now * kVgaHz / kBlinkFramesX1000) % 2 == 0;
+    return BlinkPhase(now) % 2 == 0;
 }
 
 int64_t TerminalHost::NextBlinkToggle(int64_t now) const {
-    int64_t phase = now * kVgaHz / kBlinkFramesX1000;
-    return ((phase + 1) * kBlinkFramesX1000 + kVgaHz - 1) / kVgaHz;
+    // The first millisecond of the next phase.
+    return ((BlinkPhase(now) + 1) * kBlinkFrames * 1000 + kVgaHz - 1) / kVgaHz;
 }
 
 TerminalHost::Snapshot TerminalHost::TakeSnapshot() const {
