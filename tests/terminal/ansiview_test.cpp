@@ -103,6 +103,7 @@ TEST(Ansiview, CellsPngAndSauce) {
 TEST(Ansiview, Errors) {
     EXPECT_EQ(RunAnsiview(Temp("missing.ans") + " --text " + Temp("x")), 1);
     EXPECT_NE(ReadFile(Temp("stderr")).find("cannot open"), std::string::npos);
+    EXPECT_EQ(RunAnsiview(testing::TempDir() + " --text " + Temp("x")), 1) << "a directory";
     EXPECT_EQ(RunAnsiview(""), 2);
     EXPECT_EQ(RunAnsiview("a.ans --rows 43"), 2);
     EXPECT_NE(ReadFile(Temp("stderr")).find("usage"), std::string::npos);

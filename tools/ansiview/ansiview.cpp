@@ -4,8 +4,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <iostream>
-#include <sstream>
 #include <vector>
 
 #include "hosts/headless/render.h"
@@ -19,12 +17,17 @@
 namespace {
 
 bool ReadFile(const std::string& path, std::string& data) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream buf;
-    buf << in.rdbuf();
-    data = buf.str();
-    return true;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) return false;
+    char buf[65536];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+        data.append(buf, n);
+    bool ok = !std::ferror(f); // a directory opens, then fails to read
+    int read_errno = errno;
+    std::fclose(f);
+    errno = read_errno;
+    return ok;
 }
 
 bool RowUntouched(const std::vector<uint8_t>& cells, int row) {
