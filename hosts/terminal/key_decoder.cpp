@@ -331,7 +331,11 @@ void KeyDecoder::Mouse(int button_code, int column, int row, bool release) {
     static constexpr int kMaskOf[4] = {1, 4, 2, 0};
     int low = button_code & 3;
     if (button_code & 32) {
-        if (low == 3) buttons_ = 0; // motion with nothing held mends a lost release
+        // Motion names a held button (or none): it mends a lost press or release.
+        if (low == 3)
+            buttons_ = 0;
+        else
+            buttons_ |= kMaskOf[low];
     } else if (release) {
         buttons_ = low == 3 ? 0 : buttons_ & ~kMaskOf[low];
     } else {
