@@ -1,6 +1,7 @@
 #include "hosts/terminal/terminal_modes.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <initializer_list>
@@ -194,6 +195,9 @@ bool TerminalTaken() {
 }
 
 void InstallSignalHandlers() {
+    // A program that calls exit() on its way out still gives the terminal back.
+    static bool at_exit_registered = false;
+    if (!at_exit_registered) at_exit_registered = std::atexit(RestoreTerminal) == 0;
     if (g_pipe[0] < 0 && pipe(g_pipe) == 0) {
         for (int fd : g_pipe) {
             fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);

@@ -31,7 +31,7 @@ class PtyRun {
         if (master_ >= 0) close(master_);
     }
 
-    bool Start(const std::string& file) {
+    bool Start(const std::string& file, const char* program = ANSIVIEW) {
         winsize ws{};
         ws.ws_row = 50;
         ws.ws_col = 80;
@@ -49,7 +49,7 @@ class PtyRun {
             close(slave);
             setenv("TERM", "xterm-256color", 1);
             unsetenv("NOCTURNIX_NO_MOUSE");
-            execl(ANSIVIEW, "ansiview", file.c_str(), static_cast<char*>(nullptr));
+            execl(program, program, file.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
         close(slave);
@@ -174,6 +174,17 @@ TEST(Pty, TerminalRestoredHoweverTheProgramEnds) {
         EXPECT_EQ(synchronized, c.answer_query) << c.how << ": frames in synchronized output";
         EXPECT_EQ(run.output().find("\x1b[?62c"), std::string::npos) << c.how << ": reply echoed";
     }
+}
+
+TEST(Pty, ExitWithoutRestoreStillGivesTheTerminalBack) {
+    PtyRun run(true);
+    ASSERT_TRUE(run.Start("", EXIT_HELPER));
+    ASSERT_TRUE(run.ReadUntil("blink"));
+    run.Type("q");
+    int status = run.Finish();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << status;
+    EXPECT_TRUE(EndsWith(run.output(), kRestore));
+    EXPECT_TRUE(run.TermiosUnchanged());
 }
 
 TEST(Pty, StopGivesTheTerminalBackAndContinueRepaints) {
