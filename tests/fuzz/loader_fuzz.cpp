@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -59,13 +60,15 @@ void CheckItem(std::string_view file, int item) {
     FUZZ_REQUIRE(state.lastline == rows);
     RequireField(state.Title, title);
     RequireField(state.Author, author);
+    // Checked with the C library (not instrumented), so the checks do not slow the
+    // fuzzer down.
+    static const std::string blank_row(kBufferCols, ' ');
     for (int r = 0; r < kBufferRows; ++r) {
-        for (int c = 0; c < kBufferCols; ++c) {
-            const auto cell = static_cast<uint8_t>(state.Buffer[r][c]);
-            FUZZ_REQUIRE(cell != issue_pack::kEndMarker && cell != issue_pack::kAltEndMarker);
-            // Rows after the row the text ended on are never written.
-            if (r > state.lastline) FUZZ_REQUIRE(cell == ' ');
-        }
+        const char* row = state.Buffer[r];
+        FUZZ_REQUIRE(std::memchr(row, issue_pack::kEndMarker, kBufferCols) == nullptr);
+        FUZZ_REQUIRE(std::memchr(row, issue_pack::kAltEndMarker, kBufferCols) == nullptr);
+        // Rows after the row the text ended on are never written.
+        if (r > state.lastline) FUZZ_REQUIRE(std::memcmp(row, blank_row.data(), kBufferCols) == 0);
     }
 }
 
