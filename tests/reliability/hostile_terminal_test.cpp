@@ -80,17 +80,28 @@ TEST(HostileTerminal, EveryWayOutGivesTheTerminalBack) {
 
 TEST(HostileTerminal, AHangUpEndsTheReaderAtOnce) {
     // As the controlling terminal, a hang-up also signals SIGHUP; otherwise the reader
-    // only sees its input end.
-    for (bool controlling : {true, false}) {
-        SCOPED_TRACE(controlling ? "controlling terminal" : "no controlling terminal");
+    // only sees its input end: while it waits for input, and in the art viewer's
+    // prompt, which pulses with delays.
+    const struct {
+        bool controlling;
+        bool in_prompt;
+    } cases[] = {{true, false}, {false, false}, {false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(
+            std::string(c.controlling ? "controlling terminal" : "no controlling terminal") +
+            (c.in_prompt ? ", in the art prompt" : ", in the main menu"));
         Session s;
         Options o;
-        o.controlling = controlling;
+        o.controlling = c.controlling;
         StartAtMainMenu(s, o);
+        if (c.in_prompt) {
+            s.Type("\x1b[B\x1b[B\r");
+            ASSERT_TRUE(s.ReadUntil("PRESS A KEY"));
+        }
         s.HangUp();
         int status = 0;
         ASSERT_TRUE(s.WaitEnd(5000, &status)) << "the reader goes on without its terminal";
-        if (controlling) {
+        if (c.controlling) {
             EXPECT_TRUE((WIFSIGNALED(status) && WTERMSIG(status) == SIGHUP) ||
                         (WIFEXITED(status) && WEXITSTATUS(status) == 0))
                 << status;
