@@ -3,11 +3,11 @@
 #include "platform/ansi.h"
 #include "platform/dos.h"
 #include "platform/host.h"
+#include "platform/format.h"
 #include "platform/machine.h"
 
 #include <cstdarg>
-#include <cstdio>
-#include <vector>
+#include <string>
 
 namespace dos {
 
@@ -52,19 +52,12 @@ void write_stdout(uint8_t byte) {
 int printf(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    va_list again;
-    va_copy(again, args);
-    int len = std::vsnprintf(nullptr, 0, format, args);
+    std::string text;
+    const bool ok = vformat(text, format, args);
     va_end(args);
-    if (len < 0) {
-        va_end(again);
-        return len;
-    }
-    std::vector<char> text(static_cast<size_t>(len) + 1);
-    std::vsnprintf(text.data(), text.size(), format, again);
-    va_end(again);
-    stream_write(reinterpret_cast<const uint8_t*>(text.data()), static_cast<size_t>(len));
-    return len;
+    if (!ok) return -1;
+    stream_write(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    return static_cast<int>(text.size());
 }
 
 } // namespace dos
