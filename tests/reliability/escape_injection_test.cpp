@@ -6,12 +6,9 @@
 // of sequences and the UTF-8 glyphs of code page 437.
 #include <gtest/gtest.h>
 
-#include <regex>
-#include <set>
 #include <string>
 
 #include "core/catalogue.h"
-#include "platform/cp437.h"
 #include "tests/reliability/pty_session.h"
 
 namespace {
@@ -73,50 +70,6 @@ std::string HostileData() {
     return data;
 }
 
-// Splits the output into what the terminal host may write; returns the first piece
-// that is none of it, with what stands before it, or "" when all is well.
-std::string FirstForeignPiece(const std::string& out, int* queries) {
-    static const std::regex kOwn(
-        "\x1b\\[\\?(1049|25|7|1000|1002|1003|1006|2026)[hl]" // modes
-        "|\x1b\\[(0;)?((38|48);2;\\d{1,3};\\d{1,3};\\d{1,3}|(38|48);5;\\d{1,3}|[349][0-7]|0)"
-        "(;((38|48);2;\\d{1,3};\\d{1,3};\\d{1,3}|(38|48);5;\\d{1,3}|[349][0-7]))*m" // colours
-        "|\x1b\\[0m|\x1b\\[2J|\x1b\\[(\\d+(;\\d+)?)?H|\x1b\\[\\d*C"); // reset, clear, moves
-    std::set<std::string> glyphs;
-    for (int c = 0; c < 256; ++c)
-        glyphs.insert(cp437::to_utf8(static_cast<uint8_t>(c)));
-    const std::string query = "\x1b[?2026$p\x1b[c"; // the capability query, once at start
-    size_t i = 0;
-    while (i < out.size()) {
-        if (out.compare(i, query.size(), query) == 0) {
-            ++*queries;
-            i += query.size();
-            continue;
-        }
-        if (out[i] == '\x1b') {
-            size_t end = i + 1;
-            if (end < out.size() && out[end] == '[') {
-                ++end;
-                while (end < out.size() && (out[end] < 0x40 || out[end] > 0x7E))
-                    ++end;
-            }
-            const std::string seq = out.substr(i, end + 1 - i);
-            if (!std::regex_match(seq, kOwn)) return out.substr(i > 40 ? i - 40 : 0, 80);
-            i = end + 1;
-            continue;
-        }
-        if (out[i] == '\r' || out[i] == '\n' || out[i] == '\a') {
-            ++i;
-            continue;
-        }
-        size_t len = 4;
-        while (len > 0 && (i + len > out.size() || !glyphs.count(out.substr(i, len))))
-            --len;
-        if (len == 0) return out.substr(i > 40 ? i - 40 : 0, 80);
-        i += len;
-    }
-    return "";
-}
-
 TEST(EscapeInjection, NoByteOfTheIssueReachesTheTerminalRaw) {
     Options o;
     o.dir = pty_session::IssueFolder(HostileData());
@@ -159,7 +112,8 @@ TEST(EscapeInjection, NoByteOfTheIssueReachesTheTerminalRaw) {
     // The article viewer shows a file's escape byte and bell as the glyphs they are.
     EXPECT_NE(s.output().find("\u2190]0;INJECTED TITLE\u2022"), std::string::npos);
     int queries = 0;
-    EXPECT_EQ(FirstForeignPiece(s.output(), &queries), "") << "foreign bytes in the output";
+    EXPECT_EQ(pty_session::FirstForeignPiece(s.output(), &queries), "")
+        << "foreign bytes in the output";
     EXPECT_EQ(queries, 1);
     EXPECT_TRUE(s.TermiosUnchanged());
 }
@@ -167,9 +121,9 @@ TEST(EscapeInjection, NoByteOfTheIssueReachesTheTerminalRaw) {
 // The check itself must see a raw sequence: run it on output with one smuggled in.
 TEST(EscapeInjection, TheCheckFindsARawSequence) {
     int queries = 0;
-    EXPECT_EQ(FirstForeignPiece("\x1b[0mabc\x1b[2;3H\xe2\x96\x88", &queries), "");
+    EXPECT_EQ(pty_session::FirstForeignPiece("\x1b[0mabc\x1b[2;3H\xe2\x96\x88", &queries), "");
     for (const char* raw : {"\x1b]0;x\x07", "\x1b[6n", "\x9b", "\x1bP", "\x1b[?1049l\x1b[5n"}) {
-        EXPECT_NE(FirstForeignPiece(std::string("ok") + raw, &queries), "") << raw;
+        EXPECT_NE(pty_session::FirstForeignPiece(std::string("ok") + raw, &queries), "") << raw;
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <random>
 
 #include "tests/reliability/pty_session.h"
 
@@ -165,6 +166,64 @@ TEST(HostileTerminal, ResizesRepaintAndATooSmallWindowShowsANotice) {
     s.Signal(SIGTERM);
     int status = 0;
     ASSERT_TRUE(s.WaitEnd(5000, &status));
+    EXPECT_TRUE(s.TermiosUnchanged());
+}
+
+// Random terminal input: bytes (no signal keys), control sequences with random
+// parameters and finals, and mouse reports with any numbers. An Escape only ever
+// starts a sequence, so the reader stays in the main menu and what it opens from there.
+std::string Garbage(std::mt19937& rng, size_t size) {
+    auto pick = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    std::string out;
+    while (out.size() < size) {
+        const int kind = pick(10);
+        if (kind == 0) {
+            out += "\x1b[";
+            for (int n = pick(8); n > 0; --n)
+                out += "0123456789;<?>$"[pick(15)];
+            out += static_cast<char>(0x40 + pick(0x3F));
+        } else if (kind == 1) {
+            out += "\x1bO";
+            out += static_cast<char>(0x40 + pick(0x3F));
+        } else if (kind == 2) {
+            out += "\x1b[<" + std::to_string(pick(128)) + ";" + std::to_string(pick(300) - 20) +
+                   ";" + std::to_string(pick(300) - 20) + (pick(2) ? "M" : "m");
+        } else {
+            char c;
+            do {
+                c = static_cast<char>(pick(256));
+            } while (c == '\x03' || c == '\x1a' || c == '\x1c' || c == '\x1b');
+            out += c;
+        }
+    }
+    return out;
+}
+
+// A flood of garbage from the terminal: the reader never crashes, echoes nothing raw,
+// and ends normally afterwards.
+TEST(HostileTerminal, AFloodOfGarbageInputIsTakenInStride) {
+    Session s;
+    StartAtMainMenu(s);
+    std::mt19937 rng(5);
+    for (int chunk = 0; chunk < 64; ++chunk) {
+        ASSERT_TRUE(s.Type(Garbage(rng, 1024))) << "the reader stopped taking input";
+        s.Drain(5);
+    }
+    s.Drain(500);
+    // Whatever it is showing, Escapes and a key bring the end.
+    int status = 0;
+    bool ended = false;
+    for (int i = 0; i < 8 && !ended; ++i) {
+        s.Type(i < 7 ? "\x1b" : "x");
+        ended = s.WaitEnd(1500, &status);
+    }
+    ASSERT_TRUE(ended) << "the reader did not end";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    // Up to the restore: typing after the end is the terminal's own echo.
+    const size_t restored = s.output().rfind(kRestore);
+    ASSERT_NE(restored, std::string::npos);
+    int queries = 0;
+    EXPECT_EQ(pty_session::FirstForeignPiece(s.output().substr(0, restored), &queries), "");
     EXPECT_TRUE(s.TermiosUnchanged());
 }
 

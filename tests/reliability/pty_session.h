@@ -12,11 +12,16 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <regex>
+#include <set>
 #include <string>
+
+#include "platform/cp437.h"
 
 namespace pty_session {
 
@@ -111,6 +116,7 @@ class Session {
         }
         close(slave);
         close(report[1]);
+        fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
         if (o.stdout_pipe) {
             close(out[1]);
             pipe_ = out[0];
@@ -153,7 +159,25 @@ class Session {
         return false;
     }
 
-    void Type(const std::string& bytes) { (void)!write(master_, bytes.data(), bytes.size()); }
+    // Types `bytes`, reading the output meanwhile so that neither side blocks; false
+    // when the reader stopped taking input for five seconds (or the terminal is gone).
+    bool Type(const std::string& bytes) {
+        auto deadline = Clock::now() + std::chrono::seconds(5);
+        for (size_t done = 0; done < bytes.size();) {
+            const ssize_t n = write(master_, bytes.data() + done, bytes.size() - done);
+            if (n > 0) {
+                done += static_cast<size_t>(n);
+                deadline = Clock::now() + std::chrono::seconds(5);
+            } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
+                return false;
+            } else if (Clock::now() >= deadline) {
+                return false;
+            } else {
+                ReadSome(5);
+            }
+        }
+        return true;
+    }
     void Signal(int sig) { kill(pid_, sig); }
     void Resize(int rows, int cols) {
         winsize ws{};
@@ -208,5 +232,49 @@ class Session {
     termios before_{};
     std::string output_, piped_;
 };
+
+// Splits the output into what the terminal host may write; returns the first piece
+// that is none of it, with what stands before it, or "" when all is well.
+inline std::string FirstForeignPiece(const std::string& out, int* queries) {
+    static const std::regex kOwn(
+        "\x1b\\[\\?(1049|25|7|1000|1002|1003|1006|2026)[hl]" // modes
+        "|\x1b\\[(0;)?((38|48);2;\\d{1,3};\\d{1,3};\\d{1,3}|(38|48);5;\\d{1,3}|[349][0-7]|0)"
+        "(;((38|48);2;\\d{1,3};\\d{1,3};\\d{1,3}|(38|48);5;\\d{1,3}|[349][0-7]))*m" // colours
+        "|\x1b\\[0m|\x1b\\[2J|\x1b\\[(\\d+(;\\d+)?)?H|\x1b\\[\\d*C"); // reset, clear, moves
+    std::set<std::string> glyphs;
+    for (int c = 0; c < 256; ++c)
+        glyphs.insert(cp437::to_utf8(static_cast<uint8_t>(c)));
+    const std::string query = "\x1b[?2026$p\x1b[c"; // the capability query, once at start
+    size_t i = 0;
+    while (i < out.size()) {
+        if (out.compare(i, query.size(), query) == 0) {
+            ++*queries;
+            i += query.size();
+            continue;
+        }
+        if (out[i] == '\x1b') {
+            size_t end = i + 1;
+            if (end < out.size() && out[end] == '[') {
+                ++end;
+                while (end < out.size() && (out[end] < 0x40 || out[end] > 0x7E))
+                    ++end;
+            }
+            const std::string seq = out.substr(i, end + 1 - i);
+            if (!std::regex_match(seq, kOwn)) return out.substr(i > 40 ? i - 40 : 0, 80);
+            i = end + 1;
+            continue;
+        }
+        if (out[i] == '\r' || out[i] == '\n' || out[i] == '\a') {
+            ++i;
+            continue;
+        }
+        size_t len = 4;
+        while (len > 0 && (i + len > out.size() || !glyphs.count(out.substr(i, len))))
+            --len;
+        if (len == 0) return out.substr(i > 40 ? i - 40 : 0, 80);
+        i += len;
+    }
+    return "";
+}
 
 } // namespace pty_session
