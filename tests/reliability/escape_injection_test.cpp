@@ -26,14 +26,10 @@ const char* const kHostile[] = {
     "\x1bPq#0;2;0;0;0#0~~\x1b\\",            // DCS: sixel
     "\x1b_apc\x1b\\\x1b^pm\x1b\\\x1bXsos\x1b\\",
     "\x1b[5n\x1b[6n\x1b[c\x1b[>c\x1b[=c\x1b[21t\x1b[8;100;200t", // reports and window ops
-    "\x9b"
-    "6n\x9b"
-    "31m\x9d"
-    "0;c1 title\x07\x90q\x9c",                                   // C1 controls as single bytes
+    "\2336n\23331m\2350;c1 title\x07\x90q\x9c", // C1 controls (octal 233 and 235: 0x9B, 0x9D)
     "\x1b[0;68;\"echo owned\";13p\x1b[\"A\";\"B\"p\x1b[65;66p",  // key reassignment
     "\x1b[?1049l\x1b[?1000l\x1b[?25h\x1b[?2004h\x1b[4h\x1b[20h", // modes
-    "\x1b"
-    "c\x1b#8\x1b(0\x1b%G\x1b[3J\x1b[!p\x1b[?3h", // resets, charsets
+    "\x1b\x63\x1b#8\x1b(0\x1b%G\x1b[3J\x1b[!p\x1b[?3h",          // reset (ESC c), charsets
 };
 
 std::string AllBytesBut(const std::string& excluded) {
