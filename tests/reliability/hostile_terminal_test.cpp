@@ -54,6 +54,7 @@ TEST(HostileTerminal, EveryWayOutGivesTheTerminalBack) {
         {"SIGINT", [](Session& s) { s.Signal(SIGINT); }, SIGINT},
         {"SIGQUIT", [](Session& s) { s.Signal(SIGQUIT); }, SIGQUIT},
         {"Ctrl+C typed", [](Session& s) { s.Type("\x03"); }, SIGINT},
+        {"a crash", [](Session& s) { s.Signal(SIGSEGV); }, SIGSEGV},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
