@@ -16,10 +16,12 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/cp437.h"
 
@@ -32,9 +34,19 @@ inline const char kRestore[] =
 inline const char kEnter[] = "\x1b[?1049h";
 
 // A scratch issue folder: `data` as ZEB1.DAT and picture programs that show nothing.
+// Removed again when the test program ends.
 inline std::string IssueFolder(const std::string& data) {
+    struct Scratch {
+        std::vector<std::string> dirs;
+        ~Scratch() {
+            for (const std::string& d : dirs)
+                std::filesystem::remove_all(d);
+        }
+    };
+    static Scratch scratch;
     char tmpl[] = "/tmp/nocturnix-pty-XXXXXX";
     const std::string dir = mkdtemp(tmpl);
+    scratch.dirs.push_back(dir);
     std::ofstream(dir + "/ZEB1.DAT", std::ios::binary) << data;
     for (const char* program : {"ZEB2.DAT", "ZEB3.DAT"}) {
         const std::string path = dir + "/" + program;
