@@ -5,11 +5,13 @@
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
+// Scratch files of this process: ctest runs the cases of this program side by side.
 std::string Temp(const std::string& name) {
-    return testing::TempDir() + "ansiview_" + name;
+    return testing::TempDir() + "ansiview_" + std::to_string(getpid()) + "_" + name;
 }
 
 void WriteFile(const std::string& path, const std::string& data) {

@@ -120,7 +120,8 @@ class PtyRun {
 };
 
 std::string ArtFile() {
-    std::string path = testing::TempDir() + "pty_art.ans";
+    // One file a process: ctest runs the cases of this program side by side.
+    std::string path = testing::TempDir() + "pty_art_" + std::to_string(getpid()) + ".ans";
     std::ofstream(path, std::ios::binary)
         << "\x1b[2J\x1b[1;33;44mHello\x1b[0m \x1b[5mblink\r\n\xdb\xb1";
     return path;
