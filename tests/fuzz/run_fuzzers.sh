@@ -9,6 +9,8 @@ seconds=${2:-20}
 artifacts="$build/fuzz-artifacts"
 mkdir -p "$artifacts"
 failed=0
+ran=0
+broke=0
 for list in "$build"/fuzz-corpora/*.txt; do
   name=$(basename "$list" .txt)
   binary=$(sed -n 1p "$list")
@@ -23,9 +25,12 @@ for list in "$build"/fuzz-corpora/*.txt; do
     echo "!! $name failed: see $artifacts/$name.log"
     tail -40 "$artifacts/$name.log"
     failed=1
+    broke=$((broke + 1))
   else
     grep -E '^stat::number_of_executed_units' "$artifacts/$name.log" || true
   fi
   rm -rf "$work"
+  ran=$((ran + 1))
 done
+echo "fuzz: $((ran - broke)) passed, $broke failed"
 exit $failed
