@@ -130,7 +130,8 @@ void AppendCup(std::string& out, int x, int y) {
 // that the pen already fits is rewritten instead of jumped.
 void MoveTo(const Frame& next, int x, int y, TerminalState& state, std::string& out) {
     if (state.y == y && state.x == x) return;
-    int cup_cost = 3 + Digits(y + 1) + (x > 0 ? 1 + Digits(x + 1) : 0);
+    const int tx = x + next.origin_x, ty = y + next.origin_y;
+    int cup_cost = 3 + Digits(ty + 1) + (tx > 0 ? 1 + Digits(tx + 1) : 0);
     if (state.y == y && state.x >= 0 && x > state.x) {
         int gap = x - state.x;
         int cuf_cost = 3 + Digits(gap);
@@ -160,12 +161,13 @@ void MoveTo(const Frame& next, int x, int y, TerminalState& state, std::string& 
             return;
         }
     }
-    if (x == 0 && state.y >= 0 && y == state.y + 1) {
+    // Carriage return reaches the frame's left edge only when it is the terminal's.
+    if (x == 0 && next.origin_x == 0 && state.y >= 0 && y == state.y + 1) {
         out += "\r\n";
-    } else if (x == 0 && y == state.y) {
+    } else if (x == 0 && next.origin_x == 0 && y == state.y) {
         out += '\r';
     } else {
-        AppendCup(out, x, y);
+        AppendCup(out, x + next.origin_x, y + next.origin_y);
     }
     state.x = x;
     state.y = y;
@@ -241,7 +243,9 @@ Frame ComposeFrame(const ScreenView& view) {
 
 void RenderFrame(const Frame* prev, const Frame& next, ColorDepth depth, TerminalState& state,
                  std::string& out) {
-    if (prev != nullptr && prev->rows != next.rows) prev = nullptr;
+    if (prev != nullptr && (prev->rows != next.rows || prev->origin_x != next.origin_x ||
+                            prev->origin_y != next.origin_y))
+        prev = nullptr;
     if (prev == nullptr) {
         out += "\x1b[0m\x1b[2J";
         state.fg = state.bg = -1;

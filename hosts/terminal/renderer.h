@@ -21,6 +21,9 @@ struct Frame {
     std::array<uint16_t, kFrameCols * kFrameMaxRows> cells{};
     bool cursor_visible = false;
     int cursor_x = 0, cursor_y = 0; // 0-based
+    // Where the frame's top-left cell stands on the terminal (0-based): a frame is
+    // centred in a terminal larger than the screen.
+    int origin_x = 0, origin_y = 0;
 };
 
 // What the emulated screen looks like at one moment.

@@ -175,6 +175,8 @@ void TerminalHost::Present() {
         blink_visible_ = HasBlinkingCells(m.vram, m.rows);
         blink_shown_on_ = view.blink_on;
         Frame frame = ComposeFrame(view);
+        origin_x_ = frame.origin_x = (term_cols_ - kFrameCols) / 2;
+        origin_y_ = frame.origin_y = (term_rows_ - m.rows) / 2;
         RenderFrame(have_last_frame_ ? &last_frame_ : nullptr, frame, caps_.depth, state_, out_);
         last_frame_ = frame;
         have_last_frame_ = true;
@@ -290,7 +292,8 @@ bool TerminalHost::Deliver(const std::vector<InputEvent>& events) {
             dos::push_key(e.key);
             delivered = true;
         } else if (e.kind == InputEvent::Kind::Mouse && caps_.mouse) {
-            dos::mouse_input(e.x, e.y, e.buttons);
+            // Reports count from the terminal's corner; the driver's from the screen's.
+            dos::mouse_input(e.x - origin_x_ * 8, e.y - origin_y_ * 8, e.buttons);
             delivered = true;
         }
         // A reply after the query's time limit (a slow link) still counts.

@@ -89,6 +89,8 @@ class TerminalHost : public dos::Host {
     bool blink_visible_ = false; // the last frame holds blinking cells
     bool blink_shown_on_ = true;
     int term_cols_ = 80, term_rows_ = 50;
+    // Where the screen stands on a larger terminal, in cells: it is centred.
+    int origin_x_ = 0, origin_y_ = 0;
     bool notice_shown_ = false;
     std::string out_;
 };

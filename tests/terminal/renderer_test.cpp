@@ -118,6 +118,45 @@ TEST(Renderer, FullFramesAndDiffsShowTheFrameOnTheModel) {
     }
 }
 
+TEST(Renderer, AFrameCentredInALargerTerminalStandsAtItsOrigin) {
+    for (int origin_x : {0, 10}) {
+        std::mt19937 rng(static_cast<unsigned>(origin_x) + 3);
+        TerminalModel model(100, 60);
+        TerminalState state;
+        Frame frame = RandomFrame(rng, 25);
+        frame.origin_x = origin_x;
+        frame.origin_y = 17;
+        std::string out;
+        RenderFrame(nullptr, frame, ColorDepth::TrueColor, state, out);
+        model.Feed(out);
+        for (int step = 0; step < 50 && !HasFailure(); ++step) {
+            Frame next = Changed(frame, rng);
+            out.clear();
+            RenderFrame(&frame, next, ColorDepth::TrueColor, state, out);
+            model.Feed(out);
+            frame = next;
+        }
+        int mismatches = 0;
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 100; ++x) {
+                const int fx = x - origin_x, fy = y - 17;
+                const bool inside = fx >= 0 && fx < kFrameCols && fy >= 0 && fy < 25;
+                const char32_t want =
+                    inside
+                        ? cp437::kUnicode[frame.cells[static_cast<size_t>(fy * kFrameCols + fx)] &
+                                          0xFF]
+                        : U' ';
+                if (model.At(x, y).cp != want && ++mismatches <= 3)
+                    ADD_FAILURE() << "origin " << origin_x << ": cell " << x << "," << y;
+            }
+        EXPECT_FALSE(model.scrolled());
+        if (frame.cursor_visible) {
+            EXPECT_EQ(model.cursor_x(), frame.cursor_x + origin_x);
+            EXPECT_EQ(model.cursor_y(), frame.cursor_y + 17);
+        }
+    }
+}
+
 Frame TextFrame(int rows, uint16_t attr) {
     Frame f;
     f.rows = rows;
