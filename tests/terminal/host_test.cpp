@@ -172,6 +172,27 @@ TEST_F(HostTest, SmallTerminalShowsANoticeUntilEnlarged) {
     host->Restore();
 }
 
+TEST_F(HostTest, ALargerTerminalCentresTheScreenAndItsMouse) {
+    FarSide far(100, 60);
+    auto host = StartHost(far);
+    dos::textmode(3);
+    dos::cprintf("picture");
+    host->Present();
+    term_test::TerminalModel model(100, 60);
+    model.Feed(far.OutputWith("picture"));
+    // (100 - 80) / 2 columns and (60 - 25) / 2 rows before the screen's corner.
+    EXPECT_EQ(Row(model, 17, 100).substr(10, 8), U"picture ");
+    EXPECT_EQ(Row(model, 17, 100).substr(0, 10), std::u32string(10, U' '));
+    // A report at terminal cell (21, 20), 1-based, is the screen's cell (11, 3).
+    far.Type("\x1b[<0;21;20M");
+    for (int i = 0; i < 50 && dos::machine().mouse.buttons == 0; ++i)
+        host->sleep_ms(2);
+    EXPECT_EQ(dos::machine().mouse.buttons, 1);
+    EXPECT_EQ(dos::machine().mouse.x, 10 * 8);
+    EXPECT_EQ(dos::machine().mouse.y, 2 * 8);
+    host->Restore();
+}
+
 TEST_F(HostTest, KeysAndMouseReachTheMachine) {
     FarSide far(80, 50);
     auto host = StartHost(far);
