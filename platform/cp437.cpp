@@ -4,6 +4,8 @@
 
 namespace cp437 {
 
+// The table keeps its rows by range; the formatter would reflow them.
+// clang-format off
 const char32_t kUnicode[256] = {
     // 0x00-0x1F: graphic glyphs of the control codes
     0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022, 0x25D8, 0x25CB, 0x25D9,
@@ -35,6 +37,7 @@ const char32_t kUnicode[256] = {
     0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4, 0x03A6, 0x0398, 0x03A9,
     0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321,
     0x00F7, 0x2248, 0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0};
+// clang-format on
 
 void append_utf8(std::string& out, char32_t cp) {
     if (cp < 0x80) {
@@ -63,7 +66,8 @@ std::string to_utf8(uint8_t code) {
 int from_unicode(char32_t cp) {
     static const std::unordered_map<char32_t, int> reverse = [] {
         std::unordered_map<char32_t, int> m;
-        for (int i = 255; i >= 1; --i) m[kUnicode[i]] = i;
+        for (int i = 255; i >= 1; --i)
+            m[kUnicode[i]] = i;
         return m;
     }();
     auto it = reverse.find(cp);
