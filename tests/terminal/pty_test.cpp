@@ -131,6 +131,10 @@ bool EndsWith(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
+// How much output there was when a late reply to the capability query was typed:
+// frames before it must not use synchronized output, frames after it may.
+size_t output_before_late_reply = std::string::npos;
+
 TEST(Pty, TerminalRestoredHoweverTheProgramEnds) {
     struct Case {
         const char* how;
@@ -147,6 +151,8 @@ TEST(Pty, TerminalRestoredHoweverTheProgramEnds) {
         {"a key, terminal answers after the time limit", false,
          [](PtyRun& r) {
              usleep(300 * 1000);
+             r.ReadUntil("\x01", 0, 30); // take in what came so far (0x01 never comes)
+             output_before_late_reply = r.output().size();
              r.Type("\x1b[?2026;2$y\x1b[?62c");
              usleep(100 * 1000);
              r.Type("q");
@@ -171,7 +177,11 @@ TEST(Pty, TerminalRestoredHoweverTheProgramEnds) {
         EXPECT_TRUE(EndsWith(run.output(), c.sync_known ? kRestore : kRestoreNoSync))
             << c.how << ": output does not end with the restore sequences";
         EXPECT_TRUE(run.TermiosUnchanged()) << c.how;
-        bool synchronized = run.output().find("\x1b[?2026h") != std::string::npos;
+        // A late reply may turn synchronized output on for the frames after it (a
+        // blink toggle can bring one before the key): judge only what came before.
+        const std::string judged = run.output().substr(0, output_before_late_reply);
+        output_before_late_reply = std::string::npos;
+        bool synchronized = judged.find("\x1b[?2026h") != std::string::npos;
         EXPECT_EQ(synchronized, c.answer_query) << c.how << ": frames in synchronized output";
         EXPECT_EQ(run.output().find("\x1b[?62c"), std::string::npos) << c.how << ": reply echoed";
     }
