@@ -11,6 +11,7 @@
 #include "platform/host.h"
 #include "platform/machine.h"
 #include "tests/fuzz/fuzz_check.h"
+#include "tests/reliability/checking_host.h"
 #include "tools/replay/replay.h"
 
 namespace {
@@ -30,37 +31,8 @@ void CheckState() {
     FUZZ_REQUIRE(m.mouse.hide_level <= 0);
 }
 
-class CheckingHost : public dos::Host {
-  public:
-    explicit CheckingHost(dos::Host* inner) : inner_(inner) {}
-    int64_t now_ms() override { return inner_->now_ms(); }
-    void poll(bool pointer_read) override {
-        CheckState();
-        inner_->poll(pointer_read);
-    }
-    void idle() override {
-        CheckState();
-        inner_->idle();
-    }
-    void sleep_ms(int ms) override {
-        CheckState();
-        inner_->sleep_ms(ms);
-    }
-    int run_child(const std::string& file, const std::vector<std::string>& argv) override {
-        return inner_->run_child(file, argv);
-    }
-
-  private:
-    dos::Host* inner_;
-};
-
 int CheckedReader() {
-    dos::Host* headless = dos::host();
-    CheckingHost checking(headless);
-    dos::attach_host(&checking);
-    const int status = NocturnixMain();
-    dos::attach_host(headless);
-    return status;
+    return reliability::RunCheckedReader(CheckState);
 }
 
 // Two bytes a step: what, and with what.

@@ -11,6 +11,7 @@
 #include "core/state.h"
 #include "platform/host.h"
 #include "platform/machine.h"
+#include "tests/reliability/checking_host.h"
 #include "tools/replay/replay.h"
 
 namespace {
@@ -45,54 +46,26 @@ std::string StateFault() {
     return "";
 }
 
-// Passes everything on to the headless host, checking the state first.
-class CheckingHost : public dos::Host {
-  public:
-    explicit CheckingHost(dos::Host* inner) : inner_(inner) {}
-    int64_t now_ms() override { return inner_->now_ms(); }
-    void poll(bool pointer_read) override {
-        Check();
-        inner_->poll(pointer_read);
-    }
-    void idle() override {
-        Check();
-        inner_->idle();
-    }
-    void sleep_ms(int ms) override {
-        Check();
-        inner_->sleep_ms(ms);
-    }
-    void bell() override { inner_->bell(); }
-    int run_child(const std::string& file, const std::vector<std::string>& argv) override {
-        Check();
-        return inner_->run_child(file, argv);
-    }
-
+// What the checks saw during the last run.
+struct Seen {
     static inline long checks = 0;
     static inline std::string first_fault;
     static inline int64_t fault_ms = -1;
     static inline unsigned sections_seen = 0; // bit s - 1 for each section opened
     static inline bool article_seen = false;  // an article was loaded
-
-  private:
-    void Check() {
-        ++checks;
-        sections_seen |= 1u << (state.currentmenu - 1) % 32;
-        article_seen = article_seen || state.lastline > 0;
-        if (!first_fault.empty()) return;
-        first_fault = StateFault();
-        if (!first_fault.empty()) fault_ms = inner_->now_ms();
-    }
-    dos::Host* inner_;
 };
 
+void Check() {
+    ++Seen::checks;
+    Seen::sections_seen |= 1u << (state.currentmenu - 1) % 32;
+    Seen::article_seen = Seen::article_seen || state.lastline > 0;
+    if (!Seen::first_fault.empty()) return;
+    Seen::first_fault = StateFault();
+    if (!Seen::first_fault.empty()) Seen::fault_ms = dos::host()->now_ms();
+}
+
 int CheckedReader() {
-    dos::Host* headless = dos::host();
-    CheckingHost checking(headless);
-    dos::attach_host(&checking);
-    const int status = NocturnixMain();
-    dos::attach_host(headless);
-    return status;
+    return reliability::RunCheckedReader(Check);
 }
 
 // Random steps: no Escape (it would leave the main menu), everything else. `wait_ms`
@@ -143,10 +116,10 @@ TEST(RandomSession, TheStateStaysInRangeAndTheReaderEndsNormally) {
     const int steps = 30000;
     for (unsigned seed : {1u, 2u}) {
         SCOPED_TRACE("seed " + std::to_string(seed));
-        CheckingHost::checks = 0;
-        CheckingHost::first_fault.clear();
-        CheckingHost::sections_seen = 0;
-        CheckingHost::article_seen = false;
+        Seen::checks = 0;
+        Seen::first_fault.clear();
+        Seen::sections_seen = 0;
+        Seen::article_seen = false;
         replay::ReplayOptions o;
         o.dir = ISSUE_DIR;
         int64_t wait_ms = 0;
@@ -155,17 +128,16 @@ TEST(RandomSession, TheStateStaysInRangeAndTheReaderEndsNormally) {
         o.program = CheckedReader;
         const replay::ReplayResult r = replay::run_replay(o);
         ASSERT_TRUE(r.ok) << r.error;
-        EXPECT_EQ(CheckingHost::first_fault, "") << "at " << CheckingHost::fault_ms << " ms\n"
-                                                 << r.state;
-        EXPECT_GT(CheckingHost::checks, steps) << "the state was hardly checked";
+        EXPECT_EQ(Seen::first_fault, "") << "at " << Seen::fault_ms << " ms\n" << r.state;
+        EXPECT_GT(Seen::checks, steps) << "the state was hardly checked";
         EXPECT_TRUE(r.exited) << "the reader did not end\n" << r.state << r.text();
         EXPECT_GE(r.now_ms, wait_ms) << "the reader ended before the script did";
         EXPECT_FALSE(r.stalled);
         EXPECT_EQ(r.exit_status, 0);
         EXPECT_NE(r.text().find("Thanks for reading NOCTURNIX #5"), std::string::npos) << r.text();
         // The random run went places: every section, an article, a picture.
-        EXPECT_EQ(CheckingHost::sections_seen, 0x1FFu);
-        EXPECT_TRUE(CheckingHost::article_seen);
+        EXPECT_EQ(Seen::sections_seen, 0x1FFu);
+        EXPECT_TRUE(Seen::article_seen);
         EXPECT_GT(r.runs.size(), 2u);
     }
 }
