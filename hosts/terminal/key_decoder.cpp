@@ -217,6 +217,32 @@ void KeyDecoder::Ground(uint8_t byte) {
     // Other bytes (stray continuation bytes, 0x80-0xC1, 0xF5-0xFF) are no key.
 }
 
+namespace {
+
+// The keys that CSI and SS3 sequences both end in a letter for: arrows (lower case
+// is rxvt's Shift and Ctrl forms), Home, End and F1-F4; 0 for any other final byte.
+uint16_t LetterKey(uint8_t final_byte) {
+    switch (final_byte) {
+    case 'A':
+    case 'a': return kUp;
+    case 'B':
+    case 'b': return kDown;
+    case 'C':
+    case 'c': return kRight;
+    case 'D':
+    case 'd': return kLeft;
+    case 'H': return kHome;
+    case 'F': return kEnd;
+    case 'P':
+    case 'Q':
+    case 'R':
+    case 'S': return FunctionKey(final_byte - 'P' + 1);
+    default: return 0;
+    }
+}
+
+} // namespace
+
 void KeyDecoder::FinishCsi(uint8_t final_byte) {
     std::string body = pending_.substr(2);
     bool overflow = overflow_;
@@ -245,21 +271,11 @@ void KeyDecoder::FinishCsi(uint8_t final_byte) {
     }
     if (prefix == '<' || prefix == '>' || prefix == '=') return;
 
+    if (const uint16_t key = LetterKey(final_byte)) {
+        Emit(key);
+        return;
+    }
     switch (final_byte) {
-    case 'A':
-    case 'a': Emit(kUp); return;
-    case 'B':
-    case 'b': Emit(kDown); return;
-    case 'C':
-    case 'c': Emit(kRight); return;
-    case 'D':
-    case 'd': Emit(kLeft); return;
-    case 'H': Emit(kHome); return;
-    case 'F': Emit(kEnd); return;
-    case 'P':
-    case 'Q':
-    case 'R':
-    case 'S': Emit(FunctionKey(final_byte - 'P' + 1)); return;
     case 'Z': Emit(kShiftTab); return;
     case '~':
     case '^':
@@ -294,22 +310,12 @@ void KeyDecoder::FinishCsi(uint8_t final_byte) {
 
 void KeyDecoder::FinishSs3(uint8_t final_byte) {
     Reset();
+    if (const uint16_t key = LetterKey(final_byte)) {
+        Emit(key);
+        return;
+    }
     switch (final_byte) {
-    case 'A':
-    case 'a': Emit(kUp); return;
-    case 'B':
-    case 'b': Emit(kDown); return;
-    case 'C':
-    case 'c': Emit(kRight); return;
-    case 'D':
-    case 'd': Emit(kLeft); return;
-    case 'H': Emit(kHome); return;
-    case 'F': Emit(kEnd); return;
     case 'M': Emit(kEnter); return;
-    case 'P':
-    case 'Q':
-    case 'R':
-    case 'S': Emit(FunctionKey(final_byte - 'P' + 1)); return;
     default:
         if (final_byte < 0x20 || final_byte == 0x7F) Ground(final_byte);
         return;
