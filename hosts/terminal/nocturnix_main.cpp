@@ -1,6 +1,7 @@
 // The reader in a real terminal.
 #include <cstdio>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "core/main.h"
@@ -8,8 +9,22 @@
 #include "hosts/terminal/terminal_host.h"
 #include "platform/host.h"
 #include "platform/machine.h"
+#include "tools/cli/command_line.h"
 
-int main() {
+namespace {
+
+const cli::Tool kTool{"nocturnix",
+                      "usage: nocturnix\n"
+                      "  the reader of NOCTURNIX #5 'ZORVANTHELMIX', full screen in this\n"
+                      "  terminal; run it in the folder that holds the issue\n"};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (auto status = cli::answer_help_or_version(kTool, args)) return *status;
+    if (const std::string option = cli::first_option(args); !option.empty())
+        return cli::bad_usage(kTool, "unknown option " + option);
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
         std::fprintf(stderr, "nocturnix: run me in a terminal (standard input and output must "
                              "be a terminal)\n");

@@ -13,6 +13,7 @@
 #include "platform/host.h"
 #include "platform/machine.h"
 #include "tools/ansiview/ansiview_args.h"
+#include "tools/cli/command_line.h"
 
 namespace {
 
@@ -116,12 +117,12 @@ int WriteOutput(const ansiview::Args& args, const std::vector<uint8_t>& cells, i
 } // namespace
 
 int main(int argc, char** argv) {
+    const cli::Tool tool{"ansiview", ansiview::kUsage};
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    if (auto status = cli::answer_help_or_version(tool, arguments)) return *status;
     ansiview::Args args;
     std::string error;
-    if (!ansiview::ParseArgs(std::vector<std::string>(argv + 1, argv + argc), args, error)) {
-        std::fprintf(stderr, "ansiview: %s\n%s", error.c_str(), ansiview::kUsage);
-        return 2;
-    }
+    if (!ansiview::ParseArgs(arguments, args, error)) return cli::bad_usage(tool, error);
     std::string data;
     if (!ReadFile(args.file, data)) {
         std::fprintf(stderr, "ansiview: cannot open %s: %s\n", args.file.c_str(),

@@ -7,14 +7,20 @@
 #include <sstream>
 #include <string>
 
+#include "tools/cli/command_line.h"
 #include "tools/issue-pack/build.h"
 
 namespace {
 
-int usage() {
-    std::cerr << "usage: issue-pack build --articles DIR --ansi DIR --out FILE\n"
-                 "       issue-pack list FILE\n";
-    return 2;
+const cli::Tool kTool{"issue-pack",
+                      "usage: issue-pack build --articles DIR --ansi DIR --out FILE\n"
+                      "       issue-pack list FILE\n"
+                      "  build: packs the articles (*.txt) and ANSI pieces (*.ans) into the\n"
+                      "  issue's data file, refusing what does not fit; list: what a data\n"
+                      "  file holds\n"};
+
+int usage(const std::string& message) {
+    return cli::bad_usage(kTool, message);
 }
 
 int build(int argc, char** argv) {
@@ -28,9 +34,11 @@ int build(int argc, char** argv) {
         else if (option == "--out")
             out = argv[i + 1];
         else
-            return usage();
+            return usage("unknown option " + option);
     }
-    if (argc % 2 != 0 || articles.empty() || ansi.empty() || out.empty()) return usage();
+    if (argc % 2 != 0) return usage(std::string(argv[argc - 1]) + " needs a value");
+    if (articles.empty() || ansi.empty() || out.empty())
+        return usage("build needs --articles, --ansi and --out");
 
     std::vector<issue_pack::Source> article_sources, ansi_sources;
     std::string error;
@@ -84,7 +92,16 @@ int list(const char* path) {
 } // namespace
 
 int main(int argc, char** argv) {
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    if (auto status = cli::answer_help_or_version(kTool, arguments)) return *status;
     if (argc >= 2 && std::string(argv[1]) == "build") return build(argc, argv);
-    if (argc == 3 && std::string(argv[1]) == "list") return list(argv[2]);
-    return usage();
+    if (argc >= 2 && std::string(argv[1]) == "list") {
+        const std::string option = cli::first_option(arguments);
+        if (!option.empty()) return usage("unknown option " + option);
+        if (argc != 3) return usage("list takes one file");
+        return list(argv[2]);
+    }
+    if (argc < 2) return usage("no command given");
+    const std::string first = argv[1];
+    return usage((first[0] == '-' ? "unknown option " : "unknown command ") + first);
 }

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "tools/cli/command_line.h"
 #include "tools/picture-compile/picture.h"
 
 namespace {
@@ -27,10 +28,15 @@ void report(const std::string& path, const std::vector<picture::Problem>& proble
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: picture-compile ROUTINE SOURCE OUTPUT\n");
-        return 2;
-    }
+    const cli::Tool tool{"picture-compile",
+                         "usage: picture-compile ROUTINE SOURCE OUTPUT\n"
+                         "  turns the picture SOURCE into the table of the picture routine\n"
+                         "  ROUTINE, written to OUTPUT, or names every broken rule\n"};
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (auto status = cli::answer_help_or_version(tool, args)) return *status;
+    if (const std::string option = cli::first_option(args); !option.empty())
+        return cli::bad_usage(tool, "unknown option " + option);
+    if (args.size() != 3) return cli::bad_usage(tool, "give a routine, a source and an output");
     const std::string routine = argv[1], source = argv[2], output = argv[3];
     const picture::Rules* rules = picture::find_rules(routine);
     if (!rules) {

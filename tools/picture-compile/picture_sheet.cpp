@@ -7,6 +7,7 @@
 #include "display/pictures.h"
 #include "hosts/headless/render.h"
 #include "platform/machine.h"
+#include "tools/cli/command_line.h"
 
 namespace {
 
@@ -25,10 +26,14 @@ const Sheet kSheets[] = {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: picture-sheet FOLDER\n");
-        return 2;
-    }
+    const cli::Tool tool{"picture-sheet",
+                         "usage: picture-sheet FOLDER\n"
+                         "  writes each of the eleven full-screen pictures as FOLDER/NAME.png\n"};
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (auto status = cli::answer_help_or_version(tool, args)) return *status;
+    if (const std::string option = cli::first_option(args); !option.empty())
+        return cli::bad_usage(tool, "unknown option " + option);
+    if (args.size() != 1) return cli::bad_usage(tool, "give one folder");
     std::filesystem::create_directories(argv[1]);
     for (const Sheet& sheet : kSheets) {
         dos::reset_machine();

@@ -6,6 +6,7 @@
 #include "hosts/headless/render.h"
 #include "tools/replay/replay.h"
 #include "tools/replay/replay_args.h"
+#include "tools/cli/command_line.h"
 
 namespace {
 
@@ -30,15 +31,11 @@ std::string runs_text(const std::vector<headless::ChildRun>& runs) {
 } // namespace
 
 int main(int argc, char** argv) {
-    replay::CommandLine cl = replay::parse_command_line({argv + 1, argv + argc});
-    if (cl.help) {
-        std::fputs(replay::kUsage, stdout);
-        return 0;
-    }
-    if (!cl.error.empty()) {
-        std::fprintf(stderr, "nocturnix-replay: %s\n%s", cl.error.c_str(), replay::kUsage);
-        return 2;
-    }
+    const cli::Tool tool{"nocturnix-replay", replay::kUsage};
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    if (auto status = cli::answer_help_or_version(tool, arguments)) return *status;
+    replay::CommandLine cl = replay::parse_command_line(arguments);
+    if (!cl.error.empty()) return cli::bad_usage(tool, cl.error);
 
     replay::ReplayOptions options;
     options.dir = cl.dir;

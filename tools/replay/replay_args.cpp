@@ -25,10 +25,6 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
             cl.pointer = true;
             continue;
         }
-        if (opt == "--help" || opt == "-h") {
-            cl.help = true;
-            continue;
-        }
         std::string* target = opt == "--dir"      ? &cl.dir
                               : opt == "--script" ? &cl.script_file
                               : opt == "--keys"   ? &cl.keys
@@ -53,7 +49,6 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
         if (opt == "--keys") cl.has_keys = true;
         *target = value;
     }
-    if (cl.help) return cl;
     if (cl.script_file.empty() == !cl.has_keys)
         return fail("give exactly one of --script FILE and --keys STEPS");
     return cl;

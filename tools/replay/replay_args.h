@@ -15,11 +15,11 @@ struct CommandLine {
     int64_t settle_ms = 1000;
     bool mouse = true;
     bool pointer = false; // --pointer: the PNG shows the mouse pointer
-    bool help = false;
-    std::string error; // set when the command line is bad
+    std::string error;    // set when the command line is bad
 };
 
-// Reads the arguments after the program name.
+// Reads the arguments after the program name (-h, --help and --version are answered
+// before).
 CommandLine parse_command_line(const std::vector<std::string>& args);
 
 extern const char* const kUsage;

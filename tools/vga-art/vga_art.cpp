@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/cli/command_line.h"
+
 namespace {
 
 constexpr int W = 320, H = 200;
@@ -342,10 +344,14 @@ bool WriteGif(const Canvas& c, const std::string& path) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: vga-art OPENING.gif CLOSING.gif PIECE.gif\n");
-        return 2;
-    }
+    const cli::Tool tool{"vga-art",
+                         "usage: vga-art OPENING.gif CLOSING.gif PIECE.gif\n"
+                         "  draws the issue's three VGA pictures, the same bytes on every run\n"};
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (auto status = cli::answer_help_or_version(tool, args)) return *status;
+    if (const std::string option = cli::first_option(args); !option.empty())
+        return cli::bad_usage(tool, "unknown option " + option);
+    if (args.size() != 3) return cli::bad_usage(tool, "give three picture files");
     if (Font().empty()) {
         std::fprintf(stderr, "vga-art: no VGA font found in %s (install the vgabios package)\n",
                      kRomPath);

@@ -14,6 +14,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "tools/cli/command_line.h"
 #include "tools/vgashow/gif_picture.h"
 #include "tools/vgashow/vgashow_args.h"
 
@@ -166,15 +167,14 @@ void ReportAndPause(const std::string& message) {
 } // namespace
 
 int main(int argc, char** argv) {
+    const cli::Tool tool{"vgashow", "usage: vgashow PICTURE\n"
+                                    "       vgashow -SUPPRESS -Q -M 320x200x256 PICTURE\n"
+                                    "  shows a 320x200 GIF picture in this terminal until a key;\n"
+                                    "  the short form also ends by itself after a few seconds\n"};
     std::vector<std::string> args(argv + 1, argv + argc);
+    if (auto status = cli::answer_help_or_version(tool, args)) return *status;
     const VgaShowArgs parsed = ParseVgaShowArgs(args);
-    if (!parsed.error.empty()) {
-        std::fprintf(stderr,
-                     "vgashow: %s\nusage: vgashow PICTURE\n"
-                     "       vgashow -SUPPRESS -Q -M 320x200x256 PICTURE\n",
-                     parsed.error.c_str());
-        return 2;
-    }
+    if (!parsed.error.empty()) return cli::bad_usage(tool, parsed.error);
     RgbaPicture pic;
     std::string error;
     if (!LoadGif(parsed.picture, &pic, &error)) {
