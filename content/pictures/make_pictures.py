@@ -1,18 +1,70 @@
-#!/usr/bin/env python3
-"""Draws the eleven full-screen pictures of NOCTURNIX #5 into their .pic sources.
+"""The eleven full-screen pictures of NOCTURNIX #5, drawn on the content kit's canvas.
 
-Run from anywhere: python3 content/pictures/make_pictures.py [name ...]
-The .pic files it writes are the sources the build compiles; the output is the same on
-every run (fixed seeds), so a diff shows exactly what a change to a drawing did."""
+content/make_content.py writes them into their .pic sources (the files the build
+compiles); the output is the same on every run (fixed seeds), so a diff shows exactly
+what a change to a drawing did."""
 
 import math
 import os
 import random
 import sys
 
-from artkit import *
+from kit import *
 
-HERE = os.path.dirname(os.path.abspath(__file__))
+
+# Letter shapes, 6 pixels wide (I: 2) and 10 high, drawn for this magazine.
+GLYPHS = {
+    "N": ["#####.", "######", "##..##", "##..##", "##..##",
+          "##..##", "##..##", "##..##", "##..##", "##..##"],
+    "O": [".####.", "######", "##..##", "##..##", "##..##",
+          "##..##", "##..##", "##..##", "######", ".####."],
+    "C": [".#####", "######", "##....", "##....", "##....",
+          "##....", "##....", "##....", "######", ".#####"],
+    "T": ["######", "######", "..##..", "..##..", "..##..",
+          "..##..", "..##..", "..##..", "..##..", "..##.."],
+    "U": ["##..##", "##..##", "##..##", "##..##", "##..##",
+          "##..##", "##..##", "##..##", "######", ".####."],
+    "R": ["#####.", "######", "##..##", "##..##", "#####.",
+          "####..", "##.##.", "##..##", "##..##", "##..##"],
+    "I": ["##", "##", "##", "##", "##", "##", "##", "##", "##", "##"],
+    "X": ["##..##", "##..##", "##..##", ".####.", "..##..",
+          "..##..", ".####.", "##..##", "##..##", "##..##"],
+    "#": ["......", ".#..#.", "######", ".#..#.", ".#..#.",
+          ".#..#.", "######", ".#..#.", "......", "......"],
+    "5": ["######", "######", "##....", "##....", "#####.",
+          "######", "....##", "....##", "######", "#####."],
+}
+
+
+def block_width(word, gap):
+    return sum(len(GLYPHS[c][0]) for c in word) + gap * (len(word) - 1)
+
+
+def block_pixels(word, gap=2):
+    """The set of lit pixels of a word, as (x, y) from its top-left corner."""
+    lit, x = [], 0
+    for c in word:
+        g = GLYPHS[c]
+        for y, line in enumerate(g):
+            for dx, bit in enumerate(line):
+                if bit == "#":
+                    lit.append((x + dx, y))
+        x += len(g[0]) + gap
+    return lit
+
+
+def draw_word(pix, x0, y0, word, colour_at, gap=2, shadow=None, shadow_offset=(1, 1)):
+    """Draws a word of the letter shapes at pixel (x0, y0); colour_at(x, y) colours each
+    lit pixel by its place in the word; an optional shadow colour falls behind it."""
+    lit = block_pixels(word, gap)
+    if shadow is not None:
+        sx, sy = shadow_offset
+        for x, y in lit:
+            pix.set(x0 + x + sx, y0 + y + sy, shadow)
+    for x, y in lit:
+        colour = colour_at(x, y)
+        if colour is not None:
+            pix.set(x0 + x, y0 + y, colour)
 
 
 def gradient(stops):
@@ -27,12 +79,12 @@ def gradient(stops):
 
 
 def logo_x(word, gap):
-    return (COLS - word_width(word, gap)) // 2
+    return (80 - block_width(word, gap)) // 2
 
 
 # ---------------------------------------------------------------- 1 Midnight Circuit
 def menu1():
-    c = Canvas()
+    c = Canvas(50, first=1)
     rnd = random.Random(1)
     # the chip that carries the name
     cx1, cx2, top, bottom = 6, 75, 5, 13
@@ -124,7 +176,7 @@ def stars(c, rnd, rows, cols, count, palette, glyphs="∙∙··*+"):
 
 # ---------------------------------------------------------------- 2 Deep Water
 def menu2():
-    c = Canvas()
+    c = Canvas(50, first=1)
     rnd = random.Random(2)
     sea = 10  # the surface row
     stars(c, rnd, (1, 8), (1, 80), 45, [DGREY, BLUE, LBLUE, WHITE])
@@ -141,7 +193,7 @@ def menu2():
     # the sea, lighter under the surface and black in the deep
     bands = {sea: (LBLUE, BLUE, LIGHT), sea + 1: (CYAN, BLUE, LIGHT), sea + 2: (BLACK, BLUE, LIGHT),
              sea + 3: (BLACK, BLUE, " "), sea + 4: (BLACK, BLUE, " "), sea + 5: (BLACK, BLUE, LIGHT),
-             sea + 6: (BLUE, BLACK, DARK), sea + 7: (BLUE, BLACK, MEDIUM),
+             sea + 6: (BLUE, BLACK, DENSE), sea + 7: (BLUE, BLACK, MEDIUM),
              sea + 8: (BLUE, BLACK, LIGHT), sea + 9: (BLUE, BLACK, LIGHT),
              sea + 10: (DGREY, BLACK, LIGHT)}
     for y, (fg, bg, ch) in bands.items():
@@ -159,7 +211,7 @@ def menu2():
     # the name mirrored in the water, each row of it pushed aside by the ripples
     mirror = Pixels()
     surface = 2 * (sea - 1)
-    for x, y in word_pixels("NOCTURNIX", gap):
+    for x, y in block_pixels("NOCTURNIX", gap):
         depth = 9 - y
         if depth % 2:
             continue  # every other line of the mirror image, like light on swell
@@ -207,7 +259,7 @@ def lancet(cx, half, spring, peak):
 
 
 def menu3():
-    c = Canvas()
+    c = Canvas(50, first=1)
     # the west front: stone in the background, openings cut into it
     for y in range(9, 22):
         for x in range(1, 81):
@@ -254,7 +306,7 @@ def menu3():
     # tall lancet windows in the side arches: bands of stained glass
     for cx in (13, 66):
         for y in range(15, 22):
-            c.put(cx - 1, y, "▐" + [DARK, MEDIUM, FULL][y % 3] + "▌",
+            c.put(cx - 1, y, "▐" + [DENSE, MEDIUM, FULL][y % 3] + "▌",
                   [BLUE, LBLUE, CYAN, LCYAN][y % 4])
     # the name over the door, the cornice under it
     pix = Pixels()
@@ -279,7 +331,7 @@ def menu3():
 
 # ---------------------------------------------------------------- 4 Violet Hours
 def menu4():
-    c = Canvas()
+    c = Canvas(50, first=1)
     rnd = random.Random(4)
     stars(c, rnd, (1, 14), (1, 80), 55, [MAGENTA, LMAGENTA, DGREY, WHITE], "∙∙·*+☼")
     pix = Pixels()
@@ -296,7 +348,7 @@ def menu4():
     pix.draw_onto(c)
     # dusk behind the rooftops: black above, violet at the horizon
     for x in range(1, 81):
-        for y, shade in ((13, LIGHT), (14, LIGHT), (15, MEDIUM), (16, MEDIUM), (17, DARK)):
+        for y, shade in ((13, LIGHT), (14, LIGHT), (15, MEDIUM), (16, MEDIUM), (17, DENSE)):
             c.put(x, y, shade, MAGENTA)
         c.fill(x, 18, x, 23, " ", BLACK, MAGENTA)
     rnd2 = random.Random(44)
@@ -338,7 +390,7 @@ def menu4():
 
 # ---------------------------------------------------------------- 5 Cyan Drift
 def menu5():
-    c = Canvas()
+    c = Canvas(50, first=1)
     rnd = random.Random(5)
     # wind-blown grains streaming across the sky in long shallow curves
     for stream in range(6):
@@ -377,7 +429,7 @@ def menu5():
     # grain in the near dune's body
     for y in range(18, 24):
         for x in range(1, 81):
-            ch, fg, bg = c.get(x, y)
+            ch, fg, bg, _ = c.get(x, y)
             if ch == FULL and fg == CYAN and rnd.random() < 0.3:
                 c.put(x, y, rnd.choice([LIGHT, LIGHT, MEDIUM]), LCYAN, CYAN)
     c.put(3, 1, "Cyan Drift", LCYAN)
@@ -391,7 +443,7 @@ def menu5():
 
 # ---------------------------------------------------------------- 6 Greyscale Rhapsody
 def menu6():
-    c = Canvas()
+    c = Canvas(50, first=1)
     # a staff with notes running across the top, under its tempo
     c.put(5, 1, "adagio notturno", DGREY)
     c.put(21, 1, "♪ = 60", LGREY)
@@ -443,7 +495,7 @@ def menu6():
 
 # ---------------------------------------------------------------- 7 Green Phosphor
 def menu7():
-    c = Canvas()
+    c = Canvas(50, first=1)
     # the monitor's case, rows 2 to 19, on a neck and a foot (rows 20 and 21)
     left, right, top, bottom = 3, 78, 2, 19
     c.fill(left, top, right, bottom, " ", BLACK, LGREY)
@@ -491,9 +543,9 @@ def menu7():
 
 # ---------------------------------------------------------------- 8 Silver Screen
 def menu8():
-    c = Canvas()
+    c = Canvas(50, first=1)
     # curtains drawn back at both sides, gathered by a tie-back half way down
-    folds = [" ", LIGHT, MEDIUM, DARK, FULL, DARK, MEDIUM, LIGHT]
+    folds = [" ", LIGHT, MEDIUM, DENSE, FULL, DENSE, MEDIUM, LIGHT]
     tie = 12
     for y in range(2, 23):
         width = 5 + round(4 * abs(y - tie) / 10) + (1 if y > tie + 6 else 0)
@@ -518,7 +570,7 @@ def menu8():
     pix = Pixels()
     gap = 1
     word = "NOCTURNIX"
-    x0 = sl - 1 + (sr - sl + 1 - word_width(word, gap) - 1) // 2
+    x0 = sl - 1 + (sr - sl + 1 - block_width(word, gap) - 1) // 2
     draw_word(pix, x0, 2 * 7, word, gradient([(0, WHITE), (4, WHITE)]), gap, shadow=BLACK,
               shadow_offset=(1, 1))
     # the silver screen: the name in light on the grey cloth
@@ -545,7 +597,7 @@ def menu8():
 
 # ---------------------------------------------------------------- the design chooser
 def openmenu():
-    c = Canvas()
+    c = Canvas(50, first=1)
     left, right, top, bottom = 9, 72, 3, 22
     c.box(left, top, right, bottom, LBLUE, style="double")
     # an inner rule under the name and studs in the corners
@@ -582,7 +634,7 @@ def openmenu():
 
 # ---------------------------------------------------------------- the article viewer's frame
 def showreader():
-    c = Canvas()
+    c = Canvas(50, first=1)
     frame = BLUE
     # header: rows 1 to 4
     c.box(2, 1, 79, 4, frame)
@@ -623,7 +675,7 @@ def showreader():
 
 # ---------------------------------------------------------------- the closing screen
 def showcloser():
-    c = Canvas()
+    c = Canvas(50, first=1)
     pix = Pixels(25)
     gap = 2
     x0 = logo_x("NOCTURNIX", gap)
@@ -676,11 +728,3 @@ PICTURES = {
 }
 
 
-def main(names):
-    for name in names or PICTURES:
-        draw, title = PICTURES[name]
-        write_pic(draw(), os.path.join(HERE, name + ".pic"), title)
-
-
-if __name__ == "__main__":
-    main(sys.argv[1:])

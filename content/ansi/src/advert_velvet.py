@@ -3,17 +3,17 @@ television that never quite tunes in."""
 import math
 import random
 
-from advert_kit import *
+from kit import *
 
 
-def static(c, y0, y1, rng, density=1.0, x0=0, x1=WIDTH - 1):
+def static(c, y0, y1, rng, density=1.0, x0=0, x1=ADVERT_COLS - 1):
     for y in range(y0, y1 + 1):
         for x in range(x0, x1 + 1):
             r = rng.random()
             if r > density:
                 continue
-            c.put(x, y, rng.choice("░░▒▒▓ "), rng.choice([DARK, DARK, GREY, GREY, WHITE]),
-                  BLACK if rng.random() < 0.8 else DARK & 7)
+            c.put(x, y, rng.choice("░░▒▒▓ "), rng.choice([DGREY, DGREY, LGREY, LGREY, WHITE]),
+                  BLACK if rng.random() < 0.8 else DGREY & 7)
 
 
 def curtain(c, x0, x1, y0, y1, rng, opening_right):
@@ -25,7 +25,7 @@ def curtain(c, x0, x1, y0, y1, rng, opening_right):
             edge = x1 - (y - y0) // 6 if opening_right else x0 + (y - y0) // 6
             if (opening_right and x > edge) or (not opening_right and x < edge):
                 continue
-            ch, fg, bg = [("▓", PINK, MAGENTA), ("█", MAGENTA, BLACK), ("▓", MAGENTA, RED),
+            ch, fg, bg = [("▓", LMAGENTA, MAGENTA), ("█", MAGENTA, BLACK), ("▓", MAGENTA, RED),
                           ("▒", RED, BLACK), ("░", RED, BLACK)][fold]
             c.put(x, y, ch, fg, bg)
     # the tassels
@@ -35,7 +35,7 @@ def curtain(c, x0, x1, y0, y1, rng, opening_right):
 
 def draw():
     rng = random.Random(66)
-    c = Canvas(102)
+    c = Canvas(102, ADVERT_COLS)
 
     # snow on the screen before the picture comes
     static(c, 0, 5, rng)
@@ -43,24 +43,24 @@ def draw():
         static(c, y, y, rng, density=0.6 - (y - 6) * 0.2)
 
     # VELVET in deep pile, STATIC in snow
-    pile = [WHITE, PINK, PINK, PINK, PINK, MAGENTA, MAGENTA, MAGENTA, MAGENTA, RED, RED, RED, RED, RED]
-    x0 = (WIDTH - word_width("VELVET", bold=True)) // 2
+    pile = [WHITE, LMAGENTA, LMAGENTA, LMAGENTA, LMAGENTA, MAGENTA, MAGENTA, MAGENTA, MAGENTA, RED, RED, RED, RED, RED]
+    x0 = (ADVERT_COLS - word_width("VELVET", bold=True)) // 2
     big_word(c, x0, 9, "VELVET", lambda px, py: pile[py], sy=2, bold=True, shadow=RED)
 
     def snow(px, py):
         r = rng.random()
-        return (rng.choice("█▓▓▒"), WHITE if r < 0.3 else GREY if r < 0.8 else DARK,
-                BLACK if r < 0.6 else GREY)
-    x0 = (WIDTH - word_width("STATIC", bold=True)) // 2
+        return (rng.choice("█▓▓▒"), WHITE if r < 0.3 else LGREY if r < 0.8 else DGREY,
+                BLACK if r < 0.6 else LGREY)
+    x0 = (ADVERT_COLS - word_width("STATIC", bold=True)) // 2
     cell_word(c, x0, 18, "STATIC", snow, bold=True)
-    c.text(14, 26, "▄▄▄", MAGENTA)
-    c.text(19, 26, "a nocturnix distribution site", GREY)
-    c.text(50, 26, "soft noise all night", PINK)
-    c.text(71, 26, "▄▄▄", MAGENTA)
+    c.put(14, 26, "▄▄▄", MAGENTA)
+    c.put(19, 26, "a nocturnix distribution site", LGREY)
+    c.put(50, 26, "soft noise all night", LMAGENTA)
+    c.put(71, 26, "▄▄▄", MAGENTA)
 
     # the stage: curtains on both sides, the facts in the light between them
     y0 = 29
-    for x in range(WIDTH):
+    for x in range(ADVERT_COLS):
         c.put(x, y0, "▀", YELLOW if x % 4 else BROWN)
         c.put(x, y0 + 1, "▀" if x % 2 else "▄", MAGENTA, RED)
     curtain(c, 0, 16, y0 + 2, y0 + 27, rng, True)
@@ -70,31 +70,31 @@ def draw():
         spread = 4 + (y - y0) // 2
         for x in range(39 - spread, 40 + spread):
             if c.get(x, y)[0] == " " and rng.random() < 0.22 * (1 - abs(x - 39) / (spread + 1)):
-                c.put(x, y, "░", DARK)
+                c.put(x, y, "░", DGREY)
     lines = [
         ("", "the program tonight", WHITE),
-        ("", "", GREY),
-        ("sysop", "Murmur", PINK),
+        ("", "", LGREY),
+        ("sysop", "Murmur", LMAGENTA),
         ("number", "+1 (555) 052-0133", WHITE),
-        ("node", "one, 14.4 v.32bis", GREY),
-        ("on air", "21:00 to 06:00", GREY),
-        ("software", "Velour BBS 1.7", GREY),
-        ("", "", GREY),
-        ("", "every nocturnix issue,", PINK),
-        ("", "the halcyon packs,", PINK),
-        ("", "and whatever the static", GREY),
-        ("", "brings in after three.", GREY),
+        ("node", "one, 14.4 v.32bis", LGREY),
+        ("on air", "21:00 to 06:00", LGREY),
+        ("software", "Velour BBS 1.7", LGREY),
+        ("", "", LGREY),
+        ("", "every nocturnix issue,", LMAGENTA),
+        ("", "the halcyon packs,", LMAGENTA),
+        ("", "and whatever the static", LGREY),
+        ("", "brings in after three.", LGREY),
     ]
     for i, (key, value, colour) in enumerate(lines):
         row = y0 + 5 + i * 2
         if key:
-            c.text(20, row, key.rjust(8), MAGENTA)
-            c.text(30, row, value, colour)
+            c.put(20, row, key.rjust(8), MAGENTA)
+            c.put(30, row, value, colour)
         else:
-            c.text(39 - len(value) // 2, row, value, colour)
-    for x in range(WIDTH):
+            c.put(39 - len(value) // 2, row, value, colour)
+    for x in range(ADVERT_COLS):
         c.put(x, y0 + 30, "▀", BROWN)
-        c.put(x, y0 + 31, "░", BROWN if x % 3 else DARK)
+        c.put(x, y0 + 31, "░", BROWN if x % 3 else DGREY)
 
     # the pitch, between two bands of snow
     y = 63
@@ -106,12 +106,12 @@ def draw():
         "let the modem hiss you to sleep. the hiss is free.",
     ]
     for i, line in enumerate(pitch):
-        c.text(8, y + 2 + i, line, GREY if i % 2 else WHITE)
+        c.put(8, y + 2 + i, line, LGREY if i % 2 else WHITE)
     static(c, y + 7, y + 7, rng, density=0.5)
 
     # the test card for when the board is off the air
     y = 73
-    bars = [GREY, YELLOW, LCYAN, LGREEN, PINK, LRED, LBLUE]
+    bars = [LGREY, YELLOW, LCYAN, LGREEN, LMAGENTA, LRED, LBLUE]
     for i, colour in enumerate(bars):
         for x in range(4 + i * 10, 4 + i * 10 + 10):
             for r in range(10):
@@ -119,26 +119,26 @@ def draw():
     for i in range(7):
         for x in range(4 + i * 10, 4 + i * 10 + 10):
             for r in range(10, 12):
-                c.put(x, y + r, "█", [LBLUE, BLACK, PINK, BLACK, LCYAN, BLACK, GREY][i])
+                c.put(x, y + r, "█", [LBLUE, BLACK, LMAGENTA, BLACK, LCYAN, BLACK, LGREY][i])
     for x in range(4, 74):
         for r in range(12, 16):
             shade = (x - 4) * 5 // 70
             c.put(x, y + r, SHADES[shade] if shade else " ", WHITE, BLACK)
     # the caption box on the card
-    c.fill(22, y + 3, 56, y + 6, " ", GREY, BLACK)
-    c.box(22, y + 3, 56, y + 6, WHITE, "single")
+    c.fill(22, y + 3, 56, y + 6, " ", LGREY, BLACK)
+    c.box(22, y + 3, 56, y + 6, WHITE, style="single")
     c.centre(y + 4, "VELVET STATIC  -  OFF THE AIR", WHITE)
-    c.centre(y + 5, "back at 21:00, stay tuned", GREY)
+    c.centre(y + 5, "back at 21:00, stay tuned", LGREY)
 
     # the artist's tag
     y = 92
-    c.text(8, y, "saltmarrow", WHITE)
-    c.text(18, y, "/", DARK)
-    c.text(19, y, "halcyon", GREY)
-    c.text(8, y + 1, "for velvet static, nocturnix #5", DARK)
+    c.put(8, y, "saltmarrow", WHITE)
+    c.put(18, y, "/", DGREY)
+    c.put(19, y, "halcyon", LGREY)
+    c.put(8, y + 1, "for velvet static, nocturnix #5", DGREY)
     static(c, y, y + 2, rng, density=0.5, x0=44, x1=74)
     static(c, y + 4, y + 6, rng, density=0.25)
-    name_plate(c, "velvet static", "+1 (555) 052-0133", [WHITE, WHITE, GREY], MAGENTA, DARK)
+    name_plate(c, "velvet static", "+1 (555) 052-0133", [WHITE, WHITE, LGREY], MAGENTA, DGREY)
     return c
 
 

@@ -1,6 +1,5 @@
 """HALCYON in soft rounded letters over their own reflection on still water."""
-import os
-from ansicanvas import *
+from kit import *
 
 GLYPHS = {
     "H": [".##....##.", "###....###", "###....###", "###....###", "###....###", "##########",
@@ -52,14 +51,14 @@ def colour_word(m):
 
 def reflection(c, x0, y0, m):
     """The word upside down, broken by ripples, fading into the dark."""
-    shades = [(MEDIUM, BLUE), (LIGHT, BLUE), (LIGHT, DARK)]
+    shades = [(MEDIUM, BLUE), (LIGHT, BLUE), (LIGHT, DGREY)]
     height = len(m)
     for r, (ch, colour) in enumerate(shades):
         ripple = (r * 3) % 5
         for x in range(len(m[0])):
             rows = (height - 1 - 2 * r, height - 2 - 2 * r)
             if any(m[y][x] for y in rows) and (x + ripple) % 7 != 0:
-                c.set(x0 + x + (r % 2), y0 + r, ch, colour)
+                c.put(x0 + x + (r % 2), y0 + r, ch, colour)
 
 
 # Thin streaks of haze drifting across the sky.
@@ -71,7 +70,7 @@ def cloud_colour(x, y, ch):
     """Moonlight on the cloud tops, the undersides lost in the dark."""
     if y == 0:
         return CYAN if ch == MEDIUM else BLUE
-    return BLUE if ch == MEDIUM else DARK
+    return BLUE if ch == MEDIUM else DGREY
 
 
 # A halcyon is a kingfisher: one sits on a branch by the water.
@@ -94,7 +93,7 @@ def kingfisher_colour(x, y, ch):
     if ch == DENSE:
         return BROWN                        # the rust-red breast
     if y == 1 and x < 5:
-        return DARK                         # the long beak
+        return DGREY                         # the long beak
     if y == 5 and x < 10:
         return RED                          # the feet
     return LCYAN if y < 2 else (CYAN if x < 9 else BLUE)
@@ -102,41 +101,37 @@ def kingfisher_colour(x, y, ch):
 
 MOON = ["  ▄▄▄▄", " ██▀", " ██▄", "  ▀▀▀▀"]
 
-SPARKS = [(2, 3, "∙", DARK), (24, 3, "+", CYAN), (30, 0, "∙", GREY), (27, 2, "*", WHITE),
-          (35, 1, "∙", DARK), (44, 0, "+", LCYAN), (52, 3, "∙", GREY), (58, 1, "∙", DARK),
-          (63, 2, "+", BLUE), (67, 3, "∙", DARK), (15, 19, "∙", DARK),
-          (30, 21, "+", BLUE), (68, 18, "∙", DARK)]
+SPARKS = [(2, 3, "∙", DGREY), (24, 3, "+", CYAN), (30, 0, "∙", LGREY), (27, 2, "*", WHITE),
+          (35, 1, "∙", DGREY), (44, 0, "+", LCYAN), (52, 3, "∙", LGREY), (58, 1, "∙", DGREY),
+          (63, 2, "+", BLUE), (67, 3, "∙", DGREY), (15, 19, "∙", DGREY),
+          (30, 21, "+", BLUE), (68, 18, "∙", DGREY)]
 
 
-def build():
-    c = Canvas()
+def draw():
+    c = Canvas(24)
     for x, y, ch, colour in SPARKS:
-        c.set(x, y, ch, colour)
+        c.put(x, y, ch, colour)
     c.stamp(4, 1, CLOUD, cloud_colour)
     c.stamp(44, 2, SMALL_CLOUD, cloud_colour)
     # Slow swell along the bottom of the water.
     for x in range(0, 80, 8):
-        c.text(x, 23, "▄▄▀▀▀▀▄▄"[: 80 - x], BLUE if (x // 8) % 3 else CYAN)
+        c.put(x, 23, "▄▄▀▀▀▀▄▄"[: 80 - x], BLUE if (x // 8) % 3 else CYAN)
     m = word_mask("HALCYON")
-    draw_pixels(c, 2, 5, colour_word(m))
+    half_blocks(c, 2, 5, colour_word(m), blend=False)
     reflection(c, 2, 12, m)
-    c.text(0, 11, "▄" * 80, BLUE)
+    c.put(0, 11, "▄" * 80, BLUE)
     for x in range(3, 80, 9):
-        c.set(x, 11, "▄", CYAN)
+        c.put(x, 11, "▄", CYAN)
     c.stamp(70, 0, MOON, lambda x, y, ch: WHITE if x < 3 else LCYAN)
-    c.text(14, 16, "─" * 14, BLUE)
-    c.text(29, 16, "c y a n   d r i f t", LCYAN)
-    c.text(50, 16, "─" * 20, BLUE)
+    c.put(14, 16, "─" * 14, BLUE)
+    c.put(29, 16, "c y a n   d r i f t", LCYAN)
+    c.put(50, 16, "─" * 20, BLUE)
     c.centre(18, "nocturnix #5  ∙  zorvanthelmix", CYAN)
     c.stamp(3, 16, KINGFISHER, kingfisher_colour)
     # Signature: a small rounded "ld" mark and the name.
-    c.text(55, 20, "▄▀▄", LCYAN)
-    c.text(55, 21, "▀▄▀", CYAN)
-    c.text(59, 20, "lumen drift", WHITE)
-    c.text(59, 21, "of halcyon", BLUE)
+    c.put(55, 20, "▄▀▄", LCYAN)
+    c.put(55, 21, "▀▄▀", CYAN)
+    c.put(59, 20, "lumen drift", WHITE)
+    c.put(59, 21, "of halcyon", BLUE)
     return c
 
-
-if __name__ == "__main__":
-    here = os.path.dirname(os.path.abspath(__file__))
-    write(build(), os.path.join(here, "..", "07-lumen-drift.ans"), 3857)

@@ -1,6 +1,5 @@
 """FLUX in tall block letters filled with a dithered blue gradient."""
-import os
-from ansicanvas import *
+from kit import *
 
 GLYPHS = {
     "F": ["##############", "##############", "####..........", "####..........",
@@ -34,26 +33,26 @@ def draw_word(c, x0, y0, word, gap=4):
                 if on == "#":
                     cells.add((x + i, y0 + y))
                     glyph, fg, bg = GRADIENT[y]
-                    c.set(x + i, y0 + y, glyph, fg, bg)
+                    c.put(x + i, y0 + y, glyph, fg, bg)
         x += len(GLYPHS[ch][0]) + gap
     # A soft shadow down and to the right, only where the letters leave room.
     for (x, y) in sorted(cells):
         if (x + 1, y + 1) not in cells and (x + 2, y + 1) not in cells:
-            c.set(x + 2, y + 1, LIGHT, DARK)
+            c.put(x + 2, y + 1, LIGHT, DGREY)
     for (x, y) in sorted(cells):
         if (x + 1, y) not in cells and (x + 1, y + 1) not in cells:
-            c.set(x + 1, y + 1, MEDIUM, DARK)
+            c.put(x + 1, y + 1, MEDIUM, DGREY)
 
 
 def pillar(c, x, top, bottom):
     """A slim column of the cathedral: a shaded shaft with a capital and a base."""
-    c.text(x, top, "▄██▄", BLUE)
+    c.put(x, top, "▄██▄", BLUE)
     for y in range(top + 1, bottom):
-        c.text(x, y, "▐", CYAN)
-        c.text(x + 1, y, DENSE, LBLUE, BLUE)
-        c.text(x + 2, y, MEDIUM, BLUE)
-        c.text(x + 3, y, "▌", DARK)
-    c.text(x, bottom, "▀██▀", BLUE)
+        c.put(x, y, "▐", CYAN)
+        c.put(x + 1, y, DENSE, LBLUE, BLUE)
+        c.put(x + 2, y, MEDIUM, BLUE)
+        c.put(x + 3, y, "▌", DGREY)
+    c.put(x, bottom, "▀██▀", BLUE)
 
 
 def arch(c):
@@ -65,28 +64,24 @@ def arch(c):
             pix[y][px] = LBLUE
             if y + 1 < 6:
                 pix[y + 1][px] = BLUE
-    draw_pixels(c, 0, 0, pix)
-    c.text(39, 0, "▀▀", WHITE, BLUE)
+    half_blocks(c, 0, 0, pix, blend=False)
+    c.put(39, 0, "▀▀", WHITE, BLUE)
 
 
-def build():
-    c = Canvas()
+def draw():
+    c = Canvas(24)
     arch(c)
     pillar(c, 0, 2, 17)
     pillar(c, 76, 2, 17)
     draw_word(c, 6, 3, "FLUX")
-    c.text(8, 18, "░▒▓█", BLUE)
-    c.text(13, 18, "b l u e   c a t h e d r a l", LBLUE)
-    c.text(43, 18, "█▓▒░", BLUE)
-    c.text(49, 18, "nocturnix #5", CYAN)
+    c.put(8, 18, "░▒▓█", BLUE)
+    c.put(13, 18, "b l u e   c a t h e d r a l", LBLUE)
+    c.put(43, 18, "█▓▒░", BLUE)
+    c.put(49, 18, "nocturnix #5", CYAN)
     # The tag: a shaded bar with the artist's name knocked out of it.
-    c.text(52, 21, "░▒▓", BLUE)
-    c.text(55, 21, " cobaltine ", WHITE, BLUE)
-    c.text(66, 21, "▓▒░", BLUE)
-    c.text(70, 21, "[flux]", CYAN)
+    c.put(52, 21, "░▒▓", BLUE)
+    c.put(55, 21, " cobaltine ", WHITE, BLUE)
+    c.put(66, 21, "▓▒░", BLUE)
+    c.put(70, 21, "[flux]", CYAN)
     return c
 
-
-if __name__ == "__main__":
-    here = os.path.dirname(os.path.abspath(__file__))
-    write(build(), os.path.join(here, "..", "08-cobaltine.ans"), 3524)

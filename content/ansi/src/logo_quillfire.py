@@ -1,6 +1,5 @@
 """UMBRA in leaning letters that glow like a green phosphor screen."""
-import os
-from ansicanvas import *
+from kit import *
 
 SIDES = "###.....###"
 GLYPHS = {
@@ -43,7 +42,7 @@ def glow(c, x0, y0, rows):
         for dx, dy in ((1, 1),):
             n = (x + dx, y + dy)
             if n not in lit and c.inside(*n) and c.get(*n)[0] == " ":
-                c.set(n[0], n[1], LIGHT, GREEN)
+                c.put(n[0], n[1], LIGHT, GREEN)
 
 
 QUILL = [
@@ -58,40 +57,36 @@ QUILL = [
 ]
 
 
-def build():
-    c = Canvas()
-    draw_pixels(c, 3, 2, word_pixels("UMBRA"))
+def draw():
+    c = Canvas(24)
+    half_blocks(c, 3, 2, word_pixels("UMBRA"), blend=False)
     glow(c, 1, 2, 8)
     c.stamp(60, 11, QUILL, lambda x, y, ch: {DENSE: WHITE, MEDIUM: LGREEN, LIGHT: GREEN}.get(ch, YELLOW if y > 4 else LGREEN))
     # The monitor: a dark bezel round a few lines of the session.
-    c.text(2, 11, "▄" * 56, DARK)
-    c.text(2, 20, "▀" * 56, DARK)
+    c.put(2, 11, "▄" * 56, DGREY)
+    c.put(2, 20, "▀" * 56, DGREY)
     for y in range(12, 20):
-        c.set(1, y, "█", DARK)
-        c.set(58, y, "█", DARK)
-    c.set(1, 11, " ", BLACK)
+        c.put(1, y, "█", DGREY)
+        c.put(58, y, "█", DGREY)
+    c.put(1, 11, " ", BLACK)
     prompt = "C:\\NOCTURNIX\\ISSUE5>"
-    c.text(3, 12, prompt, GREEN)
-    c.text(24, 12, "dir /w", LGREEN)
-    c.text(3, 13, "[ANSI]   [POEMS]   [STORIES]   [VGA]   ZEB1.DAT", GREEN)
-    c.text(3, 14, prompt, GREEN)
-    c.text(24, 14, "type umbra.nfo", LGREEN)
-    c.text(3, 15, "green phosphor", WHITE)
-    c.text(18, 15, "- an umbra production for nocturnix #5", GREEN)
-    c.text(3, 16, "'zorvanthelmix' ... still burning in at 3 a.m.", DARK)
-    c.text(3, 17, "vexkirra  ophidia  quillfire: umbra, all night", GREEN)
-    c.text(3, 18, prompt, GREEN)
-    c.text(24, 18, "_", WHITE)
-    c.set(52, 20, "▀", LGREEN)   # the power light on the bezel
+    c.put(3, 12, prompt, GREEN)
+    c.put(24, 12, "dir /w", LGREEN)
+    c.put(3, 13, "[ANSI]   [POEMS]   [STORIES]   [VGA]   ZEB1.DAT", GREEN)
+    c.put(3, 14, prompt, GREEN)
+    c.put(24, 14, "type umbra.nfo", LGREEN)
+    c.put(3, 15, "green phosphor", WHITE)
+    c.put(18, 15, "- an umbra production for nocturnix #5", GREEN)
+    c.put(3, 16, "'zorvanthelmix' ... still burning in at 3 a.m.", DGREY)
+    c.put(3, 17, "vexkirra  ophidia  quillfire: umbra, all night", GREEN)
+    c.put(3, 18, prompt, GREEN)
+    c.put(24, 18, "_", WHITE)
+    c.put(52, 20, "▀", LGREEN)   # the power light on the bezel
     # Signature.
-    c.text(48, 21, "▄▀▀▄ ▄▀▀", LGREEN)
-    c.text(48, 22, "▀▄▄█ █▀", GREEN)
-    c.text(48, 23, "   ▀ ▀", GREEN)
-    c.text(57, 21, "quillfire", WHITE)
-    c.text(57, 22, "umbra '94", GREEN)
+    c.put(48, 21, "▄▀▀▄ ▄▀▀", LGREEN)
+    c.put(48, 22, "▀▄▄█ █▀", GREEN)
+    c.put(48, 23, "   ▀ ▀", GREEN)
+    c.put(57, 21, "quillfire", WHITE)
+    c.put(57, 22, "umbra '94", GREEN)
     return c
 
-
-if __name__ == "__main__":
-    here = os.path.dirname(os.path.abspath(__file__))
-    write(build(), os.path.join(here, "..", "11-quillfire.ans"), 3057)

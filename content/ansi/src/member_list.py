@@ -1,6 +1,5 @@
 """The members of NOCTURNIX and what each of them does, in a framed roster."""
-import os
-from ansicanvas import *
+from kit import *
 
 SMALL_FONT = {
     "M": ["#...#", "##.##", "#.#.#", "#...#", "#...#", "#...#"],
@@ -11,7 +10,7 @@ SMALL_FONT = {
 }
 TITLE_COLOURS = [WHITE, LCYAN, LCYAN, CYAN, CYAN, BLUE]
 
-GROUP_COLOURS = {"umbra": LRED, "flux": PINK, "halcyon": LCYAN}
+GROUP_COLOURS = {"umbra": LRED, "flux": LMAGENTA, "halcyon": LCYAN}
 
 # (name, role lines); a [group] tag is coloured; None leaves a blank row.
 LEFT = [
@@ -44,20 +43,20 @@ RIGHT = [
 
 
 def frame(c):
-    c.text(0, 0, "╔" + "═" * 78 + "╗", BLUE)
-    c.text(0, 4, "╟" + "─" * 78 + "╢", BLUE)
-    c.text(0, 23, "╚" + "═" * 78 + "╝", BLUE)
+    c.put(0, 0, "╔" + "═" * 78 + "╗", BLUE)
+    c.put(0, 4, "╟" + "─" * 78 + "╢", BLUE)
+    c.put(0, 23, "╚" + "═" * 78 + "╝", BLUE)
     for y in range(1, 23):
         if y != 4:
-            c.set(0, y, "║", BLUE)
-            c.set(79, y, "║", BLUE)
+            c.put(0, y, "║", BLUE)
+            c.put(79, y, "║", BLUE)
     for y in range(5, 23):
-        c.set(40, y, "│", DARK)
-    c.text(40, 4, "┬", BLUE)
-    c.text(40, 23, "╧", BLUE)
+        c.put(40, y, "│", DGREY)
+    c.put(40, 4, "┬", BLUE)
+    c.put(40, 23, "╧", BLUE)
     # Light catching the top corners.
-    c.text(0, 0, "╔══", LBLUE)
-    c.text(77, 0, "══╗", LBLUE)
+    c.put(0, 0, "╔══", LBLUE)
+    c.put(77, 0, "══╗", LBLUE)
 
 
 def title(c):
@@ -68,24 +67,24 @@ def title(c):
             for i, on in enumerate(line):
                 if on == "#":
                     pix[y][n * 6 + i] = TITLE_COLOURS[y]
-    draw_pixels(c, 3, 1, pix)
-    c.text(47, 1, "nocturnix #5", WHITE)
-    c.text(60, 1, "'zorvanthelmix'", CYAN)
-    c.text(47, 2, "the people behind the issue", GREY)
-    c.text(47, 3, "in no particular order", DARK)
+    half_blocks(c, 3, 1, pix, blend=False)
+    c.put(47, 1, "nocturnix #5", WHITE)
+    c.put(60, 1, "'zorvanthelmix'", CYAN)
+    c.put(47, 2, "the people behind the issue", LGREY)
+    c.put(47, 3, "in no particular order", DGREY)
 
 
 def role(c, x, y, text):
     """Role text in grey, a bracketed group name in its group's colour."""
     if "[" in text:
         head, tag = text.split("[")
-        c.text(x, y, head, GREY)
+        c.put(x, y, head, LGREY)
         group = tag.rstrip("]")
-        c.text(x + len(head), y, "[", DARK)
-        c.text(x + len(head) + 1, y, group, GROUP_COLOURS[group])
-        c.text(x + len(head) + 1 + len(group), y, "]", DARK)
+        c.put(x + len(head), y, "[", DGREY)
+        c.put(x + len(head) + 1, y, group, GROUP_COLOURS[group])
+        c.put(x + len(head) + 1 + len(group), y, "]", DGREY)
     else:
-        c.text(x, y, text, GREY if not text.startswith(("sysop", "ad:", "stories")) else CYAN)
+        c.put(x, y, text, LGREY if not text.startswith(("sysop", "ad:", "stories")) else CYAN)
 
 
 def roster(c, x, entries, role_at):
@@ -95,24 +94,20 @@ def roster(c, x, entries, role_at):
             y += 1
             continue
         name, *lines = entry
-        c.text(x, y, name, WHITE if n % 2 == 0 else LCYAN)
+        c.put(x, y, name, WHITE if n % 2 == 0 else LCYAN)
         for line in lines:
             role(c, x + role_at, y, line)
             y += 1
     assert y <= 23, "the roster runs into the frame"
 
 
-def build():
-    c = Canvas()
+def draw():
+    c = Canvas(24)
     frame(c)
     title(c)
     roster(c, 2, LEFT, 13)
     roster(c, 42, RIGHT, 14)
     # The artist's tag on the frame.
-    c.text(63, 23, " vx!/umbra ", RED)
+    c.put(63, 23, " vx!/umbra ", RED)
     return c
 
-
-if __name__ == "__main__":
-    here = os.path.dirname(os.path.abspath(__file__))
-    write(build(), os.path.join(here, "..", "03-member-list.ans"), 2808)

@@ -1,6 +1,5 @@
 """NOCTURNIX traced in double lines, with a dusty moth below."""
-import os
-from ansicanvas import *
+from kit import *
 
 # Letters on a coarse grid: each '#' is a square two columns wide, one row tall.
 GLYPHS = {
@@ -21,7 +20,7 @@ DOUBLE = {  # (up, down, left, right) -> the double-line glyph
     (1, 0, 0, 0): "║", (0, 1, 0, 0): "║", (0, 0, 1, 0): "═", (0, 0, 0, 1): "═",
 }
 
-ROW_COLOURS = [WHITE, PINK, PINK, PINK, MAGENTA, MAGENTA, MAGENTA, BLUE]
+ROW_COLOURS = [WHITE, LMAGENTA, LMAGENTA, LMAGENTA, MAGENTA, MAGENTA, MAGENTA, BLUE]
 
 
 def word_grid(word):
@@ -54,12 +53,12 @@ def trace(c, x0, y0, grid):
             up = on(i - 1, j - 1) != on(i, j - 1)
             key = (int(up), int(down), int(left), int(right))
             if any(key):
-                c.set(x0 + 2 * i, y0 + j, DOUBLE[key], colour)
+                c.put(x0 + 2 * i, y0 + j, DOUBLE[key], colour)
             if right:
-                c.set(x0 + 2 * i + 1, y0 + j, "═", colour)
+                c.put(x0 + 2 * i + 1, y0 + j, "═", colour)
             elif on(i, j - 1) and on(i, j) and i < w:
                 # Inside a stroke: moth dust.
-                c.set(x0 + 2 * i + 1, y0 + j, LIGHT if (i + j) % 3 else MEDIUM, MAGENTA)
+                c.put(x0 + 2 * i + 1, y0 + j, LIGHT if (i + j) % 3 else MEDIUM, MAGENTA)
 
 
 MOTH = [
@@ -86,7 +85,7 @@ LANTERN = [
 
 def lantern_colour(x, y, ch):
     if y < 2:
-        return DARK
+        return DGREY
     if ch in "▄█" and y in (4, 5):
         return WHITE if ch == "▄" else YELLOW   # the flame
     if y in (2, 6):
@@ -98,31 +97,27 @@ def moth_colour(x, y, ch):
     if 8 <= x <= 10 and 1 <= y <= 5:
         return YELLOW if ch == "█" else BROWN
     if y == 0:
-        return GREY
-    return {DENSE: PINK, MEDIUM: MAGENTA, LIGHT: MAGENTA}.get(ch, PINK if y < 3 else MAGENTA)
+        return LGREY
+    return {DENSE: LMAGENTA, MEDIUM: MAGENTA, LIGHT: MAGENTA}.get(ch, LMAGENTA if y < 3 else MAGENTA)
 
 
-def build():
-    c = Canvas()
+def draw():
+    c = Canvas(24)
     trace(c, 0, 2, word_grid("NOCTURNIX"))
     c.stamp(30, 13, MOTH, moth_colour)
     # Dust falling from the wings.
     for x, y in ((27, 17), (25, 19), (52, 16), (55, 18), (29, 20), (50, 20)):
-        c.set(x, y, "∙", MAGENTA)
-    c.text(2, 12, "v i o l e t   h o u r s", PINK)
-    c.text(2, 13, "───────────────────────", MAGENTA)
-    c.text(2, 14, "nocturnix #5", GREY)
-    c.text(2, 15, "'zorvanthelmix'", DARK)
+        c.put(x, y, "∙", MAGENTA)
+    c.put(2, 12, "v i o l e t   h o u r s", LMAGENTA)
+    c.put(2, 13, "───────────────────────", MAGENTA)
+    c.put(2, 14, "nocturnix #5", LGREY)
+    c.put(2, 15, "'zorvanthelmix'", DGREY)
     c.stamp(64, 10, LANTERN, lantern_colour)
     for x, y in ((61, 13), (72, 13), (60, 15), (73, 15), (62, 17), (71, 17)):
-        c.set(x, y, "∙", BROWN)
-    c.text(62, 21, "╔═╗", PINK)
-    c.text(62, 22, "╚═╝", MAGENTA)
-    c.text(66, 21, "mothwing", WHITE)
-    c.text(66, 22, "of flux", MAGENTA)
+        c.put(x, y, "∙", BROWN)
+    c.put(62, 21, "╔═╗", LMAGENTA)
+    c.put(62, 22, "╚═╝", MAGENTA)
+    c.put(66, 21, "mothwing", WHITE)
+    c.put(66, 22, "of flux", MAGENTA)
     return c
 
-
-if __name__ == "__main__":
-    here = os.path.dirname(os.path.abspath(__file__))
-    write(build(), os.path.join(here, "..", "09-mothwing.ans"), 3421)

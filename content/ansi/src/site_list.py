@@ -1,6 +1,5 @@
 """The boards that carry NOCTURNIX: a lantern-lit title over a ruled table."""
-import os
-from ansicanvas import *
+from kit import *
 
 FONT = {
     "S": [".######.", "##....##", "##......", "###.....", ".######.",
@@ -48,58 +47,54 @@ def title(c):
                 if on == "#":
                     pix[y][x + i] = ROW_COLOURS[y]
         x += len(FONT[ch][0]) + 2
-    draw_pixels(c, 2, 0, pix)
-    c.text(53, 1, "where to call for", GREY)
-    c.text(53, 2, "nocturnix #5", WHITE)
-    c.text(66, 2, "and the rest", GREY)
-    c.text(53, 3, "'zorvanthelmix'", BROWN)
+    half_blocks(c, 2, 0, pix, blend=False)
+    c.put(53, 1, "where to call for", LGREY)
+    c.put(53, 2, "nocturnix #5", WHITE)
+    c.put(66, 2, "and the rest", LGREY)
+    c.put(53, 3, "'zorvanthelmix'", BROWN)
 
 
 RULES = (0, 23, 37, 52, 72, 79)   # the columns of the vertical lines
 
 
 def rule(c, y, left, mid, right, line):
-    c.text(0, y, left + line * 78 + right, BROWN)
+    c.put(0, y, left + line * 78 + right, BROWN)
     for x in RULES[1:-1]:
-        c.set(x, y, mid, BROWN)
+        c.put(x, y, mid, BROWN)
 
 
 def cell(c, col, y, text, colour):
     x, _w = COLUMNS[col]
-    c.text(x + 1, y, text, colour)
+    c.put(x + 1, y, text, colour)
 
 
-def build():
-    c = Canvas()
+def draw():
+    c = Canvas(24)
     title(c)
     rule(c, 5, "┌", "┬", "┐", "─")
     for n, head in enumerate(("board", "status", "sysop", "number", "nodes")):
-        cell(c, n, 6, head, DARK)
+        cell(c, n, 6, head, DGREY)
     rule(c, 7, "├", "┼", "┤", "─")
     for n, (name, status, sysop, number, nodes, tagline, modem, hours) in enumerate(BOARDS):
         y = 8 + 2 * n
         cell(c, 0, y, name, WHITE)
         cell(c, 1, y, status, STATUS_COLOURS[status])
         cell(c, 2, y, sysop, LCYAN)
-        cell(c, 3, y, number, GREY)
+        cell(c, 3, y, number, LGREY)
         cell(c, 4, y, nodes.center(4), YELLOW)
-        cell(c, 0, y + 1, tagline, DARK)
-        cell(c, 1, y + 1, modem, DARK)
-        cell(c, 3, y + 1, hours, DARK)
+        cell(c, 0, y + 1, tagline, DGREY)
+        cell(c, 1, y + 1, modem, DGREY)
+        cell(c, 3, y + 1, hours, DGREY)
     for y in range(6, 22):
         if y != 7:
             for x in RULES:
-                c.set(x, y, "│", BROWN)
+                c.put(x, y, "│", BROWN)
     rule(c, 22, "└", "┴", "┘", "─")
     # The lamp's glow on the first line.
-    c.text(0, 8, "│", YELLOW)
-    c.text(2, 23, "every board carries every issue", GREY)
-    c.text(34, 23, "∙", BROWN)
-    c.text(36, 23, "new sites: page nightjar", GREY)
-    c.text(66, 23, "ld/halcyon", CYAN)
+    c.put(0, 8, "│", YELLOW)
+    c.put(2, 23, "every board carries every issue", LGREY)
+    c.put(34, 23, "∙", BROWN)
+    c.put(36, 23, "new sites: page nightjar", LGREY)
+    c.put(66, 23, "ld/halcyon", CYAN)
     return c
 
-
-if __name__ == "__main__":
-    here = os.path.dirname(os.path.abspath(__file__))
-    write(build(), os.path.join(here, "..", "04-site-list.ans"), 3999)

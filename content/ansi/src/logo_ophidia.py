@@ -1,6 +1,5 @@
 """UMBRA, small and tight: thin wide letters over a coiled snake."""
-import os
-from ansicanvas import *
+from kit import *
 
 GLYPHS = {
     "U": ["#..#", "#..#", "#..#", "#..#", "#..#", ".##."],
@@ -32,30 +31,26 @@ SNAKE = [
 ]
 
 
-def build():
-    c = Canvas()
+def draw():
+    c = Canvas(24)
     left = 15
-    draw_pixels(c, left, 8, word_pixels("UMBRA"))
+    half_blocks(c, left, 8, word_pixels("UMBRA"), blend=False)
     # The snake: green scales, light where the coil catches the light.
     c.stamp(left - 4, 12, SNAKE, lambda x, y, ch: LGREEN if (x // 8) % 2 == 0 and y == 0 else GREEN)
     head_end = left - 4 + len(SNAKE[1])         # the cell after the nose
-    c.set(head_end - 3, 13, UPPER, YELLOW, GREEN)  # the eye
-    c.text(head_end, 13, "─<", LRED)              # the tongue
+    c.put(head_end - 3, 13, UPPER, YELLOW, GREEN)  # the eye
+    c.put(head_end, 13, "─<", LRED)              # the tongue
     # Ripples of the deep water below, and tight corner brackets.
-    c.text(left - 2, 14, "≈  ~ ≈≈   ≈  ~≈     ≈ ~   ≈≈ ~  ≈   ~≈ ≈    ≈~  ≈", BLUE)
+    c.put(left - 2, 14, "≈  ~ ≈≈   ≈  ~≈     ≈ ~   ≈≈ ~  ≈   ~≈ ≈    ≈~  ≈", BLUE)
     for x, y, s in ((left - 7, 6, "┌──"), (left + 55, 6, "──┐"), (left - 7, 16, "└──"), (left + 55, 16, "──┘")):
-        c.text(x, y, s, DARK)
-    c.text(left - 7, 7, "│", DARK)
-    c.text(left + 57, 7, "│", DARK)
-    c.text(left - 7, 15, "│", DARK)
-    c.text(left + 57, 15, "│", DARK)
-    c.text(left + 1, 16, "deep water", DARK)
-    c.text(left + 40, 16, "oph", CYAN)
-    c.text(left + 43, 16, "!", WHITE)
-    c.text(left + 45, 16, "umbra", BLUE)
+        c.put(x, y, s, DGREY)
+    c.put(left - 7, 7, "│", DGREY)
+    c.put(left + 57, 7, "│", DGREY)
+    c.put(left - 7, 15, "│", DGREY)
+    c.put(left + 57, 15, "│", DGREY)
+    c.put(left + 1, 16, "deep water", DGREY)
+    c.put(left + 40, 16, "oph", CYAN)
+    c.put(left + 43, 16, "!", WHITE)
+    c.put(left + 45, 16, "umbra", BLUE)
     return c
 
-
-if __name__ == "__main__":
-    here = os.path.dirname(os.path.abspath(__file__))
-    write(build(), os.path.join(here, "..", "06-ophidia.ans"), 1192)

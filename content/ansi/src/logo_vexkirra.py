@@ -1,6 +1,5 @@
 """NOCTURNIX in sharp chamfered letters, red-hot gradient, circuit traces."""
-import os
-from ansicanvas import *
+from kit import *
 
 GLYPHS = {
     "N": ["...#####", "..######", ".##...##", "##....##", "##....##",
@@ -47,7 +46,7 @@ def logo_pixels(word):
     for y in range(height - 1):
         for x in range(width - 1):
             if pix[y][x] is not None and pix[y + 1][x + 1] is None:
-                shade[y + 1][x + 1] = DARK if y < 8 else BLUE
+                shade[y + 1][x + 1] = DGREY if y < 8 else BLUE
     for y in range(height):
         for x in range(width):
             if pix[y][x] is None and shade[y][x] is not None:
@@ -57,68 +56,64 @@ def logo_pixels(word):
 
 def traces(c):
     """Thin circuit lines running in from the edges, dark with lit nodes."""
-    c.text(0, 1, "─" * 9 + "┐", DARK)
-    c.text(9, 2, "└" + "─" * 14 + "■", DARK)
-    c.set(24, 2, "■", LRED)
-    c.text(26, 0, "┌" + "─" * 18 + "┐", DARK)
-    c.text(26, 1, "│", DARK)
-    c.set(26, 2, "■", RED)
-    c.text(44, 1, "└───────┐", DARK)
-    c.text(52, 2, "└──────────────■", DARK)
-    c.set(67, 2, "■", YELLOW)
-    c.text(69, 2, "──────────", DARK)
-    c.text(70, 1, "┌─────────", BLUE)
-    c.set(70, 2, "┘", BLUE)
+    c.put(0, 1, "─" * 9 + "┐", DGREY)
+    c.put(9, 2, "└" + "─" * 14 + "■", DGREY)
+    c.put(24, 2, "■", LRED)
+    c.put(26, 0, "┌" + "─" * 18 + "┐", DGREY)
+    c.put(26, 1, "│", DGREY)
+    c.put(26, 2, "■", RED)
+    c.put(44, 1, "└───────┐", DGREY)
+    c.put(52, 2, "└──────────────■", DGREY)
+    c.put(67, 2, "■", YELLOW)
+    c.put(69, 2, "──────────", DGREY)
+    c.put(70, 1, "┌─────────", BLUE)
+    c.put(70, 2, "┘", BLUE)
     # Under the logo, the bus runs out to the signature.
-    c.text(0, 16, "═" * 6 + "╗", BLUE)
-    c.text(6, 17, "╚═══════════════╤═══════════", BLUE)
-    c.text(22, 18, "│", BLUE)
-    c.text(22, 19, "│", BLUE)
-    c.text(22, 20, "└────", BLUE)
-    c.text(34, 17, "╤═══════════════════╗", BLUE)
-    c.text(34, 18, "│", BLUE)
+    c.put(0, 16, "═" * 6 + "╗", BLUE)
+    c.put(6, 17, "╚═══════════════╤═══════════", BLUE)
+    c.put(22, 18, "│", BLUE)
+    c.put(22, 19, "│", BLUE)
+    c.put(22, 20, "└────", BLUE)
+    c.put(34, 17, "╤═══════════════════╗", BLUE)
+    c.put(34, 18, "│", BLUE)
     # The chip at the heart of the circuit, with the issue's code on it.
-    c.text(28, 19, " ┬┬┬┬┬┬┬┬┬┬ ", DARK)
-    c.set(34, 19, "┼", BLUE)
-    c.text(28, 20, "▐", BLUE)
-    c.text(29, 20, " ZRV-05 ░▒▓", WHITE, BLUE)
-    c.text(40, 20, "▌", BLUE)
-    c.set(37, 20, LIGHT, LBLUE, BLUE)
-    c.set(38, 20, MEDIUM, LBLUE, BLUE)
-    c.set(39, 20, DENSE, LBLUE, BLUE)
-    c.text(28, 21, " ┴┴┴┴┴┴┴┴┴┴ ", DARK)
-    c.set(30, 21, "┴", RED)
-    c.text(41, 20, "──■", DARK)
-    c.set(43, 20, "■", RED)
-    c.text(54, 18, "║", BLUE)
-    c.text(54, 19, "╚════════════════════", BLUE)
-    c.text(75, 19, "═", DARK)
-    c.text(76, 19, "═", DARK)
+    c.put(28, 19, " ┬┬┬┬┬┬┬┬┬┬ ", DGREY)
+    c.put(34, 19, "┼", BLUE)
+    c.put(28, 20, "▐", BLUE)
+    c.put(29, 20, " ZRV-05 ░▒▓", WHITE, BLUE)
+    c.put(40, 20, "▌", BLUE)
+    c.put(37, 20, LIGHT, LBLUE, BLUE)
+    c.put(38, 20, MEDIUM, LBLUE, BLUE)
+    c.put(39, 20, DENSE, LBLUE, BLUE)
+    c.put(28, 21, " ┴┴┴┴┴┴┴┴┴┴ ", DGREY)
+    c.put(30, 21, "┴", RED)
+    c.put(41, 20, "──■", DGREY)
+    c.put(43, 20, "■", RED)
+    c.put(54, 18, "║", BLUE)
+    c.put(54, 19, "╚════════════════════", BLUE)
+    c.put(75, 19, "═", DGREY)
+    c.put(76, 19, "═", DGREY)
 
 
-def build():
-    c = Canvas()
+def draw():
+    c = Canvas(24)
     traces(c)
-    draw_pixels(c, 3, 4, logo_pixels("NOCTURNIX"))
+    half_blocks(c, 3, 4, logo_pixels("NOCTURNIX"), blend=False)
     # Hot sparks on the chamfers.
     for x, y in ((6, 4), (15, 4), (24, 4), (51, 4), (60, 4)):
-        c.set(x, y, LOWER, WHITE, BLACK)
-    c.text(13, 13, "m i d n i g h t", DARK)
-    c.text(30, 13, "■", RED)
-    c.text(33, 13, "c i r c u i t", GREY)
-    c.text(48, 13, "■", RED)
-    c.text(51, 13, "i s s u e  # 5", LRED)
-    c.text(2, 22, "zorvanthelmix edition", DARK)
+        c.put(x, y, LOWER, WHITE, BLACK)
+    c.put(13, 13, "m i d n i g h t", DGREY)
+    c.put(30, 13, "■", RED)
+    c.put(33, 13, "c i r c u i t", LGREY)
+    c.put(48, 13, "■", RED)
+    c.put(51, 13, "i s s u e  # 5", LRED)
+    c.put(2, 22, "zorvanthelmix edition", DGREY)
     # The artist's tag, drawn small in the corner.
-    c.text(58, 22, "▄", RED)
-    c.text(59, 22, "▀▄▀", LRED)
-    c.text(62, 22, "▄▀▄", RED)
-    c.text(66, 22, "vexkirra", YELLOW)
-    c.text(75, 22, "▐", RED)
-    c.text(66, 23, "[umbra]", MAGENTA)
+    c.put(58, 22, "▄", RED)
+    c.put(59, 22, "▀▄▀", LRED)
+    c.put(62, 22, "▄▀▄", RED)
+    c.put(66, 22, "vexkirra", YELLOW)
+    c.put(75, 22, "▐", RED)
+    c.put(66, 23, "[umbra]", MAGENTA)
     return c
 
-
-if __name__ == "__main__":
-    here = os.path.dirname(os.path.abspath(__file__))
-    write(build(), os.path.join(here, "..", "05-vexkirra.ans"), 3777)
