@@ -142,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"malformed UTF-8",
                 {{"17-u.txt", article("U", "A", "fine\nab\xC3(\n")}},
                 {},
-                {"item 17 (Poems1 / Untitled)", "17-u.txt:5:3:", "malformed UTF-8"}},
+                {"item 17 (Poems1 / Eleven-Oh-One)", "17-u.txt:5:3:", "malformed UTF-8"}},
         Refusal{"truncated UTF-8 at the end",
                 {{"17-u.txt", article("U", "A", "ab\xE2\x94")}},
                 {},

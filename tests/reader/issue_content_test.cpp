@@ -1,6 +1,7 @@
 // The issue as built: every article opens with its title, author and text, and every
 // ANSI piece draws, from the real ZEB1.DAT through the whole reader.
 #include <cstring>
+#include <set>
 
 #include "tests/reader/reader_fixture.h"
 
@@ -39,6 +40,7 @@ int NonBlankCells(const replay::ReplayResult& r, int first_row, int last_row) {
 
 TEST(TheIssue, EveryArticleOpensWithTitleAuthorAndText) {
     int articles = 0;
+    std::set<std::string> titles;
     for (int s = 1; s <= kSections; ++s)
         for (int t = 1; t <= NumSelect[s - 1]; ++t) {
             if (!IsArticle(s, t)) continue;
@@ -52,6 +54,9 @@ TEST(TheIssue, EveryArticleOpensWithTitleAuthorAndText) {
             // The title starts with the item's caption (an Untitled may add to it).
             const std::string caption = SELStrings[s - 1][t - 1];
             EXPECT_EQ(title.substr(0, caption.size()), caption);
+            // Every article has a title of its own: one "Untitled" is a choice, two read
+            // as unfinished.
+            EXPECT_TRUE(titles.insert(title).second) << "a second article titled " << title;
             EXPECT_GT(NonBlankCells(r, 5, 21), 40) << "text";
             EXPECT_GE(state.lastline, 5);
             ++articles;
