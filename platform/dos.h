@@ -48,7 +48,8 @@ void int33(Regs& regs);
 // Runs `file` by exactly that name with `argv` and waits; -1 when it could not start.
 // Goes through host()->run_child() when a host is attached, else run_program().
 int spawn_wait(const std::string& file, const std::vector<std::string>& argv);
-// Bytes free for allocation, as an unsigned 32-bit figure.
+// Bytes free for allocation as a DOS program saw them: 640 KB less the program's
+// loaded image, and no more than the machine has available.
 uint32_t free_memory();
 
 } // namespace dos

@@ -4,6 +4,7 @@
 #include "platform/host.h"
 #include "platform/machine.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -12,6 +13,8 @@
 #include <sys/wait.h>
 
 extern char** environ;
+// Set by the linker: where the program's image starts and where its data ends.
+extern "C" char __executable_start[], _end[];
 
 namespace dos {
 
@@ -95,6 +98,10 @@ uint32_t available_memory() {
     return bytes > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<uint32_t>(bytes);
 }
 
+uint64_t program_image_size() {
+    return reinterpret_cast<uintptr_t>(_end) - reinterpret_cast<uintptr_t>(__executable_start);
+}
+
 int spawn_wait(const std::string& file, const std::vector<std::string>& argv) {
     Host* h = host();
     int result = h ? h->run_child(file, argv) : run_program(file, argv);
@@ -104,7 +111,12 @@ int spawn_wait(const std::string& file, const std::vector<std::string>& argv) {
 }
 
 uint32_t free_memory() {
-    return available_memory();
+    // A DOS program saw the 640 KB of conventional memory less its own loaded image
+    // (code, tables, state); never more than this machine has available either.
+    constexpr uint64_t kConventionalMemory = 640 * 1024;
+    const uint64_t image = program_image_size();
+    const uint64_t dos_free = image < kConventionalMemory ? kConventionalMemory - image : 0;
+    return static_cast<uint32_t>(std::min<uint64_t>(dos_free, available_memory()));
 }
 
 } // namespace dos

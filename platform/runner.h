@@ -18,4 +18,7 @@ int run_program(const std::string& file, const std::vector<std::string>& argv);
 // free RAM sysinfo() reports; capped at 0xFFFFFFFF.
 uint32_t available_memory();
 
+// Bytes of this program as loaded: its code, constant tables, data and zeroed data.
+uint64_t program_image_size();
+
 } // namespace dos

@@ -80,4 +80,18 @@ TEST_F(ReplayCli, OutputsDescribeOneScreen) {
     png_image_free(&image);
 }
 
+TEST_F(ReplayCli, FreeMemoryIsWhatADosProgramSaw) {
+    // The opening picture's program fails to start: the message shows the figure.
+    ASSERT_EQ(run("--dir issue --keys 'child -1;key 1;wait 500' --text t.txt"), 0)
+        << file("err.txt");
+    const std::string text = file("t.txt");
+    const size_t at = text.find("Free Memory: ");
+    ASSERT_NE(at, std::string::npos) << text;
+    const unsigned long long figure = std::strtoull(text.c_str() + at + 13, nullptr, 10);
+    EXPECT_LE(figure, 640ull * 1024) << "at most the conventional memory";
+    EXPECT_NE(text.find("Free Near Memory: " + std::to_string(figure) + " bytes free"),
+              std::string::npos)
+        << text;
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 // Running a program file by its exact name, and the free-memory figure.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -135,7 +136,7 @@ TEST_F(RunnerTest, SpawnWaitGoesThroughTheHostWhenOneIsAttached) {
     EXPECT_EQ(dos::spawn_wait("ZEB2.DAT", {"ZEB2.DAT"}), -1);
 }
 
-TEST(FreeMemoryTest, ReportsWhatProcMeminfoCallsAvailable) {
+TEST(FreeMemoryTest, AvailableMemoryIsWhatProcMeminfoCallsAvailable) {
     std::ifstream in("/proc/meminfo");
     unsigned long long kib = 0;
     for (std::string line; std::getline(in, line);)
@@ -143,9 +144,21 @@ TEST(FreeMemoryTest, ReportsWhatProcMeminfoCallsAvailable) {
     if (kib == 0) GTEST_SKIP() << "no MemAvailable here";
     unsigned long long expected = std::min(kib * 1024, 0xFFFFFFFFull);
     // Memory moves while we look: allow a few megabytes either way.
-    long long diff = static_cast<long long>(dos::free_memory()) - static_cast<long long>(expected);
+    long long diff =
+        static_cast<long long>(dos::available_memory()) - static_cast<long long>(expected);
     EXPECT_LT(std::llabs(diff), 64ll << 20);
-    EXPECT_GT(dos::free_memory(), 0u);
+    EXPECT_GT(dos::available_memory(), 0u);
+}
+
+TEST(FreeMemoryTest, IsConventionalMemoryLessTheProgramImage) {
+    // Zeroed data belongs to the image as much as code does.
+    static char zeroed[96 * 1024];
+    const uint64_t image = dos::program_image_size();
+    EXPECT_GE(image, sizeof zeroed);
+    constexpr uint64_t kConventional = 640 * 1024;
+    // Never the 2^32 - 1 of a machine with more than 4 GB.
+    EXPECT_LE(dos::free_memory(), kConventional - std::min(image, kConventional));
+    zeroed[0] = 1;
 }
 
 } // namespace
