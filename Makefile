@@ -23,8 +23,16 @@ build/CMakeCache.txt:
 build: build/CMakeCache.txt
 	cmake --build build -j$(JOBS)
 
-run: deps build
-	cd build/issue && ../bin/nocturnix
+# Only what the reader needs: the reader, its picture program and the issue folder.
+# Compiler and linker lines show while something is built; "Built target" lines and
+# an unchanged configuration say nothing.
+RUN_TARGETS := nocturnix issue
+run: deps build/CMakeCache.txt
+	@{ cmake --build build -j$(JOBS) --target $(RUN_TARGETS) 2>&1; echo $$? >build/.run-status; } \
+	  | grep --line-buffered -v -E '^\[ *[0-9]+%\] Built target |^-- |make\[[0-9]+\]: (Entering|Leaving)' \
+	  || true
+	@exit $$(cat build/.run-status)
+	@build/bin/nocturnix
 
 test: deps test-default test-sanitize fuzz
 
