@@ -112,6 +112,24 @@ def is_blank(cell):
     return cell[0] == " " and cell[2] == BLACK
 
 
+def frame_touches(canvas):
+    """Places (column, row, counted from 1) where a letter or digit stands beside a
+    box-drawing character on its row: text reads best with a blank cell before its frame."""
+    def letter(ch):
+        return ch.isascii() and ch.isalnum()
+
+    def frame(ch):
+        return "\u2500" <= ch <= "\u257f"
+
+    found = []
+    for y, row in enumerate(canvas.cells):
+        for x, cell in enumerate(row):
+            if letter(cell[0]) and any(0 <= x + d < canvas.cols and frame(row[x + d][0])
+                                       for d in (-1, 1)):
+                found.append((x + 1, y + 1))
+    return found
+
+
 # ------------------------------------------------------------------ half-block pixels
 def half_blocks(canvas, x, y, grid, blend=True):
     """Draws a grid of pixel colours (None: see-through) with half blocks, two pixel

@@ -61,6 +61,15 @@ def outputs():
         yield os.path.join("ansi", file_name), file_name[:-4], piece
 
 
+def canvases():
+    """(path relative to content/, canvas) of every piece."""
+    pictures = importlib.import_module("make_pictures")
+    for name, (draw, _title) in pictures.PICTURES.items():
+        yield os.path.join("pictures", name + ".pic"), draw()
+    for file_name, module, _room, _rows in ANSI_PIECES:
+        yield os.path.join("ansi", file_name), importlib.import_module(module).draw()
+
+
 def write_all(root, names=None, quiet=False):
     for path, name, make in outputs():
         if names and name not in names:
@@ -74,7 +83,8 @@ def write_all(root, names=None, quiet=False):
 
 
 def check_drift():
-    """Every generated file equals its committed copy, and nothing committed lacks a script."""
+    """Every generated file equals its committed copy, nothing committed lacks a script,
+    and no text touches its frame."""
     problems = []
     with tempfile.TemporaryDirectory() as tmp:
         write_all(tmp, quiet=True)
@@ -88,6 +98,9 @@ def check_drift():
             with open(committed, "rb") as a, open(os.path.join(tmp, path), "rb") as b:
                 if a.read() != b.read():
                     problems.append(f"{path}: differs from what its script draws")
+    for path, canvas in canvases():
+        for column, row in kit.frame_touches(canvas)[:3]:
+            problems.append(f"{path}: row {row}, column {column}: text touches its frame")
     for folder, ext in (("pictures", ".pic"), ("ansi", ".ans")):
         for f in sorted(os.listdir(os.path.join(CONTENT, folder))):
             if f.endswith(ext) and os.path.join(folder, f) not in generated:

@@ -209,6 +209,39 @@ TEST(PictureCompile, CharacterZeroIsRefused) {
     EXPECT_EQ(problems[0].message, "character 0");
 }
 
+TEST(PictureCompile, WarnsWhereTextTouchesItsFrame) {
+    struct Case {
+        std::u32string row_text;
+        int warned_column; // 0: no warning
+    };
+    const Case cases[] = {
+        {U"│ ESC to power down│", 19}, // the last letter against the right side
+        {U"║Read: ", 2},               // the first letter against the left side
+        {U"│ ESC to power down │", 0},
+        {U"──┤ title ├──", 0}, // spaced inside its frame
+        {U"∙│ ○─┘ 5 ", 0},     // signs and marks beside lines are art, not text
+    };
+    for (const Case& c : cases) {
+        Source s = valid_for("Menu1");
+        s.put(5, 10, c.row_text);
+        Outcome o = compile("Menu1", s.text());
+        ASSERT_TRUE(o.ok);
+        int lines[picture::kRows] = {};
+        for (int r = 0; r < picture::kRows; ++r)
+            lines[r] = 100 + r;
+        const auto warnings = picture::frame_warnings(o.pic, lines);
+        if (c.warned_column == 0) {
+            EXPECT_TRUE(warnings.empty()) << warnings.front().message;
+            continue;
+        }
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_EQ(warnings[0].row, 5);
+        EXPECT_EQ(warnings[0].column, 9 + c.warned_column);
+        EXPECT_EQ(warnings[0].line, 104);
+        EXPECT_NE(warnings[0].message.find("touches the frame"), std::string::npos);
+    }
+}
+
 TEST(PictureCompile, KnowsTheElevenRoutinesOnly) {
     for (const char* name : {"Menu1", "Menu2", "Menu3", "Menu4", "Menu5", "Menu6", "Menu7", "Menu8",
                              "OpenMenu", "ShowReader", "ShowCloser"})

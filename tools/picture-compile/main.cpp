@@ -11,14 +11,16 @@ namespace {
 
 constexpr size_t kMaxReported = 25;
 
-void report(const std::string& path, const std::vector<picture::Problem>& problems) {
+void report(const std::string& path, const std::vector<picture::Problem>& problems,
+            const char* kind = "") {
     for (size_t i = 0; i < problems.size() && i < kMaxReported; ++i) {
         const picture::Problem& p = problems[i];
         std::string where = path + ":";
         if (p.line > 0) where += std::to_string(p.line) + ":";
         if (p.row > 0) where += " row " + std::to_string(p.row);
         if (p.column > 0) where += ", column " + std::to_string(p.column);
-        std::fprintf(stderr, "%s%s %s\n", where.c_str(), p.row > 0 ? ":" : "", p.message.c_str());
+        std::fprintf(stderr, "%s%s %s%s\n", where.c_str(), p.row > 0 ? ":" : "", kind,
+                     p.message.c_str());
     }
     if (problems.size() > kMaxReported)
         std::fprintf(stderr, "%s: %zu more problems\n", path.c_str(),
@@ -61,6 +63,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: picture of %s rejected\n", source.c_str(), routine.c_str());
         return 1;
     }
+
+    report(source, picture::frame_warnings(pic, row_lines), "warning: ");
 
     // Written beside and renamed, so a failed run never leaves half a table behind.
     const std::string partial = output + ".part";

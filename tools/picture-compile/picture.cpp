@@ -119,6 +119,14 @@ bool single_line_box(uint8_t c) {
     return false;
 }
 
+bool box_drawing(uint8_t c) {
+    return c >= 0xB3 && c <= 0xDA;
+}
+
+bool letter_or_digit(uint8_t c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+
 bool arrow_mark(uint8_t c) {
     // ► ◄ → ← « » < >
     return c == 0x10 || c == 0x11 || c == 0x1A || c == 0x1B || c == 0xAE || c == 0xAF || c == '<' ||
@@ -391,6 +399,24 @@ std::string to_initializer(const Picture& pic, const std::string& source_name) {
             out += format("0x%04X,%s", pic.cells[r][c], c % 10 == 9 ? "\n" : " ");
     }
     return out;
+}
+
+std::vector<Problem> frame_warnings(const Picture& pic, const int row_lines[kRows]) {
+    std::vector<Problem> warnings;
+    for (int row = 1; row <= kRows; ++row)
+        for (int col = 1; col <= kCols; ++col) {
+            const uint8_t c = char_at(pic, row, col);
+            if (!letter_or_digit(c)) continue;
+            for (int side : {col - 1, col + 1}) {
+                if (side < 1 || side > kCols || !box_drawing(char_at(pic, row, side))) continue;
+                warnings.push_back({row_lines ? row_lines[row - 1] : 0, row, col,
+                                    format("'%c' touches the frame character '%s' beside it: "
+                                           "leave a blank cell between text and its frame",
+                                           c, glyph_text(char_at(pic, row, side)).c_str())});
+                break;
+            }
+        }
+    return warnings;
 }
 
 } // namespace picture

@@ -47,6 +47,11 @@ const Rules* find_rules(const std::string& name);
 bool check(const Picture& pic, const Rules& rules, const int row_lines[kRows],
            std::vector<Problem>& problems);
 
+// Text that touches a frame: a letter or digit in the cell beside a box-drawing
+// character on the same row. Not a broken rule (art may do it on purpose), so the
+// compiler only warns; text reads best with a blank cell between it and its frame.
+std::vector<Problem> frame_warnings(const Picture& pic, const int row_lines[kRows]);
+
 // The table as C++ initialiser text, one comment per row.
 std::string to_initializer(const Picture& pic, const std::string& source_name);
 

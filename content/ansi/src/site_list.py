@@ -17,23 +17,23 @@ BOARDS = [
     ("The Lantern Basement", "world hq", "Nightjar", "+1 (555) 013-0147", "4",
      "the lamp stays lit", "28.8 v.34", "24 hours"),
     ("Saltmarsh", "dist site", "Tallowreed", "+1 (555) 021-0162", "2",
-     "files from the tide", "14.4 v.32b", "22:00 - 07:00"),
+     "files from the tide", "14.4 v32b", "22:00 - 07:00"),
     ("The Quiet Relay", "us hq", "Kestrel", "+1 (555) 034-0119", "3",
      "whisper, then post", "28.8 v.34", "24 hours"),
     ("Neon Catacombs", "euro hq", "Cobaltine", "+1 (555) 048-0175", "2",
      "art under the city", "14.4 hst", "24 hours"),
     ("Velvet Static", "dist site", "Murmur", "+1 (555) 052-0133", "1",
-     "soft noise all night", "14.4 v.32b", "21:00 - 06:00"),
-    ("Frostgate", "canadian hq", "Juniper Vale", "+1 (555) 067-0191", "2",
+     "soft noise all night", "14.4 v32b", "21:00 - 06:00"),
+    ("Frostgate", "canada hq", "Juniper Vale", "+1 (555) 067-0191", "2",
      "cold nights, warm art", "28.8 v.34", "24 hours"),
     ("Hollow Orbit", "dist site", "Perigee", "+1 (555) 079-0108", "1",
      "far out, still on", "9600 v.32", "weekends"),
 ]
 
 # Column starts and widths of the table, inside the vertical rules.
-COLUMNS = [(1, 22), (24, 13), (38, 14), (53, 19), (73, 6)]
+COLUMNS = [(1, 23), (25, 11), (37, 14), (52, 19), (72, 7)]
 STATUS_COLOURS = {"world hq": YELLOW, "us hq": LRED, "euro hq": LRED,
-                  "canadian hq": LRED, "dist site": BROWN}
+                  "canada hq": LRED, "dist site": BROWN}
 
 
 def title(c):
@@ -54,7 +54,7 @@ def title(c):
     c.put(53, 3, "'zorvanthelmix'", BROWN)
 
 
-RULES = (0, 23, 37, 52, 72, 79)   # the columns of the vertical lines
+RULES = (0, 24, 36, 51, 71, 79)   # the columns of the vertical lines
 
 
 def rule(c, y, left, mid, right, line):
@@ -81,7 +81,7 @@ def draw():
         cell(c, 1, y, status, STATUS_COLOURS[status])
         cell(c, 2, y, sysop, LCYAN)
         cell(c, 3, y, number, LGREY)
-        cell(c, 4, y, nodes.center(4), YELLOW)
+        cell(c, 4, y, nodes.center(5), YELLOW)
         cell(c, 0, y + 1, tagline, DGREY)
         cell(c, 1, y + 1, modem, DGREY)
         cell(c, 3, y + 1, hours, DGREY)
