@@ -1,19 +1,10 @@
 #include "core/init.h"
 
-#include <cstring>
-
-#include "core/state.h"
+#include "program/state.h"
 #include "menu/designs.h"
 #include "reader/article.h"
 #include "viewers/ansi_viewer.h"
 #include "viewers/picture_launcher.h"
-
-void ClearBuffer() {
-    std::memset(state.Buffer, ' ', sizeof state.Buffer);
-    std::memset(state.Title, ' ', sizeof state.Title);
-    std::memset(state.Author, ' ', sizeof state.Author);
-    state.lastline = 0;
-}
 
 void InitVars() {
     for (auto& section : state.Action)

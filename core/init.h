@@ -1,5 +1,4 @@
-// Start-up filling of the Action table, and blanking of the Article buffer.
+// Start-up filling of the Action table (and blanking of the Article buffer).
 #pragma once
 
 void InitVars();
-void ClearBuffer();

@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include "core/init.h"
-#include "core/state.h"
+#include "program/state.h"
 #include "display/pictures.h"
 #include "display/textscreen.h"
 #include "menu/designs.h"

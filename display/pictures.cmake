@@ -24,7 +24,7 @@ add_library(picture_tables INTERFACE)
 target_include_directories(picture_tables INTERFACE ${picture_table_dir})
 add_dependencies(picture_tables picture_tables_compiled)
 
-target_link_libraries(nocturnix_reader PRIVATE picture_tables)
-target_sources(nocturnix_reader PRIVATE
+target_link_libraries(display PRIVATE picture_tables)
+target_sources(display PRIVATE
   pictures_paint.cpp menu1.cpp menu2.cpp menu3.cpp menu4.cpp menu5.cpp menu6.cpp menu7.cpp
   menu8.cpp open_menu.cpp show_reader.cpp show_closer.cpp)

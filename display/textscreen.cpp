@@ -1,6 +1,6 @@
 #include "display/textscreen.h"
 
-#include "core/state.h"
+#include "program/state.h"
 #include "platform/dos.h"
 
 void LowRes() {

@@ -1,6 +1,6 @@
 #include "menu/designs.h"
 
-#include "core/state.h"
+#include "program/state.h"
 #include "display/pictures.h"
 #include "menu/menu.h"
 #include "platform/dos.h"

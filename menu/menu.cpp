@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "core/state.h"
+#include "program/state.h"
 #include "display/pictures.h"
 #include "display/textscreen.h"
 #include "platform/dos.h"

@@ -1,6 +1,6 @@
 #include "pointer/mouse.h"
 
-#include "core/state.h"
+#include "program/state.h"
 #include "platform/dos.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "core/catalogue.h"
+#include "program/catalogue.h"
 
 const char* const datafile1 = "ZEB1.DAT";
 

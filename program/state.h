@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "core/catalogue.h"
+#include "program/catalogue.h"
 
 using ActionRoutine = void (*)();
 
@@ -60,3 +60,6 @@ extern ProgramState state;
 
 // Back to the values at program start (closes nothing: the caller owns dfp).
 void reset_state();
+
+// Blanks the Article buffer, its title and author, and empties it (lastline 0).
+void ClearBuffer();

@@ -1,7 +1,6 @@
 #include <cstdio>
 
-#include "core/init.h"
-#include "core/state.h"
+#include "program/state.h"
 #include "display/textscreen.h"
 #include "menu/menu.h"
 #include "platform/dos.h"

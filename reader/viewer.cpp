@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "core/state.h"
+#include "program/state.h"
 #include "display/pictures.h"
 #include "display/textscreen.h"
 #include "menu/menu.h"

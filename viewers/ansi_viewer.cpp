@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "core/state.h"
+#include "program/state.h"
 #include "display/textscreen.h"
 #include "menu/menu.h"
 #include "platform/dos.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "core/state.h"
+#include "program/state.h"
 #include "display/textscreen.h"
 #include "menu/menu.h"
 #include "platform/dos.h"

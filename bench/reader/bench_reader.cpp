@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <string>
 
-#include "core/catalogue.h"
-#include "core/state.h"
+#include "program/catalogue.h"
+#include "program/state.h"
 #include "platform/dos.h"
 #include "platform/host.h"
 #include "platform/machine.h"

@@ -13,8 +13,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/catalogue.h"
-#include "core/state.h"
+#include "program/catalogue.h"
+#include "program/state.h"
 #include "platform/machine.h"
 #include "reader/article.h"
 #include "tests/fuzz/fuzz_check.h"

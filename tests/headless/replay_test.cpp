@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/state.h"
+#include "program/state.h"
 #include "platform/dos.h"
 #include "platform/machine.h"
 #include "tools/replay/replay.h"

@@ -6,7 +6,7 @@
 #include <sstream>
 #include <unistd.h>
 
-#include "core/catalogue.h"
+#include "program/catalogue.h"
 #include "tools/issue-pack/build.h"
 #include "tools/issue-pack/record.h"
 

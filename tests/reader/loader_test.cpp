@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/init.h"
-#include "core/state.h"
+#include "program/state.h"
 #include "platform/machine.h"
 #include "reader/article.h"
 

@@ -8,8 +8,8 @@
 #include <map>
 #include <string>
 
-#include "core/catalogue.h"
-#include "core/state.h"
+#include "program/catalogue.h"
+#include "program/state.h"
 #include "platform/machine.h"
 #include "tools/replay/replay.h"
 

@@ -1,7 +1,7 @@
 // The pointer interface over the driver, and the text-screen services.
 #include <gtest/gtest.h>
 
-#include "core/state.h"
+#include "program/state.h"
 #include "display/textscreen.h"
 #include "platform/dos.h"
 #include "platform/machine.h"

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "core/catalogue.h"
+#include "program/catalogue.h"
 #include "tests/reliability/pty_session.h"
 
 namespace {

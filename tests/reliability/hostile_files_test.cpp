@@ -12,7 +12,7 @@
 #include <random>
 #include <string>
 
-#include "core/state.h"
+#include "program/state.h"
 #include "platform/runner.h"
 #include "tests/reader/reader_fixture.h"
 #include "tools/vgashow/gif_picture.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/main.h"
-#include "core/state.h"
+#include "program/state.h"
 #include "platform/host.h"
 #include "platform/machine.h"
 #include "tests/reliability/checking_host.h"

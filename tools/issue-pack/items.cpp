@@ -1,6 +1,6 @@
 #include "tools/issue-pack/items.h"
 
-#include "core/catalogue.h"
+#include "program/catalogue.h"
 
 namespace issue_pack {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "core/state.h"
+#include "program/state.h"
 #include "hosts/headless/render.h"
 #include "platform/cp437.h"
 #include "platform/machine.h"
