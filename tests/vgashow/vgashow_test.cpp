@@ -6,6 +6,8 @@
 #include <set>
 #include <cstdlib>
 #include <fcntl.h>
+#include <fstream>
+#include <sys/stat.h>
 #include <poll.h>
 #include <pty.h>
 #include <string>
@@ -79,6 +81,19 @@ TEST(VgaShowPicture, TheIssuePicturesAre320x200AndNotBlank) {
             colours.insert(
                 static_cast<uint32_t>(pic.rgba[i] << 16 | pic.rgba[i + 1] << 8 | pic.rgba[i + 2]));
         EXPECT_GT(colours.size(), 40u) << name;
+    }
+}
+
+TEST(VgaShowPicture, TheIssuePicturesHaveTheUsualPermissions) {
+    const std::string dir = DrawPictures();
+    const std::string reference = dir + "/reference";
+    std::ofstream(reference) << "any file";
+    struct stat expected {};
+    ASSERT_EQ(stat(reference.c_str(), &expected), 0);
+    for (const char* name : {"/o.gif", "/c.gif", "/p.gif"}) {
+        struct stat picture {};
+        ASSERT_EQ(stat((dir + name).c_str(), &picture), 0) << name;
+        EXPECT_EQ(picture.st_mode & 07777, expected.st_mode & 07777) << name;
     }
 }
 

@@ -3,7 +3,9 @@
 // Logos section. Everything is drawn by code, reproducibly; lettering uses the VGA
 // BIOS 8x16 font read from the vgabios package's ROM image.
 //   vga-art OPENING.gif CLOSING.gif PIECE.gif
+#include <fcntl.h>
 #include <gif_lib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -329,16 +331,28 @@ bool WriteGif(const Canvas& c, const std::string& path) {
         }
     std::vector<GifColorType> pal = Palette();
     pal.resize(256, GifColorType{0, 0, 0});
+    // Written beside and renamed: a fresh file with the usual permissions (giflib's
+    // own open makes it 0600), and never half a picture under the final name.
+    const std::string partial = path + ".part";
+    const int fd = open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
     int err = 0;
-    GifFileType* gif = EGifOpenFileName(path.c_str(), false, &err);
-    if (!gif) return false;
+    GifFileType* gif = EGifOpenFileHandle(fd, &err);
+    if (!gif) {
+        close(fd);
+        unlink(partial.c_str());
+        return false;
+    }
     ColorMapObject* map = GifMakeMapObject(256, pal.data());
     bool ok = EGifPutScreenDesc(gif, W, H, 8, 0, map) == GIF_OK &&
               EGifPutImageDesc(gif, 0, 0, W, H, false, nullptr) == GIF_OK;
     for (int y = 0; ok && y < H; ++y)
         ok = EGifPutLine(gif, &indices[static_cast<size_t>(y) * W], W) == GIF_OK;
     GifFreeMapObject(map);
-    return EGifCloseFile(gif, &err) == GIF_OK && ok;
+    ok = EGifCloseFile(gif, &err) == GIF_OK && ok; // closes fd too
+    if (ok && std::rename(partial.c_str(), path.c_str()) == 0) return true;
+    unlink(partial.c_str());
+    return false;
 }
 
 } // namespace
