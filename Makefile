@@ -5,7 +5,7 @@ PACKAGES := cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
             clang libclang-rt-14-dev python3
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build run test test-default test-sanitize fuzz bench clean format
+.PHONY: all deps build run install test test-default test-sanitize fuzz bench clean format
 
 all: build
 
@@ -33,6 +33,13 @@ run: deps build/CMakeCache.txt
 	  || true
 	@exit $$(cat build/.run-status)
 	@build/bin/nocturnix
+
+# The programs, the issue folder and the man pages under PREFIX (DESTDIR is honoured).
+PREFIX ?= /usr/local
+INSTALL_TARGETS := nocturnix nocturnix-replay ansiview issue-pack issue
+install: deps build/CMakeCache.txt
+	cmake --build build -j$(JOBS) --target $(INSTALL_TARGETS)
+	cmake --install build --prefix $(PREFIX) --strip
 
 test: deps test-default test-sanitize fuzz
 
