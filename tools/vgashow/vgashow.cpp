@@ -2,11 +2,14 @@
 // terminal with the best method the terminal offers (kitty graphics, sixels, or
 // colour block symbols through libchafa), waits for a key, and gives the terminal
 // back as it found it.
+#include <algorithm>
+#include <cerrno>
 #include <chafa.h>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <poll.h>
 #include <string>
 #include <sys/ioctl.h>
@@ -16,6 +19,7 @@
 
 #include "tools/cli/command_line.h"
 #include "tools/vgashow/gif_picture.h"
+#include "tools/vgashow/picture_input.h"
 #include "tools/vgashow/vgashow_args.h"
 
 extern char** environ;
@@ -26,7 +30,9 @@ constexpr int kTitleSeconds = 5; // a title picture ends by itself after this lo
 
 termios saved_termios;
 bool termios_saved = false;
+bool mouse_on = false;
 volatile sig_atomic_t interrupted = 0;
+volatile sig_atomic_t resized = 0;
 
 void WriteAll(const std::string& s) {
     size_t done = 0;
@@ -41,8 +47,22 @@ void OnSignal(int) {
     interrupted = 1;
 }
 
+void OnResize(int) {
+    resized = 1;
+}
+
+// A click ends a picture like a key, where the terminal reports the mouse (the Linux
+// console does not) and the reader's switch for it is not off.
+bool MouseWanted() {
+    const char* off = std::getenv("NOCTURNIX_NO_MOUSE");
+    const char* term = std::getenv("TERM");
+    return !(off && *off && std::strcmp(off, "0") != 0) && !(term && !std::strcmp(term, "linux"));
+}
+
 void RestoreTerminal() {
-    WriteAll("\x1b[0m\x1b[2J\x1b[?25h\x1b[?1049l");
+    WriteAll(std::string(mouse_on ? "\x1b[?1006l\x1b[?1000l" : "") +
+             "\x1b[0m\x1b[2J\x1b[?25h\x1b[?1049l");
+    mouse_on = false;
     if (termios_saved) tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved_termios);
 }
 
@@ -55,23 +75,59 @@ void TakeTerminal() {
         raw.c_cc[VTIME] = 0;
         tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw);
     }
+    // No SA_RESTART: a signal wakes the wait for input.
     struct sigaction sa {};
     sa.sa_handler = OnSignal;
     sigemptyset(&sa.sa_mask);
     for (int sig : {SIGINT, SIGTERM, SIGHUP})
         sigaction(sig, &sa, nullptr);
-    WriteAll("\x1b[?1049h\x1b[?25l\x1b[0m\x1b[2J");
+    sa.sa_handler = OnResize;
+    sigaction(SIGWINCH, &sa, nullptr);
+    mouse_on = MouseWanted();
+    // Button presses and releases only (1000), in the SGR form (1006).
+    WriteAll(std::string("\x1b[?1049h\x1b[?25l\x1b[0m\x1b[2J") +
+             (mouse_on ? "\x1b[?1000h\x1b[?1006h" : ""));
 }
 
-// Waits for a key (or `timeout_ms`, -1 for none) and drains what the key sent.
-void WaitForKey(int timeout_ms) {
+int64_t NowMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+// Waits for a key or a button press (or `timeout_ms`, -1 for none), calling `redraw`
+// whenever the terminal changes size, and drains what the key sent.
+template <typename Redraw> void WaitForKeyOrClick(int timeout_ms, Redraw redraw) {
+    constexpr int kRestOfReportMs = 30; // the rest of a mouse report, or a lone Escape
+    const int64_t deadline = timeout_ms < 0 ? -1 : NowMs() + timeout_ms;
+    std::string pending;
     pollfd p{STDIN_FILENO, POLLIN, 0};
-    if (poll(&p, 1, timeout_ms) > 0 && !interrupted) {
-        char buf[64];
-        do {
-            if (read(STDIN_FILENO, buf, sizeof buf) <= 0) break;
-            p.revents = 0;
-        } while (poll(&p, 1, 30) > 0);
+    while (!interrupted) {
+        if (resized) {
+            resized = 0;
+            redraw();
+        }
+        int wait = deadline < 0 ? -1 : static_cast<int>(std::max<int64_t>(0, deadline - NowMs()));
+        if (!pending.empty() && (wait < 0 || wait > kRestOfReportMs)) wait = kRestOfReportMs;
+        const int ready = poll(&p, 1, wait);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) {
+            // Nothing more came: what is pending was a key; or the time is up.
+            if (ready < 0 || !pending.empty() || (deadline >= 0 && NowMs() >= deadline)) break;
+            continue;
+        }
+        char buf[256];
+        const ssize_t n = read(STDIN_FILENO, buf, sizeof buf);
+        if (n <= 0) break;
+        pending.append(buf, static_cast<size_t>(n));
+        const InputVerdict verdict = JudgeInput(pending);
+        if (verdict == InputVerdict::kEnds) break;
+        if (verdict == InputVerdict::kIgnored) pending.clear();
+    }
+    // The rest of a key's bytes must not reach the program that runs next.
+    char buf[64];
+    while (!interrupted && poll(&p, 1, kRestOfReportMs) > 0 &&
+           read(STDIN_FILENO, buf, sizeof buf) > 0) {
     }
 }
 
@@ -101,6 +157,15 @@ ChafaCanvasMode ChooseCanvasMode() {
     return CHAFA_CANVAS_MODE_INDEXED_256;
 }
 
+// Quadrants as well as halves, which the fonts of modern terminals have; the Linux
+// console's fonts have only the halves.
+ChafaSymbolTags ChooseSymbols() {
+    const char* term = std::getenv("TERM");
+    int tags = CHAFA_SYMBOL_TAG_SPACE | CHAFA_SYMBOL_TAG_SOLID | CHAFA_SYMBOL_TAG_HALF;
+    if (!(term && !std::strcmp(term, "linux"))) tags |= CHAFA_SYMBOL_TAG_QUAD;
+    return static_cast<ChafaSymbolTags>(tags);
+}
+
 // Renders the picture with libchafa, centred in a terminal of cols x rows cells.
 std::string Render(const RgbaPicture& pic, int cols, int rows, int cell_w, int cell_h) {
     const ChafaPixelMode pixel_mode = ChoosePixelMode();
@@ -111,9 +176,7 @@ std::string Render(const RgbaPicture& pic, int cols, int rows, int cell_w, int c
     chafa_calc_canvas_geometry(shown_w, shown_h, &w, &h, font_ratio, TRUE, FALSE);
 
     ChafaSymbolMap* symbols = chafa_symbol_map_new();
-    chafa_symbol_map_add_by_tags(symbols, static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_HALF |
-                                                                       CHAFA_SYMBOL_TAG_SPACE |
-                                                                       CHAFA_SYMBOL_TAG_SOLID));
+    chafa_symbol_map_add_by_tags(symbols, ChooseSymbols());
     ChafaCanvasConfig* config = chafa_canvas_config_new();
     chafa_canvas_config_set_geometry(config, w, h);
     chafa_canvas_config_set_canvas_mode(config, ChooseCanvasMode());
@@ -152,14 +215,33 @@ std::string Render(const RgbaPicture& pic, int cols, int rows, int cell_w, int c
     return out;
 }
 
+// Draws the picture to fit the terminal as it is now, over a cleared screen.
+void DrawPicture(const RgbaPicture& pic) {
+    winsize ws{};
+    int cols = 80, rows = 25, cell_w = 10, cell_h = 20;
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
+        cols = ws.ws_col;
+        rows = ws.ws_row;
+        if (ws.ws_xpixel > 0 && ws.ws_ypixel > 0) {
+            cell_w = ws.ws_xpixel / ws.ws_col;
+            cell_h = ws.ws_ypixel / ws.ws_row;
+        }
+    }
+    // kitty keeps an image over a cleared screen unless told to delete it.
+    std::string out = ChoosePixelMode() == CHAFA_PIXEL_MODE_KITTY ? "\x1b_Ga=d,q=2\x1b\\" : "";
+    out += "\x1b[0m\x1b[2J";
+    WriteAll(out + Render(pic, cols, rows, cell_w, cell_h));
+}
+
 void ReportAndPause(const std::string& message) {
     std::fprintf(stderr, "vgashow: %s\n", message.c_str());
-    // Started from the reader, the message would vanish at once: give it a moment.
-    if (isatty(STDIN_FILENO) && isatty(STDERR_FILENO)) {
-        std::fprintf(stderr, "(press a key)\n");
+    // Started from the reader, the message would vanish at once: give it a moment on
+    // a screen of its own, which leaves nothing behind when it goes.
+    if (isatty(STDIN_FILENO) && isatty(STDERR_FILENO) && isatty(STDOUT_FILENO)) {
         TakeTerminal();
-        WriteAll("vgashow: " + message + "\r\n(press a key)");
-        WaitForKey(4000);
+        const std::string shown = "vgashow: " + message + "\r\n(press a key)";
+        WriteAll(shown);
+        WaitForKeyOrClick(4000, [&shown] { WriteAll("\x1b[2J\x1b[H" + shown); });
         RestoreTerminal();
     }
 }
@@ -167,10 +249,12 @@ void ReportAndPause(const std::string& message) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const cli::Tool tool{"vgashow", "usage: vgashow PICTURE\n"
-                                    "       vgashow -SUPPRESS -Q -M 320x200x256 PICTURE\n"
-                                    "  shows a 320x200 GIF picture in this terminal until a key;\n"
-                                    "  the short form also ends by itself after a few seconds\n"};
+    const cli::Tool tool{"vgashow",
+                         "usage: vgashow PICTURE\n"
+                         "       vgashow -SUPPRESS -Q -M 320x200x256 PICTURE\n"
+                         "  shows a 320x200 GIF picture in this terminal until a key or\n"
+                         "  a click; the short form also ends by itself after a few\n"
+                         "  seconds\n"};
     std::vector<std::string> args(argv + 1, argv + argc);
     if (auto status = cli::answer_help_or_version(tool, args)) return *status;
     const VgaShowArgs parsed = ParseVgaShowArgs(args);
@@ -185,19 +269,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "vgashow: standard output is not a terminal\n");
         return 1;
     }
-    winsize ws{};
-    int cols = 80, rows = 25, cell_w = 10, cell_h = 20;
-    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
-        cols = ws.ws_col;
-        rows = ws.ws_row;
-        if (ws.ws_xpixel > 0 && ws.ws_ypixel > 0) {
-            cell_w = ws.ws_xpixel / ws.ws_col;
-            cell_h = ws.ws_ypixel / ws.ws_row;
-        }
-    }
     TakeTerminal();
-    WriteAll(Render(pic, cols, rows, cell_w, cell_h));
-    WaitForKey(parsed.ends_by_itself ? kTitleSeconds * 1000 : -1);
+    DrawPicture(pic);
+    WaitForKeyOrClick(parsed.ends_by_itself ? kTitleSeconds * 1000 : -1,
+                      [&pic] { DrawPicture(pic); });
     RestoreTerminal();
     return 0;
 }

@@ -1,0 +1,14 @@
+// What the picture program makes of the bytes a terminal sends while a picture is up:
+// a key or a mouse button press (the wheel too) ends the picture; the release of a
+// button (say of the click that opened the picture in the reader) and motion do not.
+#pragma once
+#include <string_view>
+
+enum class InputVerdict {
+    kEnds,       // a key, or a button pressed
+    kIgnored,    // only mouse releases and motion
+    kIncomplete, // ends inside what may be a mouse report: wait a moment for the rest
+};
+
+// Judges `bytes` as read so far (SGR 1006 and X10 mouse reports are understood).
+InputVerdict JudgeInput(std::string_view bytes);
