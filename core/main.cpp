@@ -12,6 +12,7 @@
 #include "display/textscreen.h"
 #include "menu/designs.h"
 #include "menu/menu.h"
+#include "platform/bios_keys.h"
 #include "platform/dos.h"
 #include "pointer/mouse.h"
 #include "viewers/picture_launcher.h"
@@ -121,22 +122,22 @@ void MainLoop() {
 
         // A typed asterisk is the same as no key.
         signed char ch = dos::kbhit() ? static_cast<signed char>(dos::getch()) : '*';
-        if (ch == 27) {
+        if (ch == bios::kCharEscape) {
             state.done = 1;
-        } else if (ch == 32 || ch == 13) {
+        } else if (ch == bios::kCharSpace || ch == bios::kCharEnter) {
             RunCurrentAction();
         } else if (ch == 0) {
             ch = static_cast<signed char>(dos::getch());
             const int count = NumSelect[state.currentmenu - 1];
-            if (ch == 75) {
+            if (ch == bios::kScanLeft) {
                 ChangeSection(state.currentmenu == 1 ? kSections : state.currentmenu - 1);
-            } else if (ch == 77) {
+            } else if (ch == bios::kScanRight) {
                 ChangeSection(state.currentmenu == kSections ? 1 : state.currentmenu + 1);
-            } else if (ch == 72) {
+            } else if (ch == bios::kScanUp) {
                 state.currentselect = static_cast<int16_t>(
                     state.currentselect == 1 ? count : state.currentselect - 1);
                 DrawMenuSelects();
-            } else if (ch == 80) {
+            } else if (ch == bios::kScanDown) {
                 state.currentselect = static_cast<int16_t>(
                     state.currentselect == count ? 1 : state.currentselect + 1);
                 DrawMenuSelects();

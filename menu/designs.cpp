@@ -3,6 +3,7 @@
 #include "program/state.h"
 #include "display/pictures.h"
 #include "menu/menu.h"
+#include "platform/bios_keys.h"
 #include "platform/dos.h"
 
 const char* const DesignLines[8] = {
@@ -76,7 +77,8 @@ void DrawDesignLines() {
 }
 
 bool accepted(int key) {
-    return (key >= '1' && key <= '8') || key == 72 || key == 80 || key == 27 || key == 13;
+    return (key >= '1' && key <= '8') || key == bios::kScanUp || key == bios::kScanDown ||
+           key == bios::kCharEscape || key == bios::kCharEnter;
 }
 
 } // namespace
@@ -120,13 +122,13 @@ void OpenSelect() {
 
         if (key >= '1' && key <= '8') {
             GoMenu(key - '0');
-        } else if (key == 72) {
+        } else if (key == bios::kScanUp) {
             state.Select = static_cast<int16_t>(state.Select == 1 ? 8 : state.Select - 1);
-        } else if (key == 80) {
+        } else if (key == bios::kScanDown) {
             state.Select = static_cast<int16_t>(state.Select == 8 ? 1 : state.Select + 1);
-        } else if (key == 27) {
+        } else if (key == bios::kCharEscape) {
             state.whichmenu = -1;
-        } else if (key == 13) {
+        } else if (key == bios::kCharEnter) {
             state.whichmenu = state.Select;
             GoMenu(state.Select);
         }

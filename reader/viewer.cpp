@@ -4,6 +4,7 @@
 #include "display/pictures.h"
 #include "display/textscreen.h"
 #include "menu/menu.h"
+#include "platform/bios_keys.h"
 #include "platform/dos.h"
 #include "pointer/mouse.h"
 #include "reader/article.h"
@@ -194,16 +195,17 @@ void ShowArticle() {
         }
         if (dos::kbhit()) {
             const int key = dos::getch();
-            if (key == 27 || key == 13 || key == 32 || key == 12) {
+            if (key == bios::kCharEscape || key == bios::kCharEnter || key == bios::kCharSpace ||
+                key == bios::kCharCtrlL) {
                 leave = 1;
             } else if (key == 0) {
                 switch (dos::getch()) {
-                case 72: LineUp(); break;
-                case 80: LineDown(); break;
-                case 73: PageUp(); break;
-                case 81: PageDown(); break;
-                case 71: Top(); break;
-                case 79: Bottom(); break;
+                case bios::kScanUp: LineUp(); break;
+                case bios::kScanDown: LineDown(); break;
+                case bios::kScanPgUp: PageUp(); break;
+                case bios::kScanPgDn: PageDown(); break;
+                case bios::kScanHome: Top(); break;
+                case bios::kScanEnd: Bottom(); break;
                 default: break;
                 }
             }

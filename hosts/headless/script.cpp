@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 
+#include "platform/bios_keys.h"
 #include "platform/cp437.h"
 
 namespace headless {
@@ -14,48 +15,34 @@ struct NamedKey {
     uint16_t code;
 };
 
-// Extended keys arrive with ascii 0 and their scan code.
-constexpr uint16_t ext(int scan) {
-    return static_cast<uint16_t>(scan << 8);
-}
-
 constexpr std::array kNamedKeys = {
-    NamedKey{"esc", 0x011B},    NamedKey{"escape", 0x011B}, NamedKey{"enter", 0x1C0D},
-    NamedKey{"space", 0x3920},  NamedKey{"tab", 0x0F09},    NamedKey{"backspace", 0x0E08},
-    NamedKey{"up", ext(72)},    NamedKey{"down", ext(80)},  NamedKey{"left", ext(75)},
-    NamedKey{"right", ext(77)}, NamedKey{"home", ext(71)},  NamedKey{"end", ext(79)},
-    NamedKey{"pgup", ext(73)},  NamedKey{"pgdn", ext(81)},  NamedKey{"ins", ext(82)},
-    NamedKey{"del", ext(83)},   NamedKey{"f1", ext(59)},    NamedKey{"f2", ext(60)},
-    NamedKey{"f3", ext(61)},    NamedKey{"f4", ext(62)},    NamedKey{"f5", ext(63)},
-    NamedKey{"f6", ext(64)},    NamedKey{"f7", ext(65)},    NamedKey{"f8", ext(66)},
-    NamedKey{"f9", ext(67)},    NamedKey{"f10", ext(68)},
+    NamedKey{"esc", bios::kEscape},
+    NamedKey{"escape", bios::kEscape},
+    NamedKey{"enter", bios::kEnter},
+    NamedKey{"space", bios::kSpace},
+    NamedKey{"tab", bios::kTab},
+    NamedKey{"backspace", bios::kBackspace},
+    NamedKey{"up", bios::kUp},
+    NamedKey{"down", bios::kDown},
+    NamedKey{"left", bios::kLeft},
+    NamedKey{"right", bios::kRight},
+    NamedKey{"home", bios::kHome},
+    NamedKey{"end", bios::kEnd},
+    NamedKey{"pgup", bios::kPgUp},
+    NamedKey{"pgdn", bios::kPgDn},
+    NamedKey{"ins", bios::kIns},
+    NamedKey{"del", bios::kDel},
+    NamedKey{"f1", bios::function_key(1)},
+    NamedKey{"f2", bios::function_key(2)},
+    NamedKey{"f3", bios::function_key(3)},
+    NamedKey{"f4", bios::function_key(4)},
+    NamedKey{"f5", bios::function_key(5)},
+    NamedKey{"f6", bios::function_key(6)},
+    NamedKey{"f7", bios::function_key(7)},
+    NamedKey{"f8", bios::function_key(8)},
+    NamedKey{"f9", bios::function_key(9)},
+    NamedKey{"f10", bios::function_key(10)},
 };
-
-// Rows of a US keyboard: the n-th character of a row has scan code first + n, shifted or not.
-struct KeyRow {
-    std::string_view plain, shifted;
-    int first_scan;
-};
-constexpr std::array kKeyRows = {
-    KeyRow{"1234567890-=", "!@#$%^&*()_+", 2},
-    KeyRow{"qwertyuiop[]", "QWERTYUIOP{}", 16},
-    KeyRow{"asdfghjkl;'`", "ASDFGHJKL:\"~", 30},
-    KeyRow{"\\zxcvbnm,./", "|ZXCVBNM<>?", 43},
-};
-
-int scan_of(uint8_t ch) {
-    if (ch == ' ') return 57;
-    if (ch == '\r') return 28;
-    if (ch == '\t') return 15;
-    if (ch == 8) return 14;
-    if (ch == 27) return 1;
-    for (const KeyRow& row : kKeyRows) {
-        size_t at = row.plain.find(static_cast<char>(ch));
-        if (at == std::string_view::npos) at = row.shifted.find(static_cast<char>(ch));
-        if (at != std::string_view::npos) return row.first_scan + static_cast<int>(at);
-    }
-    return 0; // typed some other way (Alt and the keypad): no key of its own
-}
 
 std::string lower(std::string_view s) {
     std::string out(s);
@@ -173,7 +160,7 @@ std::string parse_entry(std::string_view entry, int line, std::vector<Step>& out
             std::optional<uint8_t> code = cp437_char(ch);
             if (!code) return "type: no code page 437 character for " + quoted(ch);
             step.kind = StepKind::Key;
-            step.key = char_key_code(*code);
+            step.key = bios::char_key(*code);
             out.push_back(step);
         }
     } else if (command == "wait") {
@@ -230,27 +217,23 @@ std::string parse_entry(std::string_view entry, int line, std::vector<Step>& out
 
 } // namespace
 
-uint16_t char_key_code(uint8_t ch) {
-    return static_cast<uint16_t>(ch | scan_of(ch) << 8);
-}
-
 std::optional<uint16_t> key_code(std::string_view name) {
-    if (std::optional<uint8_t> ch = cp437_char(name)) return char_key_code(*ch);
+    if (std::optional<uint8_t> ch = cp437_char(name)) return bios::char_key(*ch);
     std::string n = lower(name);
     for (const NamedKey& k : kNamedKeys)
         if (n == k.name) return k.code;
     if (n.size() == 6 && n.starts_with("ctrl+") && n[5] >= 'a' && n[5] <= 'z') {
         auto letter = static_cast<uint8_t>(n[5]);
-        return static_cast<uint16_t>((letter - 'a' + 1) | scan_of(letter) << 8);
+        return bios::key(bios::scan_of(letter), static_cast<uint8_t>(letter - 'a' + 1));
     }
     if (n.starts_with("0x")) {
         std::optional<int> byte = number(std::string_view(n).substr(2), 16);
         if (byte && *byte >= 0 && *byte <= 0xFF && n.size() <= 4)
-            return char_key_code(static_cast<uint8_t>(*byte));
+            return bios::char_key(static_cast<uint8_t>(*byte));
     }
     if (n.starts_with("ext:")) {
         std::optional<int> scan = number(std::string_view(n).substr(4));
-        if (scan && *scan >= 0 && *scan <= 0xFF) return ext(*scan);
+        if (scan && *scan >= 0 && *scan <= 0xFF) return bios::extended(static_cast<uint8_t>(*scan));
     }
     return std::nullopt;
 }

@@ -44,7 +44,4 @@ ParsedScript parse_script(std::string_view text, char separator = '\n');
 // ext:NN), or nothing when the name is unknown.
 std::optional<uint16_t> key_code(std::string_view name);
 
-// The BIOS code of one code page 437 character as typed on a US keyboard.
-uint16_t char_key_code(uint8_t ch);
-
 } // namespace headless

@@ -1,7 +1,6 @@
 #include "hosts/terminal/key_decoder.h"
 
-#include <cstring>
-
+#include "platform/bios_keys.h"
 #include "platform/cp437.h"
 
 namespace term {
@@ -9,44 +8,7 @@ namespace {
 
 constexpr size_t kMaxSequence = 64;
 
-// Extended keys: ascii 0, scan code in the high byte.
-constexpr uint16_t Extended(int scan) {
-    return static_cast<uint16_t>(scan << 8);
-}
-constexpr uint16_t kUp = Extended(72), kDown = Extended(80), kLeft = Extended(75),
-                   kRight = Extended(77), kHome = Extended(71), kEnd = Extended(79),
-                   kPgUp = Extended(73), kPgDn = Extended(81), kIns = Extended(82),
-                   kDel = Extended(83), kShiftTab = Extended(15);
-constexpr uint16_t kEscape = 0x011B, kEnter = 0x1C0D, kCtrlEnter = 0x1C0A, kTab = 0x0F09,
-                   kBackspace = 0x0E08;
-
-uint16_t FunctionKey(int n) { // 1-12
-    return n <= 10 ? Extended(58 + n) : Extended(133 + n - 11);
-}
-
-// Scan codes of the US layout, one string per run of consecutive codes.
-struct ScanRun {
-    int first_scan;
-    const char* plain;
-    const char* shifted;
-};
-constexpr ScanRun kScanRuns[] = {
-    {0x02, "1234567890-=", "!@#$%^&*()_+"},
-    {0x10, "qwertyuiop[]", "QWERTYUIOP{}"},
-    {0x1E, "asdfghjkl;'`", "ASDFGHJKL:\"~"},
-    {0x2B, "\\zxcvbnm,./", "|ZXCVBNM<>?"},
-    {0x39, " ", " "},
-};
-
-int ScanOf(uint8_t ascii) {
-    for (const ScanRun& run : kScanRuns) {
-        for (const char* table : {run.plain, run.shifted}) {
-            const char* at = std::strchr(table, ascii);
-            if (ascii != 0 && at != nullptr) return run.first_scan + static_cast<int>(at - table);
-        }
-    }
-    return 0;
-}
+using namespace bios;
 
 // Parameters of a control sequence: numbers separated by ';' (missing ones are 0).
 std::vector<int> Params(const std::string& body) {
@@ -82,7 +44,7 @@ InputEvent MouseEvent(int x, int y, int buttons) {
 
 uint16_t AsciiKey(uint8_t ascii) {
     if (ascii < 0x20 || ascii > 0x7E) return 0;
-    return static_cast<uint16_t>(ScanOf(ascii) << 8 | ascii);
+    return char_key(ascii);
 }
 
 std::vector<InputEvent> KeyDecoder::Take() {
@@ -128,7 +90,7 @@ void KeyDecoder::Add(uint8_t byte) {
         } else if ((byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z')) {
             // Alt+letter: the BIOS gives ascii 0 and the letter's scan code.
             Reset();
-            Emit(Extended(ScanOf(byte)));
+            Emit(extended(scan_of(byte)));
         } else {
             Reset();
             Emit(kEscape);
@@ -143,7 +105,7 @@ void KeyDecoder::Add(uint8_t byte) {
             pending_ += static_cast<char>(byte); // Linux console F1-F5: ESC [ [ A-E
         } else if (pending_ == "\x1b[[") {
             Reset();
-            if (byte >= 'A' && byte <= 'E') Emit(FunctionKey(byte - 'A' + 1));
+            if (byte >= 'A' && byte <= 'E') Emit(function_key(byte - 'A' + 1));
         } else if (byte >= 0x40 && byte <= 0x7E) {
             FinishCsi(byte);
         } else if (byte == '$' && pending_.find('?') == std::string::npos) {
@@ -199,13 +161,13 @@ void KeyDecoder::Ground(uint8_t byte) {
     } else if (byte == 0x08 || byte == 0x7F) {
         Emit(kBackspace);
     } else if (byte == 0x00) {
-        Emit(Extended(3)); // Ctrl+@
+        Emit(extended(3)); // Ctrl+@
     } else if (byte < 0x1B) {
         // Ctrl+letter: the letter's control code with the letter's scan code.
-        Emit(static_cast<uint16_t>(ScanOf(static_cast<uint8_t>('a' + byte - 1)) << 8 | byte));
+        Emit(key(scan_of(static_cast<uint8_t>('a' + byte - 1)), byte));
     } else if (byte < 0x20) {
         static constexpr uint8_t kScans[] = {0x2B, 0x1B, 0x07, 0x0C}; // Ctrl+\ ] ^ _
-        Emit(static_cast<uint16_t>(kScans[byte - 0x1C] << 8 | byte));
+        Emit(key(kScans[byte - 0x1C], byte));
     } else if (byte < 0x7F) {
         Emit(AsciiKey(byte));
     } else if (byte >= 0xC2 && byte <= 0xF4) {
@@ -236,7 +198,7 @@ uint16_t LetterKey(uint8_t final_byte) {
     case 'P':
     case 'Q':
     case 'R':
-    case 'S': return FunctionKey(final_byte - 'P' + 1);
+    case 'S': return function_key(final_byte - 'P' + 1);
     default: return 0;
     }
 }
@@ -296,14 +258,14 @@ void KeyDecoder::FinishCsi(uint8_t final_byte) {
     case 12:
     case 13:
     case 14:
-    case 15: Emit(FunctionKey(p[0] - 10)); return;
+    case 15: Emit(function_key(p[0] - 10)); return;
     case 17:
     case 18:
     case 19:
     case 20:
-    case 21: Emit(FunctionKey(p[0] - 11)); return;
+    case 21: Emit(function_key(p[0] - 11)); return;
     case 23:
-    case 24: Emit(FunctionKey(p[0] - 12)); return;
+    case 24: Emit(function_key(p[0] - 12)); return;
     default: return;
     }
 }

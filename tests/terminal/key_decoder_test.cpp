@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/bios_keys.h"
+
 namespace term {
 namespace {
 
@@ -29,9 +31,10 @@ struct KeyCase {
     std::vector<uint16_t> keys;
 };
 
-constexpr uint16_t kUp = 0x4800, kDown = 0x5000, kLeft = 0x4B00, kRight = 0x4D00, kHome = 0x4700,
-                   kEnd = 0x4F00, kPgUp = 0x4900, kPgDn = 0x5100, kIns = 0x5200, kDel = 0x5300,
-                   kF1 = 0x3B00, kF5 = 0x3F00, kF10 = 0x4400;
+using bios::kDel, bios::kDown, bios::kEnd, bios::kHome, bios::kIns, bios::kLeft, bios::kPgDn,
+    bios::kPgUp, bios::kRight, bios::kUp;
+constexpr uint16_t kF1 = bios::function_key(1), kF5 = bios::function_key(5),
+                   kF10 = bios::function_key(10);
 
 TEST(KeyDecoder, RecordedSequencesGiveBiosCodes) {
     const KeyCase cases[] = {
