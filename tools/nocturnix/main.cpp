@@ -1,5 +1,8 @@
 // The reader in a real terminal.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 #include <unistd.h>
@@ -10,13 +13,15 @@
 #include "platform/host.h"
 #include "platform/machine.h"
 #include "tools/cli/command_line.h"
+#include "tools/nocturnix/issue_folder.h"
 
 namespace {
 
-const cli::Tool kTool{"nocturnix",
-                      "usage: nocturnix\n"
-                      "  the reader of NOCTURNIX #5 'ZORVANTHELMIX', full screen in this\n"
-                      "  terminal; run it in the folder that holds the issue\n"};
+const cli::Tool kTool{
+    "nocturnix", "usage: nocturnix [DIR]\n"
+                 "  the reader of NOCTURNIX #5 'ZORVANTHELMIX', full screen in this terminal.\n"
+                 "  It reads the issue in DIR; without DIR, in this folder when it holds\n"
+                 "  ZEB1.DAT, else in the issue folder made or installed beside the program.\n"};
 
 } // namespace
 
@@ -25,6 +30,22 @@ int main(int argc, char** argv) {
     if (auto status = cli::answer_help_or_version(kTool, args)) return *status;
     if (const std::string option = cli::first_option(args); !option.empty())
         return cli::bad_usage(kTool, "unknown option " + option);
+    if (args.size() > 1) return cli::bad_usage(kTool, "one issue folder at most");
+
+    // The issue is found before the terminal is touched; the reader then runs in its
+    // folder, where it opens ZEB1.DAT and runs the picture programs by name.
+    std::error_code ignored;
+    const IssueFolder issue = FindIssueFolder(args.empty() ? "" : args[0],
+                                              std::filesystem::current_path(ignored).string(),
+                                              ProgramDir(), INSTALLED_ISSUE);
+    if (!issue.error.empty()) {
+        std::fprintf(stderr, "nocturnix: %s\n", issue.error.c_str());
+        return 1;
+    }
+    if (chdir(issue.path.c_str()) != 0) {
+        std::fprintf(stderr, "nocturnix: %s: %s\n", issue.path.c_str(), std::strerror(errno));
+        return 1;
+    }
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
         std::fprintf(stderr, "nocturnix: run me in a terminal (standard input and output must "
                              "be a terminal)\n");

@@ -1,0 +1,189 @@
+// Where the reader finds its issue, and what it says when there is none.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "tools/nocturnix/issue_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class IssueFolderTest : public ::testing::Test {
+  protected:
+    fs::path root_ = fs::temp_directory_path() / ("issue_folder_" + std::to_string(::getpid()));
+    void SetUp() override { fs::create_directories(root_); }
+    void TearDown() override { fs::remove_all(root_); }
+
+    // A folder below root_ holding these files.
+    std::string folder(const std::string& name, std::initializer_list<const char*> files = {}) {
+        fs::create_directories(root_ / name);
+        for (const char* file : files)
+            std::ofstream(root_ / name / file) << "x";
+        return (root_ / name).string();
+    }
+    static std::string read(const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+};
+
+constexpr char kInstalled[] = "../share/nocturnix/issue";
+
+TEST_F(IssueFolderTest, TheRuleInOrder) {
+    const std::string here = folder("here", {"ZEB1.DAT"});
+    const std::string empty = folder("empty");
+    const std::string build_bin = folder("build/bin");
+    const std::string build_issue = folder("build/issue", {"ZEB1.DAT", "ZEB2.DAT"});
+    const std::string prefix_bin = folder("prefix/bin");
+    const std::string installed = folder("prefix/share/nocturnix/issue", {"ZEB1.DAT"});
+    const std::string damaged = folder("damaged", {"ZEB2.DAT", "ZEB3.DAT"});
+    const std::string lonely_bin = folder("lonely/bin");
+
+    struct Case {
+        const char* name;
+        std::string given, current, program_dir, found;
+    };
+    const Case cases[] = {
+        {"the current folder holds ZEB1.DAT", "", here, build_bin, here},
+        {"else the build's issue beside the program", "", empty, build_bin, build_issue},
+        {"else the installed issue", "", empty, prefix_bin, installed},
+        {"a folder given wins", damaged, here, build_bin, damaged},
+        {"a given folder with files missing is still the issue", damaged, empty, "", damaged},
+        {"without ZEB1.DAT the current folder is not chosen", "", damaged, build_bin, build_issue},
+    };
+    for (const Case& c : cases) {
+        const IssueFolder found = FindIssueFolder(c.given, c.current, c.program_dir, kInstalled);
+        EXPECT_EQ(found.error, "") << c.name;
+        EXPECT_EQ(fs::path(found.path).lexically_normal(), fs::path(c.found).lexically_normal())
+            << c.name;
+    }
+
+    // Nothing anywhere: one line that names every place looked at.
+    IssueFolder none = FindIssueFolder("", empty, lonely_bin, kInstalled);
+    EXPECT_EQ(none.path, "");
+    EXPECT_EQ(none.error.find('\n'), std::string::npos);
+    for (const std::string& place : {empty, (root_ / "lonely/issue").string(),
+                                     (root_ / "lonely/share/nocturnix/issue").string()})
+        EXPECT_NE(none.error.find(place), std::string::npos) << none.error << "\n" << place;
+
+    // A given folder that is missing, or holds no issue file, is refused.
+    none = FindIssueFolder(root_ / "nowhere", here, build_bin, kInstalled);
+    EXPECT_NE(none.error.find((root_ / "nowhere").string()), std::string::npos) << none.error;
+    none = FindIssueFolder(empty, here, build_bin, kInstalled);
+    EXPECT_NE(none.error.find(empty), std::string::npos) << none.error;
+    EXPECT_EQ(none.path, "");
+}
+
+TEST_F(IssueFolderTest, WithNoIssueAnywhereTheProgramSaysSoAndLeavesTheScreenAlone) {
+    // The built program, copied where no issue lies beside it, started in an empty folder.
+    const std::string bin = folder("alone/bin");
+    const std::string work = folder("work");
+    fs::copy_file(NOCTURNIX, bin + "/nocturnix");
+    fs::permissions(bin + "/nocturnix", fs::perms::owner_all);
+    for (const std::string& args : {std::string(""), "'" + (root_ / "nowhere").string() + "'"}) {
+        const std::string command = "cd '" + work + "' && '" + bin + "/nocturnix' " + args +
+                                    " </dev/null >'" + root_.string() + "/out' 2>'" +
+                                    root_.string() + "/err'";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 1) << args;
+        EXPECT_EQ(read(root_ / "out"), "") << args;
+        const std::string err = read(root_ / "err");
+        EXPECT_EQ(err.rfind("nocturnix: ", 0), 0u) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        if (args.empty())
+            EXPECT_NE(err.find(work), std::string::npos) << err;
+        else
+            EXPECT_NE(err.find((root_ / "nowhere").string()), std::string::npos) << err;
+    }
+}
+
+// From the project root, the natural first try, the built reader reads the issue the
+// build made: it runs in that folder, and Escape in the design chooser ends it.
+TEST(IssueFolderRun, FromTheProjectRootTheReaderReadsTheBuiltIssue) {
+    int master = -1;
+    winsize ws{};
+    ws.ws_col = 80;
+    ws.ws_row = 50;
+    const pid_t pid = forkpty(&master, nullptr, nullptr, &ws);
+    if (pid == 0) {
+        if (chdir(SOURCE_DIR) != 0) _exit(126);
+        setenv("TERM", "xterm-256color", 1);
+        setenv("NOCTURNIX_NO_MOUSE", "1", 1);
+        execl(NOCTURNIX, "nocturnix", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    ASSERT_GT(pid, 0);
+    std::string output;
+    auto read_some = [&](int timeout_ms) {
+        pollfd p{master, POLLIN, 0};
+        if (poll(&p, 1, timeout_ms) > 0) {
+            char buf[8192];
+            const ssize_t n = read(master, buf, sizeof buf);
+            if (n > 0) output.append(buf, static_cast<size_t>(n));
+        }
+    };
+    // The chooser is up once the screen was taken and a screenful drawn.
+    for (int i = 0;
+         i < 200 && !(output.find("\x1b[?1049h") != std::string::npos && output.size() > 4000); ++i)
+        read_some(50);
+    std::error_code error;
+    const fs::path cwd = fs::read_symlink("/proc/" + std::to_string(pid) + "/cwd", error);
+    EXPECT_EQ(cwd, fs::canonical(ISSUE_DIR)) << error.message() << "\n" << output;
+
+    ASSERT_EQ(write(master, "\x1b", 1), 1);
+    int status = -1;
+    for (int i = 0; i < 200; ++i) {
+        read_some(50);
+        if (waitpid(pid, &status, WNOHANG) == pid) break;
+        status = -1;
+    }
+    if (status == -1) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
+    close(master);
+    ASSERT_TRUE(WIFEXITED(status)) << output;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+} // namespace
+
+// `make install`: the programs, the issue and the man pages under a prefix, and the
+// installed reader finds the installed issue from anywhere.
+TEST_F(IssueFolderTest, TheInstalledReaderFindsTheInstalledIssue) {
+    const fs::path prefix = root_ / "prefix";
+    const std::string install = "'" CMAKE_COMMAND "' --install '" BINARY_DIR "' --prefix '" +
+                                prefix.string() + "' >'" + root_.string() + "/log' 2>&1";
+    ASSERT_EQ(std::system(install.c_str()), 0) << read(root_ / "log");
+    for (const char* file : {"bin/nocturnix", "bin/ansiview", "share/man/man1/nocturnix.1",
+                             "share/man/man1/ansiview.1", "share/nocturnix/issue/ZEB1.DAT",
+                             "share/nocturnix/issue/ZEB6.DAT"})
+        EXPECT_TRUE(fs::is_regular_file(prefix / file)) << file;
+    for (const char* program : {"ZEB2.DAT", "ZEB3.DAT"})
+        EXPECT_NE(fs::status(prefix / "share/nocturnix/issue" / program).permissions() &
+                      fs::perms::others_exec,
+                  fs::perms::none)
+            << program;
+
+    // Without a terminal it stops after finding the issue, so its complaint tells.
+    const std::string work = folder("work");
+    const std::string run = "cd '" + work + "' && '" + (prefix / "bin/nocturnix").string() +
+                            "' </dev/null >/dev/null 2>'" + root_.string() + "/err'";
+    std::system(run.c_str());
+    const std::string err = read(root_ / "err");
+    EXPECT_NE(err.find("run me in a terminal"), std::string::npos) << err;
+}
