@@ -8,6 +8,8 @@ fixed seeds, so the output is the same on every run.
                                                  (menu4, 62-lantern-basement, ...)
   python3 content/make_content.py --check        draw into a temporary folder and
                                                  compare with the committed files
+  python3 content/make_content.py --letterforms  check that the eight designs letter the
+                                                 name in eight ways of their own
   python3 content/make_content.py --cells ANSIVIEW
                                                  play every ANSI piece in ansiview and
                                                  compare the cells it draws with the canvas
@@ -114,6 +116,58 @@ def check_drift():
     return 0
 
 
+def check_letterforms():
+    """Eight designs, eight letterforms of the name: each design letters it in a style of
+    its own (the chooser and the closing screen share the masthead), shows it as the
+    style draws it, and no row of one style's lettering recurs in another's or in a logo."""
+    letterforms = importlib.import_module("letterforms")
+    pictures = importlib.import_module("make_pictures").PICTURES
+    problems, rows_of, owner_of = [], {}, {}
+    for name, (draw, _title) in pictures.items():
+        canvas = draw()
+        lettering = getattr(canvas, "lettering", [])
+        if name.startswith("menu") or name in ("openmenu", "showcloser"):
+            if len(lettering) != 1:
+                problems.append(f"{name}: letters the name {len(lettering)} times, not once")
+                continue
+        if not lettering:
+            continue
+        style, x, y, options, (width, height) = lettering[0]
+        alone = kit.Canvas(canvas.rows, canvas.cols, canvas.first)
+        letterforms.STYLES[style](alone, x, y, **options)
+        rows = []
+        for row in range(y, y + height):
+            cells = [alone.get(col, row) for col in range(x, min(x + width, 81))]
+            shown = [canvas.get(col, row) for col in range(x, min(x + width, 81))]
+            for col, (a, b) in enumerate(zip(cells, shown), x):
+                if not kit.is_blank(a) and a[0] != b[0]:
+                    problems.append(f"{name}: row {row}, column {col}: art over the lettering")
+                    break
+            rows.append("".join(c[0] for c in cells).strip())
+        rows_of.setdefault(style, set()).update(r for r in rows if r)
+        owner = "the masthead" if name in ("openmenu", "showcloser") else name
+        if owner_of.setdefault(style, owner) != owner:
+            problems.append(f"{name}: letters the name in the {style} of {owner_of[style]}")
+    styles = list(rows_of)
+    if len(styles) != 9:
+        problems.append(f"{len(styles)} letterforms of the name, not eight and the masthead")
+    for i, a in enumerate(styles):
+        for b in styles[i + 1:]:
+            if rows_of[a] & rows_of[b]:
+                problems.append(f"the letterforms {a} and {b} share a lettering row")
+    for file_name, module, _room, _rows in ANSI_PIECES[:9]:
+        canvas = importlib.import_module(module).draw()
+        logo_rows = {"".join(c[0] for c in row).strip() for row in canvas.cells}
+        for style in styles:
+            if rows_of[style] & logo_rows:
+                problems.append(f"{file_name} shares a lettering row with the {style} design")
+    for p in problems:
+        print(p)
+    if not problems:
+        print(f"{len(styles)} letterforms: " + ", ".join(styles))
+    return 1 if problems else 0
+
+
 def looks(ch, attr):
     """What a cell shows: half blocks as their two colours, so equivalent forms agree."""
     fg, bg, blink = attr & 15, (attr >> 4) & 7, bool(attr & 0x80)
@@ -171,6 +225,8 @@ def check_cells(ansiview):
 def main(args):
     if args[:1] == ["--check"]:
         return check_drift()
+    if args[:1] == ["--letterforms"]:
+        return check_letterforms()
     if args[:1] == ["--cells"] and len(args) == 2:
         return check_cells(args[1])
     if any(a.startswith("-") for a in args):

@@ -10,76 +10,7 @@ import random
 import sys
 
 from kit import *
-
-
-# Letter shapes, 6 pixels wide (I: 2) and 10 high, drawn for this magazine.
-GLYPHS = {
-    "N": ["#####.", "######", "##..##", "##..##", "##..##",
-          "##..##", "##..##", "##..##", "##..##", "##..##"],
-    "O": [".####.", "######", "##..##", "##..##", "##..##",
-          "##..##", "##..##", "##..##", "######", ".####."],
-    "C": [".#####", "######", "##....", "##....", "##....",
-          "##....", "##....", "##....", "######", ".#####"],
-    "T": ["######", "######", "..##..", "..##..", "..##..",
-          "..##..", "..##..", "..##..", "..##..", "..##.."],
-    "U": ["##..##", "##..##", "##..##", "##..##", "##..##",
-          "##..##", "##..##", "##..##", "######", ".####."],
-    "R": ["#####.", "######", "##..##", "##..##", "#####.",
-          "####..", "##.##.", "##..##", "##..##", "##..##"],
-    "I": ["##", "##", "##", "##", "##", "##", "##", "##", "##", "##"],
-    "X": ["##..##", "##..##", "##..##", ".####.", "..##..",
-          "..##..", ".####.", "##..##", "##..##", "##..##"],
-    "#": ["......", ".#..#.", "######", ".#..#.", ".#..#.",
-          ".#..#.", "######", ".#..#.", "......", "......"],
-    "5": ["######", "######", "##....", "##....", "#####.",
-          "######", "....##", "....##", "######", "#####."],
-}
-
-
-def block_width(word, gap):
-    return sum(len(GLYPHS[c][0]) for c in word) + gap * (len(word) - 1)
-
-
-def block_pixels(word, gap=2):
-    """The set of lit pixels of a word, as (x, y) from its top-left corner."""
-    lit, x = [], 0
-    for c in word:
-        g = GLYPHS[c]
-        for y, line in enumerate(g):
-            for dx, bit in enumerate(line):
-                if bit == "#":
-                    lit.append((x + dx, y))
-        x += len(g[0]) + gap
-    return lit
-
-
-def draw_word(pix, x0, y0, word, colour_at, gap=2, shadow=None, shadow_offset=(1, 1)):
-    """Draws a word of the letter shapes at pixel (x0, y0); colour_at(x, y) colours each
-    lit pixel by its place in the word; an optional shadow colour falls behind it."""
-    lit = block_pixels(word, gap)
-    if shadow is not None:
-        sx, sy = shadow_offset
-        for x, y in lit:
-            pix.set(x0 + x + sx, y0 + y + sy, shadow)
-    for x, y in lit:
-        colour = colour_at(x, y)
-        if colour is not None:
-            pix.set(x0 + x, y0 + y, colour)
-
-
-def gradient(stops):
-    """colour_at for draw_word: stops is a list of (first pixel row, colour)."""
-    def colour_at(_x, y):
-        colour = stops[0][1]
-        for first, c in stops:
-            if y >= first:
-                colour = c
-        return colour
-    return colour_at
-
-
-def logo_x(word, gap):
-    return (80 - block_width(word, gap)) // 2
+from letterforms import *
 
 
 # ---------------------------------------------------------------- 1 Midnight Circuit
@@ -133,11 +64,8 @@ def menu1():
     c.put(cx1 + 1, top + 1, "○", DGREY)
     c.put(cx1, 9, "╢", LBLUE)
     c.put(cx2, 9, "╟", LBLUE)
-    pix = Pixels()
-    gap = 2
-    draw_word(pix, logo_x("NOCTURNIX", gap), 2 * (top + 1) - 1, "NOCTURNIX",
-              gradient([(0, WHITE), (1, LCYAN), (3, LBLUE), (7, BLUE)]), gap)
-    pix.draw_onto(c)
+    # the name etched into the chip as traces between solder pads
+    circuit_traces(c, 11, top + 1)
     c.put(cx1 + 3, bottom - 1, "N0X-05", DGREY)
     c.put(cx2 - 22, bottom - 1, "ISSUE #5", WHITE)
     c.put(cx2 - 13, bottom - 1, "\u2219 UMBRA '96", LBLUE)
@@ -184,12 +112,8 @@ def menu2():
     # a full moon low over the water at the left
     disc(pix, 8.5, 8, 7.5, lambda dx, dy: WHITE if dx + dy < -4 else LGREY if dx + 0.5 * dy < 2.5
          else DGREY, aspect=0.5)
-    gap = 1
-    x0 = 19
-    top = 2 * 3
-    draw_word(pix, x0, top, "NOCTURNIX", gradient([(0, WHITE), (2, LCYAN), (5, LBLUE), (8, BLUE)]),
-              gap, shadow=BLUE, shadow_offset=(1, 1))
     pix.draw_onto(c)
+    x0 = 20
     # the sea, lighter under the surface and black in the deep
     bands = {sea: (LBLUE, BLUE, LIGHT), sea + 1: (CYAN, BLUE, LIGHT), sea + 2: (BLACK, BLUE, LIGHT),
              sea + 3: (BLACK, BLUE, " "), sea + 4: (BLACK, BLUE, " "), sea + 5: (BLACK, BLUE, LIGHT),
@@ -208,17 +132,9 @@ def menu2():
         for x in range(5, 13):
             if rnd.random() < 0.5 - 0.08 * (y - sea):
                 c.put(x, y, rnd.choice("─=-"), WHITE if y < sea + 2 else LGREY, c.get(x, y)[2])
-    # the name mirrored in the water, each row of it pushed aside by the ripples
-    mirror = Pixels()
-    surface = 2 * (sea - 1)
-    for x, y in block_pixels("NOCTURNIX", gap):
-        depth = 9 - y
-        if depth % 2:
-            continue  # every other line of the mirror image, like light on swell
-        shift = (0, 1, -1, 1, 0)[depth // 2]
-        colour = LCYAN if depth < 3 else CYAN if depth < 7 else LBLUE
-        mirror.set(x0 + x + shift, surface + depth + 1, colour)
-    mirror.draw_onto(c)
+    # the name seen through the swell, and mirrored in the water below it
+    c.fill(x0 - 1, 1, 80, 8)  # no star shines through the letters
+    water_distorted(c, x0, 1, mirror_y=sea, mirror_rows=5)
     # the seabed: sand, kelp, a wreck's anchor, fish and bubbles
     for x in range(1, 81):
         c.put(x, 23, "▄" if (x * 7) % 5 else "▀", BROWN, BLACK)
@@ -232,18 +148,14 @@ def menu2():
         c.put(x, y, rnd.choice("o°∙"), rnd.choice([LBLUE, CYAN, LCYAN]), c.get(x, y)[2])
     c.put(56, 17, "<°)))><", LCYAN)
     c.put(22, 15, "><>", CYAN)
-    c.put(61, 19, "><>", BLUE)
+    c.put(64, 18, "><>", BLUE)
     # the way up, written on a sunken plate
-    c.fill(20, 20, 60, 22, " ", BLUE, BLACK)
-    c.box(20, 20, 60, 22, BLUE)
-    c.put(22, 21, "ESC", WHITE)
-    c.put(26, 21, "to surface", LBLUE)
-    c.put(37, 21, "≈", BLUE)
-    c.put(39, 21, "Deep Water", LCYAN)
-    c.put(50, 21, "/", BLUE)
-    c.put(52, 21, "Ophidia", LBLUE)
-    c.put(61, 1, " issue #5", LCYAN)
-    c.put(70, 1, " \u2219 umbra  ", LBLUE)
+    c.fill(18, 19, 62, 22, " ", BLUE, BLACK)
+    c.box(18, 19, 62, 22, BLUE)
+    x = c.centre(20, "ESC to surface", LBLUE, x1=18, x2=62)
+    c.put(x, 20, "ESC", WHITE)
+    x = c.centre(21, "Deep Water \u2219 Ophidia / umbra \u2219 issue #5", LBLUE, x1=18, x2=62)
+    c.put(x, 21, "Deep Water", LCYAN)
     return c
 
 
@@ -309,13 +221,7 @@ def menu3():
             c.put(cx - 1, y, "▐" + [DENSE, MEDIUM, FULL][y % 3] + "▌",
                   [BLUE, LBLUE, CYAN, LCYAN][y % 4])
     # the name over the door, the cornice under it
-    pix = Pixels()
-    gap = 2
-    x0 = logo_x("NOCTURNIX", gap)
-    draw_word(pix, x0, 1, "NOCTURNIX", gradient([(0, WHITE), (2, LCYAN), (5, LBLUE)]), gap,
-              shadow=BLUE, shadow_offset=(1, 1))
-    pix.draw_onto(c)
-    c.put(1, 7, "▄" * 80, DGREY)
+    gothic(c, 2, 1)
     c.put(1, 8, "▀▄" * 40, DGREY)
     # the nave's floor and the door's steps
     c.put(1, 22, "▄" * 80, DGREY)
@@ -334,18 +240,13 @@ def menu4():
     c = Canvas(50, first=1)
     rnd = random.Random(4)
     stars(c, rnd, (1, 14), (1, 80), 55, [MAGENTA, LMAGENTA, DGREY, WHITE], "∙∙·*+☼")
-    pix = Pixels()
     # a crescent moon, drawn by hand in half blocks
     for y, (text, colour) in enumerate([("  ▄▄█▀", WHITE), (" ██▀", WHITE), ("███", LMAGENTA),
                                          (" ██▄", LMAGENTA), ("  ▀▀█▄", MAGENTA)], start=1):
         for i, ch in enumerate(text):
             c.put(4 + i, y, ch, colour)
-    gap = 2
-    x0 = logo_x("NOCTURNIX", gap) - 1
-    draw_word(pix, x0, 2 * 7 - 2, "NOCTURNIX",
-              gradient([(0, WHITE), (1, LMAGENTA), (5, MAGENTA)]), gap,
-              shadow=BLUE, shadow_offset=(1, 1))
-    pix.draw_onto(c)
+    c.fill(10, 3, 74, 12)  # the sign hangs in the dark
+    neon_script(c, 11, 3)
     # dusk behind the rooftops: black above, violet at the horizon
     for x in range(1, 81):
         for y, shade in ((13, LIGHT), (14, LIGHT), (15, MEDIUM), (16, MEDIUM), (17, DENSE)):
@@ -384,7 +285,7 @@ def menu4():
     c.put(44, 21, "open 24h", MAGENTA)
     c.put(18, 2, "Violet Hours", LMAGENTA)
     c.put(31, 2, "by mothwing / flux", MAGENTA)
-    c.put(62, 12, "issue #5", LMAGENTA)
+    c.put(62, 2, "issue #5", LMAGENTA)
     return c
 
 
@@ -415,17 +316,9 @@ def menu5():
         pix.set(x, int(near), LCYAN if slope < 0.3 else CYAN)
         if slope < -0.5:
             pix.set(x, int(near) + 1, LCYAN)
-    # the name, each letter riding the wind at its own height
-    gap = 2
-    x0 = logo_x("NOCTURNIX", gap)
-    lit_x = 0
-    for i, letter in enumerate("NOCTURNIX"):
-        lift = int(round(2.5 * math.sin(i * 0.7)))
-        width = len(GLYPHS[letter][0])
-        draw_word(pix, x0 + lit_x, 7 + lift, letter, gradient([(0, WHITE), (2, LCYAN), (6, CYAN)]),
-                  0, shadow=BLUE, shadow_offset=(1, 1))
-        lit_x += width + gap
     pix.draw_onto(c)
+    # the name in sand, the wind taking grains off every letter
+    drifting_sand(c, 2, 3)
     # grain in the near dune's body
     for y in range(18, 24):
         for x in range(1, 81):
@@ -462,12 +355,7 @@ def menu6():
     for bar in (25, 45, 65):
         for y in range(2, 7):
             c.put(bar, y, "│", DGREY)
-    pix = Pixels()
-    gap = 2
-    x0 = logo_x("NOCTURNIX", gap)
-    draw_word(pix, x0, 14, "NOCTURNIX",
-              gradient([(0, WHITE), (3, LGREY)]), gap, shadow=DGREY, shadow_offset=(1, 1))
-    pix.draw_onto(c)
+    piano_keys(c, 17, 7)
     c.put(3, 13, "Greyscale Rhapsody", WHITE)
     c.put(22, 13, "\u2219 saltmarrow / halcyon", LGREY)
     c.put(59, 13, "ESC", WHITE)
@@ -517,20 +405,15 @@ def menu7():
     # what the screen shows
     c.put(gl + 2, gt, "C:\\NOCTURNIX>", GREEN)
     c.put(gl + 16, gt, "type issue.05", LGREEN)
-    pix = Pixels()
-    gap = 2
-    x0 = logo_x("NOCTURNIX", gap)
-    # the name in phosphor, every third scanline dimmer
-    draw_word(pix, x0, 2 * gt + 2, "NOCTURNIX",
-              lambda _x, y: GREEN if y % 3 == 2 or y > 6 else LGREEN, gap)
-    pix.draw_onto(c)
-    c.put(gl + 2, gt + 7, "░▒▓█", GREEN)
-    c.put(gl + 7, gt + 7, "green phosphor", LGREEN)
-    c.put(gl + 22, gt + 7, "\u2219 quillfire / umbra \u2219 issue #5", GREEN)
-    c.put(gl + 2, gt + 9, "8 menus ∙ 76 items ∙ 0 carriers lost", GREEN)
-    c.put(gl + 2, gt + 10, "Press", GREEN)
-    c.put(gl + 8, gt + 10, "ESC", LGREEN)
-    c.put(gl + 12, gt + 10, "to log off.", GREEN)
+    # the name as the terminal's character generator draws it, dot by dot
+    dot_matrix(c, 14, gt + 2)
+    c.put(gl + 2, gt + 9, "░▒▓█", GREEN)
+    c.put(gl + 7, gt + 9, "green phosphor", LGREEN)
+    c.put(gl + 22, gt + 9, "\u2219 quillfire / umbra \u2219 issue #5", GREEN)
+    c.put(gl + 2, gt + 10, "8 menus ∙ 76 items ∙ 0 carriers lost", GREEN)
+    c.put(gl + 2, gt + 11, "Press", GREEN)
+    c.put(gl + 8, gt + 11, "ESC", LGREEN)
+    c.put(gl + 12, gt + 11, "to log off.", GREEN)
     c.put(gl + 2, gt + 12, "C:\\NOCTURNIX>", GREEN)
     c.put(gl + 15, gt + 12, "▄", LGREEN)
     # the bezel below the glass: badge, vents and the power lamp
@@ -562,23 +445,13 @@ def menu8():
         c.put(x, 2, "▀", DGREY, BLACK)
         c.put(x, 3, "▀" if x % 6 in (0, 1, 5) else "█", DGREY, BLACK)
     # the screen
-    sl, sr, st, sb = 11, 70, 5, 16
+    sl, sr, st, sb = 10, 71, 5, 16
     c.fill(sl, st, sr, sb, " ", BLACK, LGREY)
     for x in range(sl, sr + 1):
         c.put(x, st, "▄", WHITE, BLACK)
         c.put(x, sb, "▀", DGREY, BLACK)
-    pix = Pixels()
-    gap = 1
-    word = "NOCTURNIX"
-    x0 = sl - 1 + (sr - sl + 1 - block_width(word, gap) - 1) // 2
-    draw_word(pix, x0, 2 * 7, word, gradient([(0, WHITE), (4, WHITE)]), gap, shadow=BLACK,
-              shadow_offset=(1, 1))
     # the silver screen: the name in light on the grey cloth
-    for y in range(2 * (st + 1) - 2, 2 * sb - 2):
-        for x in range(sl - 1, sr):
-            if pix.get(x, y) is None:
-                pix.set(x, y, LGREY)
-    pix.draw_onto(c)
+    silver_serif(c, sl + 1, st + 3)
     c.centre(st + 1, "t i d e w h i s p e r   p r e s e n t s", DGREY, LGREY, sl, sr)
     c.centre(sb - 1, "issue #5  \u2219  in glorious greyscale", DGREY, LGREY, sl, sr)
     # film running along the floor of the hall
@@ -598,28 +471,23 @@ def menu8():
 # ---------------------------------------------------------------- the design chooser
 def openmenu():
     c = Canvas(50, first=1)
-    left, right, top, bottom = 9, 72, 3, 22
+    left, right, top, bottom = 2, 79, 3, 22
     c.box(left, top, right, bottom, LBLUE, style="double")
     # an inner rule under the name and studs in the corners
-    c.put(left + 2, 10, "─" * (right - left - 3), BLUE)
+    c.put(left + 2, 14, "─" * (right - left - 3), BLUE)
     for x, y in ((left, top), (right, top), (left, bottom), (right, bottom)):
         c.put(x, y, "■", WHITE)
-    pix = Pixels()
-    gap = 1
-    x0 = logo_x("NOCTURNIX", gap)
-    draw_word(pix, x0, 2 * 4 - 2, "NOCTURNIX", gradient([(0, WHITE), (2, LCYAN), (5, LBLUE),
-                                                          (8, BLUE)]), gap, shadow=DGREY)
-    pix.draw_onto(c)
-    c.centre(12, "the text-mode art & literature magazine", LGREY, x1=left, x2=right)
-    c.centre(13, "\u2219  issue #5  \u2219", WHITE, x1=left, x2=right)
+    masthead(c, 4, top + 2, tall=True, depth=(BLUE,))
+    c.centre(15, "the text-mode art & literature magazine  \u2219  issue #5", LGREY, x1=left,
+             x2=right)
     # eight swatches, one per design, in the colours of its toolbar
     swatches = [(LBLUE, WHITE), (BLUE, LBLUE), (BLUE, LBLUE), (MAGENTA, LMAGENTA), (CYAN, LCYAN),
                 (LGREY, WHITE), (GREEN, LGREEN), (LGREY, WHITE)]
     x = 21
     for n, (dim, bright) in enumerate(swatches, 1):
-        c.put(x, 16, "▄▄▄", bright)
-        c.put(x, 17, "▀▀▀", dim)
-        c.put(x + 1, 18, str(n), LGREY)
+        c.put(x, 17, "▄▄▄", bright)
+        c.put(x, 18, "▀▀▀", dim)
+        c.put(x + 1, 19, str(n), LGREY)
         x += 5
     c.centre(20, "eight menu designs by eight artists ─ pick the one you like", DGREY,
              x1=left, x2=right)
@@ -674,15 +542,10 @@ def showreader():
 # ---------------------------------------------------------------- the closing screen
 def showcloser():
     c = Canvas(50, first=1)
-    pix = Pixels(25)
-    gap = 2
-    x0 = logo_x("NOCTURNIX", gap)
-    draw_word(pix, x0, 1, "NOCTURNIX", gradient([(0, WHITE), (2, LCYAN), (4, CYAN), (7, BLUE)]),
-              gap, shadow=DGREY)
-    pix.draw_onto(c)
-    c.put(x0 + 52, 7, "issue #5", LCYAN)
-    c.put(x0 + 61, 7, "\u2219 fin", DGREY)
-    c.put(x0, 7, "─" * 50, BLUE)
+    masthead(c, 5, 1)
+    c.put(5, 7, "─" * 55, BLUE)
+    c.put(62, 7, "issue #5", LCYAN)
+    c.put(71, 7, "\u2219 fin", DGREY)
     # the thank-you note
     c.box(8, 9, 73, 12, BLUE, style="dh")
     c.centre(10, "Thank you for reading NOCTURNIX issue #5!", WHITE)
