@@ -59,12 +59,7 @@ void StartUp() {
     state.dfp = OpenDataFile();
     if (!state.dfp) {
         dos::printf("\n");
-        dos::textcolor(140);
-        dos::textbackground(0);
-        dos::cprintf("ERROR: ");
-        dos::textcolor(12);
-        dos::cprintf("%s data file not found or can't read!\n", datafile1);
-        dos::textcolor(15);
+        show_error("%s data file not found or can't read!\n", datafile1);
     }
     dos::clrscr();
 }

@@ -1,5 +1,7 @@
 #include "display/textscreen.h"
 
+#include <cstdarg>
+
 #include "program/state.h"
 #include "platform/dos.h"
 
@@ -15,6 +17,18 @@ void NormalText() {
     dos::printf("%c[0;m", 27);
     dos::textcolor(7);
     dos::textbackground(0);
+}
+
+void show_error(const char* format, ...) {
+    dos::textcolor(140);
+    dos::textbackground(0);
+    dos::cprintf("ERROR: ");
+    dos::textcolor(12);
+    va_list args;
+    va_start(args, format);
+    dos::vcprintf(format, args);
+    va_end(args);
+    dos::textcolor(15);
 }
 
 void QuitMenu() {

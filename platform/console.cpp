@@ -166,12 +166,13 @@ int wherey() {
 int cprintf(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    std::string text;
-    const bool ok = vformat(text, format, args);
+    const int n = vcprintf(format, args);
     va_end(args);
-    if (!ok) return -1;
-    console_write(reinterpret_cast<const uint8_t*>(text.data()), text.size());
-    return static_cast<int>(text.size());
+    return n;
+}
+
+int vcprintf(const char* format, va_list args) {
+    return vformat_to(console_write, format, args);
 }
 
 void _setcursortype(int type) {

@@ -2,6 +2,7 @@
 // the ANSI.SYS-style interpreter, the keyboard, delays, the INT 33h mouse driver,
 // running a program and the free-memory query.
 #pragma once
+#include <cstdarg>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@ void gotoxy(int x, int y);      // 1-based, window-relative
 int wherex();
 int wherey();
 int cprintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+int vcprintf(const char* format, va_list args) __attribute__((format(printf, 1, 0)));
 void _setcursortype(int type); // 0 hidden, 2 normal
 // kbhit() with no key waiting is an input poll (see platform/idle.h): the host may
 // take input then, and is told to idle when the program spins with nothing to do.

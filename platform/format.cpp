@@ -1,23 +1,23 @@
 #include "platform/format.h"
 
 #include <cstdio>
+#include <string>
 
 namespace dos {
 
-bool vformat(std::string& out, const char* format, va_list args) {
-    out.clear();
+int vformat_to(ByteSink sink, const char* format, va_list args) {
     va_list again;
     va_copy(again, args);
     const int len = std::vsnprintf(nullptr, 0, format, args);
     if (len < 0) {
         va_end(again);
-        return false;
+        return -1;
     }
-    out.resize(static_cast<size_t>(len) + 1);
-    std::vsnprintf(out.data(), out.size(), format, again);
+    std::string text(static_cast<size_t>(len) + 1, '\0');
+    std::vsnprintf(text.data(), text.size(), format, again);
     va_end(again);
-    out.resize(static_cast<size_t>(len));
-    return true;
+    sink(reinterpret_cast<const uint8_t*>(text.data()), static_cast<size_t>(len));
+    return len;
 }
 
 } // namespace dos

@@ -1,12 +1,17 @@
-// printf-style formatting into a string of any length; embedded NUL bytes (a "%c" of
-// 0) are kept, since the console writes every byte it is given.
+// printf-style formatting for the two printing calls, cprintf (the console) and printf
+// (standard output). Embedded NUL bytes (a "%c" of 0) are kept, since the console
+// writes every byte it is given.
 #pragma once
 #include <cstdarg>
-#include <string>
+#include <cstddef>
+#include <cstdint>
 
 namespace dos {
 
-// Returns false (and leaves `out` empty) when the format cannot be applied.
-bool vformat(std::string& out, const char* format, va_list args);
+using ByteSink = void (*)(const uint8_t* data, size_t n);
+
+// Formats and hands the whole text to `sink` at once. Returns the number of bytes, or
+// -1 (writing nothing) when the format cannot be applied.
+int vformat_to(ByteSink sink, const char* format, va_list args);
 
 } // namespace dos

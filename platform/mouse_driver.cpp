@@ -5,6 +5,7 @@
 #include "platform/machine.h"
 #include "platform/mouse.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace dos {
@@ -12,10 +13,6 @@ namespace dos {
 namespace {
 
 constexpr int kScreenWidth = kCols * 8;
-
-int clamp(int v, int lo, int hi) {
-    return v < lo ? lo : v > hi ? hi : v;
-}
 
 // Register values are 16-bit; positions and limits are signed.
 int s16(uint16_t v) {
@@ -31,7 +28,7 @@ void changed(bool really) {
 }
 
 void move_to(MouseState& ms, int x, int y) {
-    int nx = clamp(x, ms.min_x, ms.max_x), ny = clamp(y, ms.min_y, ms.max_y);
+    int nx = std::clamp(x, ms.min_x, ms.max_x), ny = std::clamp(y, ms.min_y, ms.max_y);
     changed(nx != ms.x || ny != ms.y);
     ms.x = nx;
     ms.y = ny;

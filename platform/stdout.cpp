@@ -52,12 +52,9 @@ void write_stdout(uint8_t byte) {
 int printf(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    std::string text;
-    const bool ok = vformat(text, format, args);
+    const int n = vformat_to(stream_write, format, args);
     va_end(args);
-    if (!ok) return -1;
-    stream_write(reinterpret_cast<const uint8_t*>(text.data()), text.size());
-    return static_cast<int>(text.size());
+    return n;
 }
 
 } // namespace dos

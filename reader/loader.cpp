@@ -1,5 +1,6 @@
 #include <cstdio>
 
+#include "program/record.h"
 #include "program/state.h"
 #include "display/textscreen.h"
 #include "menu/menu.h"
@@ -53,26 +54,15 @@ void ReadText() {
     state.lastline = static_cast<int16_t>(row == 0 ? 1 : row);
 }
 
-bool PositionAtRecord() {
-    // An Item number outside the table has no record; treat it like a failed seek.
-    if (!state.dfp || state.article < 1 || state.article > kMaxItemNumbers) return false;
-    return std::fseek(state.dfp, static_cast<long>(TextOff[state.article - 1]) + 1, SEEK_SET) == 0;
-}
-
 } // namespace
 
 int16_t ReadInArticle() {
     ClearBuffer();
-    if (!PositionAtRecord()) {
+    if (!seek_record()) {
         HideMouse();
         DrawMainMenu();
         dos::gotoxy(1, 1);
-        dos::textbackground(0);
-        dos::textcolor(140);
-        dos::cprintf("ERROR: ");
-        dos::textcolor(12);
-        dos::cprintf("cannot find article!\n");
-        dos::textcolor(15);
+        show_error("cannot find article!\n");
         ShowMouse();
         return -1;
     }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "program/record.h"
 #include "program/state.h"
 #include "display/textscreen.h"
 #include "menu/menu.h"
@@ -13,11 +14,6 @@ namespace {
 // Sections 1 and 2 play on 80x25, every other section on 80x50.
 bool LowResSection() {
     return state.currentmenu == 1 || state.currentmenu == 2;
-}
-
-bool PositionAtRecord() {
-    if (!state.dfp || state.article < 1 || state.article > kMaxItemNumbers) return false;
-    return std::fseek(state.dfp, static_cast<long>(TextOff[state.article - 1]) + 1, SEEK_SET) == 0;
 }
 
 void PutAt(int col, int row, int colour, const char* text) {
@@ -46,15 +42,10 @@ int16_t ShowAscii() {
         HighRes();
     HideMouse();
 
-    if (!PositionAtRecord()) {
+    if (!seek_record()) {
         DrawMainMenu();
         dos::gotoxy(1, 1);
-        dos::textcolor(140);
-        dos::textbackground(0);
-        dos::cprintf("ERROR: ");
-        dos::textcolor(12);
-        dos::cprintf("cannot find ascii!\n");
-        dos::textcolor(15);
+        show_error("cannot find ascii!\n");
         ShowMouse();
         return -1;
     }

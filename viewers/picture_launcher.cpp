@@ -34,15 +34,11 @@ int RunPictureProgram(int pic) {
 void ReportStartFailure() {
     const unsigned long free_bytes = dos::free_memory();
     dos::gotoxy(1, 1);
-    dos::textcolor(140);
-    dos::textbackground(0);
-    dos::cprintf("ERROR: ");
-    dos::textcolor(12);
-    dos::cprintf("ZEB2.DAT or ZEB3.DAT does not exist, or not enough memory!\r\n");
-    dos::cprintf("Free Memory: %lu bytes free\r\n", free_bytes);
-    dos::cprintf("Free Near Memory: %lu bytes free\r\n", free_bytes);
-    dos::cprintf("press any key to continue\r\n");
-    dos::textcolor(15);
+    show_error("ZEB2.DAT or ZEB3.DAT does not exist, or not enough memory!\r\n"
+               "Free Memory: %lu bytes free\r\n"
+               "Free Near Memory: %lu bytes free\r\n"
+               "press any key to continue\r\n",
+               free_bytes, free_bytes);
     dos::getch();
 }
 
