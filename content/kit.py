@@ -487,6 +487,9 @@ def ansi_piece(canvas, room, max_rows=None):
         raise ValueError(f"{len(data)} bytes and the end marker exceed the room of {room}")
     if max_rows is not None and canvas.used_rows() > max_rows:
         raise ValueError(f"{canvas.used_rows()} rows: row {max_rows + 1} belongs to the prompt")
+    if canvas.rows > SCREEN_ROWS and canvas.used_rows() == canvas.rows:
+        # a piece that scrolls ends with its last row on the bottom row, the prompt's
+        raise ValueError("the last row is not blank: the prompt would hide it")
     return data
 
 
