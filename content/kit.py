@@ -513,7 +513,7 @@ def pic_source(canvas, title):
     for key, _ in sorted(attrs.items(), key=lambda kv: -kv[1]):
         if key not in legend:
             legend[key] = next(letters)
-    out = ["# " + title, "# Regenerate with make_pictures.py; hand edits are fine too.", "",
+    out = ["# " + title, "# Drawn by pictures/make_pictures.py: python3 content/make_content.py", "",
            "[legend]"]
     for (fg, bg), letter in sorted(legend.items(), key=lambda kv: kv[1]):
         out.append(f"{letter} = {NAMES[fg]} on {NAMES[bg]}")
