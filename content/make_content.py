@@ -119,7 +119,8 @@ def check_drift():
 def check_letterforms():
     """Eight designs, eight letterforms of the name: each design letters it in a style of
     its own (the chooser and the closing screen share the masthead), shows it as the
-    style draws it, and no row of one style's lettering recurs in another's or in a logo."""
+    style draws it, and no row of one style's lettering recurs in another's or in one of
+    the 80x25 pieces (the logos, the member and site lists)."""
     letterforms = importlib.import_module("letterforms")
     pictures = importlib.import_module("make_pictures").PICTURES
     problems, rows_of, owner_of = [], {}, {}
@@ -155,7 +156,7 @@ def check_letterforms():
         for b in styles[i + 1:]:
             if rows_of[a] & rows_of[b]:
                 problems.append(f"the letterforms {a} and {b} share a lettering row")
-    for file_name, module, _room, _rows in ANSI_PIECES[:9]:
+    for file_name, module, _room, _rows in [p for p in ANSI_PIECES if p[3] is not None]:
         canvas = importlib.import_module(module).draw()
         logo_rows = {"".join(c[0] for c in row).strip() for row in canvas.cells}
         for style in styles:
