@@ -1,6 +1,8 @@
 #include "platform/ansi.h"
 
+#include <bit>
 #include <cstring>
+#include <vector>
 
 namespace dos {
 
@@ -33,60 +35,167 @@ int clamp(int v, int lo, int hi) {
     return v < lo ? lo : v > hi ? hi : v;
 }
 
-// Working copy of the canvas while one buffer is interpreted; written back at the end.
+// ANSI colours count red, green, yellow; VGA's bits are blue, green, red.
+constexpr uint8_t vga_colour(int ansi_colour) {
+    return static_cast<uint8_t>((ansi_colour & 1) << 2 | (ansi_colour & 2) |
+                                (ansi_colour & 4) >> 2);
+}
+
+// What each SGR parameter does to the attribute: a = (a & keep) | set. Parameters
+// without a meaning keep everything.
+struct SgrTable {
+    uint8_t keep[256];
+    uint8_t set[256];
+    constexpr SgrTable() : keep{}, set{} {
+        for (int p = 0; p < 256; ++p) {
+            keep[p] = 0xFF;
+            set[p] = 0;
+        }
+        keep[0] = 0x00, set[0] = 0x07; // reset: light grey on black
+        set[1] = 0x08;                 // bright
+        set[5] = 0x80;                 // blink
+        keep[7] = 0x88, set[7] = 0x70; // reverse: black on light grey, bright and blink kept
+        keep[8] = 0x80;                // concealed: black on black
+        for (int c = 0; c < 8; ++c) {
+            keep[30 + c] = 0xF8, set[30 + c] = vga_colour(c);
+            keep[40 + c] = 0x8F, set[40 + c] = static_cast<uint8_t>(vga_colour(c) << 4);
+        }
+    }
+};
+constexpr SgrTable kSgr;
+
+// A cell (character byte, then attribute byte) as one 16-bit store.
+constexpr uint16_t cell_bits(uint8_t ch, uint8_t attr) {
+    return std::endian::native == std::endian::little ? static_cast<uint16_t>(attr << 8 | ch)
+                                                      : static_cast<uint16_t>(ch << 8 | attr);
+}
+
+// Blank cells in one attribute.
+void fill(uint8_t* p, int count, uint8_t attr) {
+    const uint16_t cell = cell_bits(' ', attr);
+    for (int i = 0; i < count; ++i)
+        std::memcpy(p + 2 * i, &cell, 2);
+}
+
+// The parameter grammar of ESC [ ... : digits make a value (kept in one byte, mod
+// 256), ';' starts the next one, '=' and '?' mean nothing, values past the sixteenth
+// are dropped. Consumes those bytes and stops at the first other one, which ends the
+// parameters (see Run::param_end). The state carries over, so a sequence may be cut
+// anywhere between two writes.
+// Inlined, so that the caller's state can stay in registers.
+[[gnu::always_inline]] inline const uint8_t* param_run(AnsiState& st, const uint8_t* p,
+                                                       const uint8_t* end) {
+    int n = st.nparams;
+    int v = n < kMaxParams ? st.params[n] : 0;
+    for (; p != end; ++p) {
+        uint8_t b = *p;
+        if (b >= '0' && b <= '9') {
+            v = (v * 10 + (b - '0')) & 0xFF;
+        } else if (b == ';') {
+            if (n < kMaxParams) {
+                st.params[n] = v;
+                ++n;
+            }
+            v = 0; // stored below or at the next ';'
+        } else if (b != '=' && b != '?') {
+            break;
+        }
+    }
+    if (n < kMaxParams) st.params[n] = v;
+    st.nparams = n;
+    return p;
+}
+
+// One buffer's interpretation. The cursor, the parser state and the counters are
+// copies in this object, written back at the end: stores into the cells may alias
+// anything reached through a pointer, and the compiler would otherwise reload the
+// state after every cell written. Nothing here may hand its address out.
 struct Run {
     uint8_t* cells;
     int rows;
     int x, y;
-    AnsiState& st;
+    AnsiState st;
     uint64_t written = 0, scrolls = 0, bells = 0;
     int lowest = 0;
+    // Scrolling turns the rows like a ring instead of moving them: row 0 is stored at
+    // row `top` until the end of the write puts them back in order (see finish).
+    int top = 0;
+
+    uint8_t* row(int r) const {
+        const int stored = r + top < rows ? r + top : r + top - rows;
+        return cells + stored * kRowBytes;
+    }
 
     void note_row() {
         if (y > lowest) lowest = y;
     }
 
-    void fill(int from_cell, int count) {
-        uint8_t* p = cells + from_cell * 2;
-        for (int i = 0; i < count; ++i) {
-            p[2 * i] = ' ';
-            p[2 * i + 1] = st.attr;
-        }
+    void erase(uint8_t* from, int count) {
+        fill(from, count, st.attr);
         written += static_cast<uint64_t>(count);
-    }
-
-    void scroll_up() {
-        std::memmove(cells, cells + kRowBytes, static_cast<size_t>((rows - 1) * kRowBytes));
-        fill((rows - 1) * kCols, kCols);
-        ++scrolls;
     }
 
     void line_feed() {
         if (y < rows - 1) {
             ++y;
             note_row();
-        } else {
-            scroll_up();
+            return;
         }
+        top = top + 1 < rows ? top + 1 : 0;
+        erase(row(rows - 1), kCols);
+        ++scrolls;
     }
 
-    void glyph(uint8_t b) {
-        uint8_t* p = cells + (y * kCols + x) * 2;
-        p[0] = b;
-        p[1] = st.attr;
-        ++written;
-        if (x < kCols - 1) {
-            ++x;
-        } else if (st.wrap) {
-            x = 0;
-            line_feed();
+    // The rows back in order.
+    void finish() {
+        if (top == 0) return;
+        // Rows [0, top) of storage hold the bottom of the canvas: set them aside, move
+        // the rest up, put them after it.
+        const size_t low = static_cast<size_t>(top) * kRowBytes;
+        const size_t high = static_cast<size_t>(rows - top) * kRowBytes;
+        uint8_t small[kMaxRows * kRowBytes]; // a whole screen
+        std::vector<uint8_t> large;
+        uint8_t* aside = small;
+        if (low > sizeof small) {
+            large.resize(low);
+            aside = large.data();
         }
+        std::memcpy(aside, cells, low);
+        std::memmove(cells, cells + low, high);
+        std::memcpy(cells + high, aside, low);
+        top = 0;
     }
 
-    // A byte outside any sequence.
-    void plain(uint8_t b) {
+    // A run of glyphs, a row at a time: the common case. Writing column 80 wraps at
+    // once (scrolling on the last row); with wrap off the cursor stays in column 80
+    // and the next glyph overwrites it.
+    [[gnu::always_inline]] const uint8_t* glyph_run(const uint8_t* p, const uint8_t* end) {
+        const uint8_t attr = st.attr;
+        while (p != end && kClass.of[*p] == Glyph) {
+            const uint8_t* stop = p + (end - p < kCols - x ? end - p : kCols - x);
+            const uint8_t* q = p;
+            uint8_t* out = row(y) + x * 2;
+            for (; q != stop && (*q >= 0x20 || kClass.of[*q] == Glyph); ++q, out += 2) {
+                const uint16_t cell = cell_bits(*q, attr);
+                std::memcpy(out, &cell, 2);
+            }
+            written += static_cast<uint64_t>(q - p);
+            x += static_cast<int>(q - p);
+            p = q;
+            if (x < kCols) break;
+            if (st.wrap) {
+                x = 0;
+                line_feed();
+            } else {
+                x = kCols - 1;
+            }
+        }
+        return p;
+    }
+
+    // A control byte outside any sequence.
+    void control(uint8_t b) {
         switch (kClass.of[b]) {
-        case Glyph: glyph(b); break;
         case Cr: x = 0; break;
         case Lf: line_feed(); break;
         case Bs:
@@ -94,7 +203,16 @@ struct Run {
             break;
         case Bel: ++bells; break;
         case Esc: st.phase = AnsiState::Phase::Escape; break;
+        case Glyph: break; // glyph_run's
         }
+    }
+
+    // A byte outside any sequence, taken one at a time.
+    void plain(uint8_t b) {
+        if (kClass.of[b] == Glyph)
+            glyph_run(&b, &b + 1);
+        else
+            control(b);
     }
 
     int count() const { return st.nparams < kMaxParams ? st.nparams + 1 : kMaxParams; }
@@ -105,25 +223,12 @@ struct Run {
     }
 
     void sgr() {
-        for (int i = 0; i < count(); ++i) {
-            int p = st.params[i];
-            uint8_t a = st.attr;
-            if (p == 0)
-                a = 0x07;
-            else if (p == 1)
-                a = static_cast<uint8_t>(a | 0x08);
-            else if (p == 5)
-                a = static_cast<uint8_t>(a | 0x80);
-            else if (p == 7)
-                a = static_cast<uint8_t>((a & 0x88) | 0x70);
-            else if (p == 8)
-                a = static_cast<uint8_t>(a & 0x80);
-            else if (p >= 30 && p <= 37)
-                a = static_cast<uint8_t>((a & 0xF8) | ansi_to_vga(p - 30));
-            else if (p >= 40 && p <= 47)
-                a = static_cast<uint8_t>((a & 0x8F) | (ansi_to_vga(p - 40) << 4));
-            st.attr = a;
+        uint8_t a = st.attr;
+        for (int i = 0, n = count(); i < n; ++i) {
+            const int p = st.params[i];
+            a = static_cast<uint8_t>((a & kSgr.keep[p]) | kSgr.set[p]);
         }
+        st.attr = a;
     }
 
     void set_wrap(bool on) {
@@ -132,8 +237,12 @@ struct Run {
     }
 
     // The final byte of ESC [ ... : act on it and go back to plain bytes.
-    void final_byte(uint8_t b) {
+    [[gnu::always_inline]] void final_byte(uint8_t b) {
         st.phase = AnsiState::Phase::Normal;
+        if (b == 'm') { // the most common by far
+            sgr();
+            return;
+        }
         switch (b) {
         case 'A': y = clamp(y - amount(0), 0, rows - 1); break;  // cursor up
         case 'B': y = clamp(y + amount(0), 0, rows - 1); break;  // cursor down
@@ -147,12 +256,12 @@ struct Run {
             x = col > kCols ? kCols - 1 : col - 1;
             break;
         }
-        case 'J': // erase display, whatever the parameter
-            fill(0, rows * kCols);
+        case 'J':    // erase display, whatever the parameter
+            top = 0; // every row the same now
+            erase(cells, rows * kCols);
             x = y = 0;
             break;
-        case 'K': fill(y * kCols + x, kCols - x); break; // erase to end of line
-        case 'm': sgr(); break;
+        case 'K': erase(row(y) + x * 2, kCols - x); break; // erase to end of line
         case 's':
             st.saved_x = x;
             st.saved_y = y;
@@ -173,137 +282,93 @@ struct Run {
     void start_params() {
         st.phase = AnsiState::Phase::Params;
         st.nparams = 0;
-        st.param_started = false;
         st.params[0] = 0; // each later parameter is zeroed when its ';' arrives
     }
 
-    void param_byte(uint8_t b) {
-        if (b >= '0' && b <= '9') {
-            if (st.nparams < kMaxParams)
-                st.params[st.nparams] = (st.params[st.nparams] * 10 + (b - '0')) & 0xFF;
-            st.param_started = true;
-        } else if (b == ';') {
-            if (st.nparams < kMaxParams) ++st.nparams;
-            if (st.nparams < kMaxParams) st.params[st.nparams] = 0;
-            st.param_started = false;
-        } else if (b == '=' || b == '?') {
-            // private-mode markers carry no meaning here
-        } else if (b == '"' || b == '\'') {
+    // The byte that ends a sequence's parameters: a quote opens a string of a key
+    // reassignment, ESC abandons the sequence for a new one, anything else is the
+    // final byte.
+    void param_end(uint8_t b) {
+        if (b == '"' || b == '\'') {
             st.quote = b;
             st.phase = AnsiState::Phase::Quote;
         } else if (b == kEsc) {
-            // a new sequence abandons the unfinished one
             st.phase = AnsiState::Phase::Escape;
         } else {
             final_byte(b);
         }
     }
 
-    void step(uint8_t b) {
-        switch (st.phase) {
-        case AnsiState::Phase::Normal: plain(b); break;
-        case AnsiState::Phase::Escape:
-            if (b == '[') {
-                start_params();
-            } else {
-                st.phase = AnsiState::Phase::Normal;
-                plain(b);
+    void write(const uint8_t* p, const uint8_t* end) {
+        while (p != end) {
+            switch (st.phase) {
+            case AnsiState::Phase::Normal:
+                // Glyph runs, controls and whole sequences, without a round through the
+                // phases for each byte.
+                while (p != end) {
+                    const ByteClass c = kClass.of[*p];
+                    if (c == Glyph) {
+                        p = glyph_run(p, end);
+                        continue;
+                    }
+                    ++p;
+                    if (c != Esc) {
+                        control(p[-1]);
+                        continue;
+                    }
+                    // ESC: a following '[' opens a sequence; anything else drops the
+                    // ESC and is then an ordinary byte.
+                    if (p == end) {
+                        st.phase = AnsiState::Phase::Escape;
+                        return;
+                    }
+                    if (*p != '[') continue;
+                    start_params();
+                    p = param_run(st, p + 1, end);
+                    if (p == end) return; // the rest comes with the next write
+                    param_end(*p++);
+                    if (st.phase != AnsiState::Phase::Normal) break;
+                }
+                break;
+            case AnsiState::Phase::Params:
+                p = param_run(st, p, end);
+                if (p != end) param_end(*p++);
+                break;
+            case AnsiState::Phase::Escape:
+                if (*p == '[') {
+                    ++p;
+                    start_params();
+                } else {
+                    st.phase = AnsiState::Phase::Normal; // the byte is handled as a plain one
+                }
+                break;
+            case AnsiState::Phase::Quote:
+                if (*p++ == st.quote) st.phase = AnsiState::Phase::Params;
+                break;
             }
-            break;
-        case AnsiState::Phase::Params: param_byte(b); break;
-        case AnsiState::Phase::Quote:
-            if (b == st.quote) st.phase = AnsiState::Phase::Params;
-            break;
         }
     }
 };
 
-// The common case: a run of glyphs outside any sequence, written a row at a time with
-// the state in plain locals (stores into the cells may alias anything reached through
-// a pointer, so the compiler would otherwise reload it after every byte).
-const uint8_t* glyph_run(Run& r, const uint8_t* p, const uint8_t* end) {
-    const uint8_t attr = r.st.attr;
-    int x = r.x;
-    uint64_t written = 0;
-    while (p != end && kClass.of[*p] == Glyph) {
-        uint8_t* row = r.cells + r.y * kRowBytes;
-        int start = x;
-        while (x < kCols && p != end && kClass.of[*p] == Glyph) {
-            row[2 * x] = *p++;
-            row[2 * x + 1] = attr;
-            ++x;
-        }
-        written += static_cast<uint64_t>(x - start);
-        if (x < kCols) break;
-        if (!r.st.wrap) {
-            // Wrap off: the cursor stays in column 80 and the next glyph overwrites it.
-            x = kCols - 1;
-            continue;
-        }
-        x = 0;
-        r.line_feed();
-    }
-    r.x = x;
-    r.written += written;
-    return p;
-}
-
-// Digits, ';', '=' and '?' of a sequence's parameters, in a tight loop; stops at the
-// first other byte, which the caller hands to the state machine.
-const uint8_t* param_run(AnsiState& st, const uint8_t* p, const uint8_t* end) {
-    int n = st.nparams;
-    int v = n < kMaxParams ? st.params[n] : 0;
-    for (; p != end; ++p) {
-        uint8_t b = *p;
-        if (b >= '0' && b <= '9') {
-            v = (v * 10 + (b - '0')) & 0xFF;
-            st.param_started = true;
-        } else if (b == ';') {
-            if (n < kMaxParams) {
-                st.params[n] = v;
-                ++n;
-            }
-            v = 0; // stored below or at the next ';'
-            st.param_started = false;
-        } else if (b != '=' && b != '?') {
-            break;
-        }
-    }
-    if (n < kMaxParams) st.params[n] = v;
-    st.nparams = n;
-    return p;
-}
-
 } // namespace
 
 uint8_t ansi_to_vga(int ansi_colour) {
-    static constexpr uint8_t kVga[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-    return kVga[ansi_colour & 7];
+    return vga_colour(ansi_colour);
 }
 
 void ansi_write(AnsiCanvas& canvas, const uint8_t* data, size_t n) {
     if (canvas.rows < 1) return;
-    // A state copied in from elsewhere must not index outside the parameter array.
-    if (canvas.st->nparams < 0 || canvas.st->nparams > kMaxParams) canvas.st->nparams = kMaxParams;
     Run r{canvas.cells, canvas.rows, clamp(*canvas.cursor_x, 0, kCols - 1),
           clamp(*canvas.cursor_y, 0, canvas.rows - 1), *canvas.st};
+    // A state copied in from elsewhere must not index outside the parameter array.
+    if (r.st.nparams < 0 || r.st.nparams > kMaxParams) r.st.nparams = kMaxParams;
     r.lowest = canvas.lowest_row;
     r.note_row();
-    const uint8_t* p = data;
-    const uint8_t* end = data + n;
-    while (p != end) {
-        if (r.st.phase == AnsiState::Phase::Normal && kClass.of[*p] == Glyph) {
-            p = glyph_run(r, p, end);
-            continue;
-        }
-        if (r.st.phase == AnsiState::Phase::Params) {
-            p = param_run(r.st, p, end);
-            if (p == end) break;
-        }
-        r.step(*p++);
-    }
+    r.write(data, data + n);
+    r.finish();
     *canvas.cursor_x = r.x;
     *canvas.cursor_y = r.y;
+    *canvas.st = r.st;
     canvas.cells_written += r.written;
     canvas.scrolls += r.scrolls;
     canvas.bells += r.bells;

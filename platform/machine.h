@@ -18,9 +18,9 @@ struct AnsiState {
     bool wrap = true;    // ESC[=7h / ESC[=7l
     int params[16] = {}; // parameter values, each kept in one byte (mod 256)
     int nparams = 0;
-    bool param_started = false;
     uint8_t quote = 0; // closing quote while inside a quoted string of ESC[...p
     int saved_x = 0, saved_y = 0;
+    bool operator==(const AnsiState&) const = default;
 };
 
 // State of the INT 33h mouse driver model. Positions are the driver's virtual pixels,

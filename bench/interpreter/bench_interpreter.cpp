@@ -1,7 +1,21 @@
-// Throughput of the ANSI interpreter on synthetic art streams of the kinds the issue's
-// screens are made of.
+// Throughput of the ANSI interpreter: on synthetic art streams of the kinds the issue's
+// screens are made of, and with `--corpus DIR` on every .ans file of a folder, each
+// played on a fresh 80x25 console, beside libvterm and libtsm fed the same bytes and a
+// plain code-page table look-up as the floor. Rates are MB (10^6 bytes) per second.
 #include <benchmark/benchmark.h>
 
+extern "C" {
+#include <libtsm.h>
+#include <vterm.h>
+}
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -9,6 +23,7 @@
 #include "platform/ansi.h"
 #include "platform/dos.h"
 #include "platform/machine.h"
+#include "tools/ansiview/ansiview_args.h"
 
 namespace {
 
@@ -57,6 +72,13 @@ std::string CursorMoves() {
     return s;
 }
 
+void SetRate(benchmark::State& state, size_t bytes_per_iteration) {
+    // "bytes" as a rate in thousands: the console shows M/s, 10^6 bytes a second.
+    state.counters["bytes"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * static_cast<double>(bytes_per_iteration),
+        benchmark::Counter::kIsRate, benchmark::Counter::OneK::kIs1000);
+}
+
 void RunOnCanvas(benchmark::State& state, const std::string& stream) {
     static uint8_t cells[dos::kCols * 25 * 2];
     int x = 0, y = 0;
@@ -67,7 +89,7 @@ void RunOnCanvas(benchmark::State& state, const std::string& stream) {
         dos::ansi_write(canvas, data, stream.size());
         benchmark::DoNotOptimize(cells);
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * stream.size()));
+    SetRate(state, stream.size());
 }
 
 void BM_DenseColour(benchmark::State& state) {
@@ -93,13 +115,197 @@ void BM_StdoutByteByByte(benchmark::State& state) {
             dos::write_stdout(static_cast<uint8_t>(ch));
         benchmark::DoNotOptimize(dos::machine().vram);
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * stream.size()));
+    SetRate(state, stream.size());
 }
+
+// --- The corpus: every .ans file of a folder, each on a fresh 80x25 console ---
+
+std::vector<std::string> corpus;
+size_t corpus_bytes = 0;
+
+bool LoadCorpus(const std::string& dir) {
+    std::vector<std::filesystem::path> paths;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+        std::string ext = entry.path().extension().string();
+        std::transform(ext.begin(), ext.end(), ext.begin(), ::tolower);
+        if (entry.is_regular_file() && ext == ".ans") paths.push_back(entry.path());
+    }
+    if (ec || paths.empty()) return false;
+    std::sort(paths.begin(), paths.end());
+    for (const auto& path : paths) {
+        std::ifstream in(path, std::ios::binary);
+        std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        data.resize(ansiview::ArtLength(data)); // the SAUCE record is not art
+        corpus_bytes += data.size();
+        corpus.push_back(std::move(data));
+    }
+    return true;
+}
+
+const uint8_t* Bytes(const std::string& s) {
+    return reinterpret_cast<const uint8_t*>(s.data());
+}
+
+void BM_Corpus_nocturnix(benchmark::State& state) {
+    static uint8_t blank[dos::kCols * 25 * 2];
+    for (size_t i = 0; i < sizeof blank; i += 2) {
+        blank[i] = ' ';
+        blank[i + 1] = 0x07;
+    }
+    static uint8_t cells[sizeof blank];
+    for (auto _ : state) {
+        for (const std::string& file : corpus) {
+            std::memcpy(cells, blank, sizeof cells);
+            int x = 0, y = 0;
+            dos::AnsiState st;
+            dos::AnsiCanvas canvas{cells, 25, &x, &y, &st};
+            dos::ansi_write(canvas, Bytes(file), file.size());
+            benchmark::DoNotOptimize(cells);
+        }
+    }
+    SetRate(state, corpus_bytes);
+}
+
+// The art viewer's path: the whole emulated machine, standard output byte by byte
+// with the key test after every byte.
+void BM_Corpus_reader_path(benchmark::State& state) {
+    for (auto _ : state) {
+        for (const std::string& file : corpus) {
+            dos::reset_machine();
+            dos::textmode(3);
+            for (char ch : file) {
+                dos::write_stdout(static_cast<uint8_t>(ch));
+                if (dos::kbhit()) break;
+            }
+            benchmark::DoNotOptimize(dos::machine().vram);
+        }
+    }
+    SetRate(state, corpus_bytes);
+}
+
+// The floor: each byte turned into a cell through a 256-entry table, nothing parsed.
+void BM_Corpus_table_lookup(benchmark::State& state) {
+    static uint16_t table[256];
+    for (int i = 0; i < 256; ++i)
+        table[i] = static_cast<uint16_t>(0x0700 | i);
+    static uint16_t cells[dos::kCols * 25];
+    for (auto _ : state) {
+        for (const std::string& file : corpus) {
+            std::fill(std::begin(cells), std::end(cells), static_cast<uint16_t>(0x0720));
+            size_t at = 0;
+            for (unsigned char b : file) {
+                cells[at] = table[b];
+                at = at + 1 == std::size(cells) ? 0 : at + 1;
+            }
+            benchmark::DoNotOptimize(cells);
+        }
+    }
+    SetRate(state, corpus_bytes);
+}
+
+void BM_Corpus_libvterm(benchmark::State& state) {
+    for (auto _ : state) {
+        for (const std::string& file : corpus) {
+            VTerm* vt = vterm_new(25, 80);
+            vterm_set_utf8(vt, 0); // code page bytes, not UTF-8
+            VTermScreen* screen = vterm_obtain_screen(vt);
+            vterm_screen_reset(screen, 1);
+            vterm_input_write(vt, file.data(), file.size());
+            benchmark::DoNotOptimize(screen);
+            vterm_free(vt);
+        }
+    }
+    SetRate(state, corpus_bytes);
+}
+
+void TsmWrite(tsm_vte*, const char*, size_t, void*) {}
+
+void BM_Corpus_libtsm(benchmark::State& state) {
+    for (auto _ : state) {
+        for (const std::string& file : corpus) {
+            tsm_screen* screen = nullptr;
+            tsm_vte* vte = nullptr;
+            if (tsm_screen_new(&screen, nullptr, nullptr) != 0 ||
+                tsm_screen_resize(screen, 80, 25) != 0 ||
+                tsm_vte_new(&vte, screen, TsmWrite, nullptr, nullptr, nullptr) != 0) {
+                state.SkipWithError("libtsm could not make a screen");
+                return;
+            }
+            tsm_vte_input(vte, file.data(), file.size());
+            benchmark::DoNotOptimize(screen);
+            tsm_vte_unref(vte);
+            tsm_screen_unref(screen);
+        }
+    }
+    SetRate(state, corpus_bytes);
+}
+
+// Prints, after the table, each corpus case's rate as a multiple of libvterm's in
+// this same run (the best repetition of each).
+class RatioReporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            auto it = run.counters.find("bytes");
+            if (it == run.counters.end() || run.run_type != Run::RT_Iteration) continue;
+            // With repetitions, the best: the run least disturbed by the rest of the machine.
+            double& rate = rates_[run.benchmark_name()];
+            rate = std::max(rate, it->second.value / 1e6); // the counter is already a rate
+        }
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        auto anchor = rates_.find("BM_Corpus_libvterm");
+        if (anchor == rates_.end() || anchor->second <= 0) return;
+        std::printf("\ncorpus: %zu files, %zu bytes; MB = 10^6 bytes\n", corpus.size(),
+                    corpus_bytes);
+        for (const auto& [name, rate] : rates_)
+            if (name.rfind("BM_Corpus_", 0) == 0)
+                std::printf("%-28s %9.1f MB/s  %6.2fx libvterm\n", name.c_str(), rate,
+                            rate / anchor->second);
+    }
+
+  private:
+    std::map<std::string, double> rates_;
+};
 
 } // namespace
 
-BENCHMARK(BM_DenseColour);
-BENCHMARK(BM_Blocks);
-BENCHMARK(BM_CursorMoves);
-BENCHMARK(BM_StdoutByteByByte);
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // Our own option first; Google Benchmark rejects what it does not know.
+    std::vector<char*> rest;
+    std::string corpus_dir;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--corpus") == 0 && i + 1 < argc) {
+            corpus_dir = argv[++i];
+        } else if (std::strncmp(argv[i], "--corpus=", 9) == 0) {
+            corpus_dir = argv[i] + 9;
+        } else {
+            rest.push_back(argv[i]);
+        }
+    }
+    if (!corpus_dir.empty() && !LoadCorpus(corpus_dir)) {
+        std::fprintf(stderr, "bench-interpreter: no .ans files in %s\n", corpus_dir.c_str());
+        return 1;
+    }
+    benchmark::RegisterBenchmark("BM_DenseColour", BM_DenseColour);
+    benchmark::RegisterBenchmark("BM_Blocks", BM_Blocks);
+    benchmark::RegisterBenchmark("BM_CursorMoves", BM_CursorMoves);
+    benchmark::RegisterBenchmark("BM_StdoutByteByByte", BM_StdoutByteByByte);
+    if (!corpus.empty()) {
+        benchmark::RegisterBenchmark("BM_Corpus_nocturnix", BM_Corpus_nocturnix);
+        benchmark::RegisterBenchmark("BM_Corpus_reader_path", BM_Corpus_reader_path);
+        benchmark::RegisterBenchmark("BM_Corpus_table_lookup", BM_Corpus_table_lookup);
+        benchmark::RegisterBenchmark("BM_Corpus_libvterm", BM_Corpus_libvterm);
+        benchmark::RegisterBenchmark("BM_Corpus_libtsm", BM_Corpus_libtsm);
+    }
+    int rest_argc = static_cast<int>(rest.size());
+    benchmark::Initialize(&rest_argc, rest.data());
+    if (benchmark::ReportUnrecognizedArguments(rest_argc, rest.data())) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

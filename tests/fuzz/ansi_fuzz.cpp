@@ -42,6 +42,24 @@ void CanvasRun(const uint8_t* data, size_t size) {
         FUZZ_REQUIRE(memory[i] == kGuardByte);
         FUZZ_REQUIRE(memory[kGuard + cells + i] == kGuardByte);
     }
+
+    // One byte at a time only the state machine runs: the fast paths of whole buffers
+    // must come to the same cells, cursor, state and counters.
+    std::vector<uint8_t> bytewise_cells(cells);
+    for (size_t i = 0; i < cells; i += 2) {
+        bytewise_cells[i] = ' ';
+        bytewise_cells[i + 1] = 0x07;
+    }
+    int bx = 0, by = 0;
+    dos::AnsiState bst;
+    dos::AnsiCanvas bytewise{bytewise_cells.data(), rows, &bx, &by, &bst};
+    for (size_t i = 0; i < size; ++i)
+        dos::ansi_write(bytewise, data + i, 1);
+    FUZZ_REQUIRE(std::memcmp(bytewise_cells.data(), canvas_cells, cells) == 0);
+    FUZZ_REQUIRE(bx == x && by == y && bst == st);
+    FUZZ_REQUIRE(bytewise.cells_written == canvas.cells_written);
+    FUZZ_REQUIRE(bytewise.scrolls == canvas.scrolls && bytewise.bells == canvas.bells);
+    FUZZ_REQUIRE(bytewise.lowest_row == canvas.lowest_row);
 }
 
 void StdoutRun(const uint8_t* data, size_t size, int mode) {

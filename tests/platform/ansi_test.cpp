@@ -324,13 +324,17 @@ TEST(AnsiTest, NoByteInAnyStateWritesOutsideTheCanvas) {
     }
 }
 
-TEST(AnsiTest, RandomStreamsStayInsideTheCanvas) {
+// Random streams stay inside the canvas, and give the same cells, cursor, state and
+// counters whole as fed one byte at a time (whole buffers take the fast paths for glyph
+// runs and complete sequences, single bytes the state machine alone).
+TEST(AnsiTest, RandomStreamsStayInsideTheCanvasWholeOrBytewise) {
     std::mt19937 rng(20261212);
-    const std::string pieces[] = {"\x1b[", ";",  "9",  "99",  "255", "H",    "A", "B",
-                                  "C",     "D",  "J",  "K",   "m",   "s",    "u", "\n",
-                                  "\r",    "\b", "\"", "=7l", "?7h", "\xdb", "x"};
+    const std::string pieces[] = {"\x1b[", ";",  "9",  "99",  "255", "H",    "A",    "B",
+                                  "C",     "D",  "J",  "K",   "m",   "s",    "u",    "\n",
+                                  "\r",    "\b", "\"", "=7l", "?7h", "\xdb", "x",    "\x1b",
+                                  "\x07",  "1;", "3",  "4",   "0",   "5m",   "\x01", "7"};
     for (int rows : {1, 2, 25, 50}) {
-        TestCanvas t(rows);
+        TestCanvas t(rows), bytewise(rows);
         for (int round = 0; round < 2000; ++round) {
             std::string s;
             for (int i = 0; i < 20; ++i) {
@@ -340,9 +344,18 @@ TEST(AnsiTest, RandomStreamsStayInsideTheCanvas) {
                     s += pieces[rng() % std::size(pieces)];
             }
             t.Write(s);
+            for (char ch : s)
+                bytewise.Write(std::string(1, ch));
             ASSERT_TRUE(t.GuardsIntact()) << rows;
             ASSERT_TRUE(t.x >= 0 && t.x < 80 && t.y >= 0 && t.y < rows) << rows;
+            ASSERT_EQ(t.memory, bytewise.memory) << rows << " rows, round " << round;
+            ASSERT_EQ(t.Cursor(), bytewise.Cursor()) << rows << " rows, round " << round;
+            ASSERT_TRUE(t.st == bytewise.st) << rows << " rows, round " << round;
         }
+        EXPECT_EQ(t.canvas.cells_written, bytewise.canvas.cells_written);
+        EXPECT_EQ(t.canvas.scrolls, bytewise.canvas.scrolls);
+        EXPECT_EQ(t.canvas.bells, bytewise.canvas.bells);
+        EXPECT_EQ(t.canvas.lowest_row, bytewise.canvas.lowest_row);
     }
 }
 
