@@ -25,6 +25,13 @@ int64_t HeadlessHost::quiet_ms() const {
     return now_ms_ - std::max({last_delivery_ms_, due_ms_, last_taken_ms_});
 }
 
+// Every move of the virtual clock goes through here, so a listener sees them all.
+void HeadlessHost::advance_to(int64_t ms) {
+    if (ms <= now_ms_) return;
+    if (clock_listener_) clock_listener_(now_ms_, ms);
+    now_ms_ = ms;
+}
+
 void HeadlessHost::apply_mouse(int x, int y, int buttons) {
     dos::mouse_input(x, y, buttons);
     last_delivery_ms_ = now_ms_;
@@ -94,10 +101,10 @@ void HeadlessHost::idle() {
     for (;;) {
         if (deliver_due() > 0) return;
         if (!steps_left()) {
-            now_ms_ = std::max(now_ms_, due_ms_);
+            advance_to(due_ms_);
             throw RunEnded{};
         }
-        now_ms_ = std::max(now_ms_, due_ms_);
+        advance_to(due_ms_);
     }
 }
 
@@ -107,9 +114,9 @@ void HeadlessHost::sleep_ms(int ms) {
     for (;;) {
         deliver_due();
         if (paused_ || !steps_left() || due_ms_ > end) break;
-        now_ms_ = due_ms_;
+        advance_to(due_ms_);
     }
-    now_ms_ = end;
+    advance_to(end);
     deliver_due();
     if (quiet_ms() >= stall_ms_) {
         stalled_ = true;

@@ -2,6 +2,7 @@
 // programs the reader would run. No real time passes in a run.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,15 +39,25 @@ class HeadlessHost : public dos::Host {
     int run_child(const std::string& file, const std::vector<std::string>& argv) override;
 
     const std::vector<ChildRun>& runs() const { return runs_; }
+    size_t steps_delivered() const { return next_; }
+    size_t steps_total() const { return steps_.size(); }
     int bells() const { return bells_; }
     // The run was stopped because the program only delayed, long after the script.
     bool stalled() const { return stalled_; }
+    // Called each time the virtual clock is about to move on, with the time it leaves
+    // and the time it reaches: what is on screen now stood there in between. A recorder
+    // takes its frames here.
+    void on_clock(std::function<void(int64_t from_ms, int64_t to_ms)> listener) {
+        clock_listener_ = std::move(listener);
+    }
+
     // Every step has been delivered and the last wait has run out.
     bool script_done() const { return !steps_left() && now_ms_ >= due_ms_; }
 
   private:
     bool steps_left() const { return next_ < steps_.size() || release_pending_; }
     int deliver_due();
+    void advance_to(int64_t ms);
     void apply_mouse(int x, int y, int buttons);
 
     std::vector<Step> steps_;
@@ -69,6 +80,7 @@ class HeadlessHost : public dos::Host {
     int child_status_ = 0; // what the next child run returns
     int bells_ = 0;
     std::vector<ChildRun> runs_;
+    std::function<void(int64_t, int64_t)> clock_listener_;
 };
 
 } // namespace headless

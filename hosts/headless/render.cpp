@@ -16,13 +16,26 @@ namespace {
 
 constexpr int kCols = 80;
 
-// The 16 colours of the VGA text palette.
-constexpr uint8_t kPalette[16][3] = {
+} // namespace
+
+const uint8_t kVgaPalette[16][3] = {
     {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
     {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
     {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
     {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
 };
+
+void draw_cell(uint8_t ch, uint8_t attr, const VgaFont& font, uint8_t* out, size_t stride) {
+    auto fg = static_cast<uint8_t>(attr & 0x0F);
+    auto bg = static_cast<uint8_t>((attr >> 4) & 0x07);
+    const uint8_t* glyph = font.glyph(ch);
+    for (int y = 0; y < font.height; ++y, out += stride) {
+        for (int x = 0; x < 8; ++x)
+            out[x] = (glyph[y] & (0x80 >> x)) ? fg : bg;
+    }
+}
+
+namespace {
 
 // Writes 4-bit palette pixels (one index a byte in `pixels`). Fast zlib settings:
 // text-mode screens are long runs of few colours, which compress well either way.
@@ -47,7 +60,7 @@ bool write_indexed_png(const std::string& path, const std::vector<uint8_t>& pixe
                  PNG_FILTER_TYPE_DEFAULT);
     png_color palette[16];
     for (int i = 0; i < 16; ++i)
-        palette[i] = {kPalette[i][0], kPalette[i][1], kPalette[i][2]};
+        palette[i] = {kVgaPalette[i][0], kVgaPalette[i][1], kVgaPalette[i][2]};
     png_set_PLTE(png, info, palette, 16);
     png_set_filter(png, 0, PNG_FILTER_NONE);
     png_set_compression_level(png, 1);
@@ -106,21 +119,14 @@ bool write_png(const std::string& path, const uint8_t* cells, int rows, int font
 
     const int width = kCols * 8;
     const int height = rows * font_height;
-    // One palette index per pixel. Blinking cells are drawn in their "on" phase: bit 7
-    // of the attribute selects blink, not a bright background.
+    // One palette index per pixel.
     std::vector<uint8_t> pixels(static_cast<size_t>(width * height));
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < kCols; ++c) {
-            uint8_t ch = cells[(r * kCols + c) * 2];
-            uint8_t attr = cells[(r * kCols + c) * 2 + 1];
-            auto fg = static_cast<uint8_t>(attr & 0x0F);
-            auto bg = static_cast<uint8_t>((attr >> 4) & 0x07);
-            const uint8_t* glyph = font->glyph(ch);
-            for (int y = 0; y < font_height; ++y) {
-                uint8_t* out = &pixels[static_cast<size_t>((r * font_height + y) * width + c * 8)];
-                for (int x = 0; x < 8; ++x)
-                    out[x] = (glyph[y] & (0x80 >> x)) ? fg : bg;
-            }
+            const uint8_t* cell = &cells[(r * kCols + c) * 2];
+            draw_cell(cell[0], cell[1], *font,
+                      &pixels[static_cast<size_t>(r * font_height * width + c * 8)],
+                      static_cast<size_t>(width));
         }
     }
 

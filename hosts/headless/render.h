@@ -1,10 +1,21 @@
 // Offline views of a text screen: UTF-8 text rows and a PNG drawn with the VGA font.
 // `cells` is raw video memory (80 x rows x 2 bytes, character then attribute).
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 namespace render {
+
+struct VgaFont;
+
+// The 16 colours of the VGA text palette, RGB.
+extern const uint8_t kVgaPalette[16][3];
+
+// Draws one cell as 8 x font.height palette indices at `out`, `stride` indices a pixel
+// row: the glyph in the foreground colour over the background. Bit 7 of the attribute
+// is blink, never a bright background; the character is drawn (its "on" phase).
+void draw_cell(uint8_t ch, uint8_t attr, const VgaFont& font, uint8_t* out, size_t stride);
 
 // One line per row, code page 437 shown as Unicode, trailing spaces kept.
 std::string screen_text(const uint8_t* cells, int rows);

@@ -6,6 +6,9 @@
 #include <fstream>
 #include <vector>
 
+#include "hosts/headless/gif_animation.h"
+#include "hosts/headless/headless_host.h"
+#include "hosts/headless/recorder.h"
 #include "hosts/headless/render.h"
 #include "hosts/terminal/terminal_host.h"
 #include "platform/ansi.h"
@@ -14,6 +17,7 @@
 #include "platform/machine.h"
 #include "tools/ansiview/ansiview_args.h"
 #include "tools/cli/command_line.h"
+#include "tools/progress/progress_line.h"
 
 namespace {
 
@@ -91,6 +95,40 @@ int DrawHeadless(const ansiview::Args& args, const std::string& art, std::vector
     return 0;
 }
 
+// Plays the piece headless on the virtual clock, at the console's output speed, into
+// an animated GIF.
+int Record(const ansiview::Args& args, const std::string& art) {
+    render::GifAnimation gif;
+    std::string error;
+    if (!gif.open(args.out_path, args.loop, &error)) {
+        std::fprintf(stderr, "ansiview: %s\n", error.c_str());
+        return 1;
+    }
+    // No script: nothing but the piece happens, however long it plays.
+    headless::HeadlessHost host({}, INT64_MAX, INT64_MAX);
+    headless::ScreenRecorder recorder(gif, args.fps);
+    dos::attach_host(&host);
+    host.on_clock([&recorder](int64_t from, int64_t to) { recorder.clock_moving(from, to); });
+    dos::textmode(args.rows == 50 ? 64 : 3);
+    progress::ProgressLine progress;
+    try {
+        for (size_t i = 0; i < art.size(); ++i) {
+            dos::write_stdout(static_cast<uint8_t>(art[i]));
+            if (progress.due())
+                progress.show("ansiview: recording " + args.file + ", " +
+                              std::to_string(i * 100 / art.size()) + "%");
+        }
+    } catch (const headless::RunEnded&) {
+        // Only a program waiting for input ends a run; the piece is played by then.
+    }
+    dos::attach_host(nullptr);
+    if (!recorder.finish(headless::ScreenRecorder::kHoldMs, &error)) {
+        std::fprintf(stderr, "ansiview: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}
+
 int WriteOutput(const ansiview::Args& args, const std::vector<uint8_t>& cells, int rows) {
     std::string error;
     if (args.output == ansiview::Args::Output::Png) {
@@ -131,6 +169,7 @@ int main(int argc, char** argv) {
     }
     std::string art = data.substr(0, ansiview::ArtLength(data));
     if (args.output == ansiview::Args::Output::Terminal) return PlayInTerminal(args, art);
+    if (args.output == ansiview::Args::Output::Record) return Record(args, art);
 
     std::vector<uint8_t> cells;
     int rows = 0;

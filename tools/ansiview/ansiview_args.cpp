@@ -1,14 +1,22 @@
 #include "tools/ansiview/ansiview_args.h"
 
+#include <charconv>
+
+#include "hosts/headless/recorder.h"
+
 namespace ansiview {
 
 const char kUsage[] =
     "usage: ansiview FILE [--rows 25|50] [--tall] [--png OUT | --text OUT | --cells OUT]\n"
+    "       ansiview FILE [--rows 25|50] --record OUT.gif [--fps N] [--loop]\n"
     "  plays an ANSI art file through the DOS console in this terminal, then waits\n"
     "  for a key; with --png, --text or --cells it draws headless into OUT instead\n"
-    "  (--tall: on a canvas as tall as the piece, up to 2000 rows)\n";
+    "  (--tall: on a canvas as tall as the piece, up to 2000 rows); --record plays\n"
+    "  it headless into an animated GIF, N frames a second (10; at most 50), the\n"
+    "  last frame held (--loop: then it starts again)\n";
 
 bool ParseArgs(const std::vector<std::string>& args, Args& parsed, std::string& error) {
+    bool recording_option = false; // --fps or --loop
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         bool has_value = i + 1 < args.size();
@@ -20,18 +28,35 @@ bool ParseArgs(const std::vector<std::string>& args, Args& parsed, std::string& 
             parsed.rows = std::stoi(args[++i]);
         } else if (a == "--tall") {
             parsed.tall = true;
-        } else if (a == "--png" || a == "--text" || a == "--cells") {
+        } else if (a == "--fps") {
+            int fps = 0;
+            const std::string value = has_value ? args[i + 1] : "";
+            auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), fps);
+            if (value.empty() || ec != std::errc() || end != value.data() + value.size() ||
+                fps < 1 || fps > headless::ScreenRecorder::kMaxFps) {
+                error = "--fps takes 1 to " + std::to_string(headless::ScreenRecorder::kMaxFps) +
+                        " frames a second";
+                return false;
+            }
+            parsed.fps = fps;
+            recording_option = true;
+            ++i;
+        } else if (a == "--loop") {
+            parsed.loop = true;
+            recording_option = true;
+        } else if (a == "--png" || a == "--text" || a == "--cells" || a == "--record") {
             if (!has_value) {
                 error = a + " needs an output file";
                 return false;
             }
             if (parsed.output != Args::Output::Terminal) {
-                error = "only one of --png, --text and --cells";
+                error = "only one of --png, --text, --cells and --record";
                 return false;
             }
-            parsed.output = a == "--png"    ? Args::Output::Png
-                            : a == "--text" ? Args::Output::Text
-                                            : Args::Output::Cells;
+            parsed.output = a == "--png"      ? Args::Output::Png
+                            : a == "--text"   ? Args::Output::Text
+                            : a == "--record" ? Args::Output::Record
+                                              : Args::Output::Cells;
             parsed.out_path = args[++i];
         } else if (a.size() > 1 && a[0] == '-') {
             error = "unknown option " + a;
@@ -49,6 +74,14 @@ bool ParseArgs(const std::vector<std::string>& args, Args& parsed, std::string& 
     }
     if (parsed.tall && parsed.output == Args::Output::Terminal) {
         error = "--tall draws headless: give --png, --text or --cells";
+        return false;
+    }
+    if (parsed.tall && parsed.output == Args::Output::Record) {
+        error = "--record plays on the screen: --tall cannot go with it";
+        return false;
+    }
+    if (recording_option && parsed.output != Args::Output::Record) {
+        error = "--fps and --loop go with --record";
         return false;
     }
     return true;

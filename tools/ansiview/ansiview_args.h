@@ -10,8 +10,10 @@ struct Args {
     std::string file;
     int rows = 25;     // the DOS screen: 25 or 50 rows
     bool tall = false; // draw on a canvas as tall as the piece instead of scrolling
-    enum class Output { Terminal, Png, Text, Cells } output = Output::Terminal;
+    enum class Output { Terminal, Png, Text, Cells, Record } output = Output::Terminal;
     std::string out_path;
+    int fps = 10;      // --record: frames a second
+    bool loop = false; // --record: the animation starts again after its last frame
 };
 
 constexpr int kMaxTallRows = 2000;

@@ -5,6 +5,7 @@
 
 #include "hosts/headless/render.h"
 #include "tools/replay/replay.h"
+#include "tools/progress/progress_line.h"
 #include "tools/replay/replay_args.h"
 #include "tools/cli/command_line.h"
 
@@ -57,7 +58,22 @@ int main(int argc, char** argv) {
         options.script_name = cl.script_file;
     }
 
+    options.record_gif = cl.record_file;
+    options.record_fps = cl.fps;
+    options.record_loop = cl.loop;
+    progress::ProgressLine progress;
+    if (!cl.record_file.empty()) {
+        options.on_clock = [&progress](headless::HeadlessHost& host) {
+            if (!progress.due()) return;
+            char line[120];
+            std::snprintf(line, sizeof line, "nocturnix-replay: recording, step %zu of %zu, %.1f s",
+                          host.steps_delivered(), host.steps_total(),
+                          static_cast<double>(host.now_ms()) / 1000);
+            progress.show(line);
+        };
+    }
     replay::ReplayResult result = replay::run_replay(options);
+    progress.clear();
     if (!result.ok) {
         std::fprintf(stderr, "nocturnix-replay: %s\n", result.error.c_str());
         return 2;
@@ -78,6 +94,10 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "nocturnix-replay: %s\n", error.c_str());
             written = false;
         }
+    }
+    if (!result.record_error.empty()) {
+        std::fprintf(stderr, "nocturnix-replay: %s\n", result.record_error.c_str());
+        written = false;
     }
     if (result.stalled) {
         std::fprintf(stderr,

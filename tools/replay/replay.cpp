@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 #include "program/state.h"
@@ -130,6 +131,15 @@ ReplayResult run_program(const ReplayOptions& options) {
     dos::set_mouse_installed(options.mouse);
     headless::HeadlessHost host(std::move(parsed.steps), options.settle_ms);
     dos::attach_host(&host);
+    render::GifAnimation gif;
+    std::optional<headless::ScreenRecorder> recorder;
+    if (!options.record_gif.empty() &&
+        gif.open(options.record_gif, options.record_loop, &result.record_error))
+        recorder.emplace(gif, options.record_fps);
+    host.on_clock([&](int64_t from, int64_t to) {
+        if (recorder) recorder->clock_moving(from, to);
+        if (options.on_clock) options.on_clock(host);
+    });
     try {
         result.exit_status = options.program();
         result.exited = true;
@@ -156,6 +166,7 @@ ReplayResult run_program(const ReplayOptions& options) {
     result.runs = host.runs();
     result.data_file_open = state.dfp != nullptr;
     result.state = state_lines(result);
+    if (recorder) recorder->finish(headless::ScreenRecorder::kHoldMs, &result.record_error);
     if (state.dfp) {
         std::fclose(state.dfp);
         state.dfp = nullptr;

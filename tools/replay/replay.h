@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "hosts/headless/headless_host.h"
+#include "hosts/headless/recorder.h"
 
 namespace replay {
 
@@ -18,6 +19,13 @@ struct ReplayOptions {
     int64_t settle_ms = 1000;     // quiet time after the last step that ends a run
     bool mouse = true;            // a pointer driver is installed
     std::function<int()> program; // what to run; empty: the whole reader (run_replay)
+    // Set: the run is recorded into this animated GIF as a person would have watched
+    // it, `record_fps` frames a second, the last frame held (looping with record_loop).
+    std::string record_gif;
+    int record_fps = headless::ScreenRecorder::kDefaultFps;
+    bool record_loop = false;
+    // Called as the virtual clock moves on, with the host (for a progress line).
+    std::function<void(headless::HeadlessHost&)> on_clock;
 };
 
 struct ReplayResult {
@@ -36,6 +44,7 @@ struct ReplayResult {
     std::vector<headless::ChildRun> runs;
     bool data_file_open = false; // the reader held its data file open at the end
     std::string state;           // the Program state as name=value lines
+    std::string record_error;    // the recording could not be written (it is incomplete)
 
     std::string text() const; // the screen as UTF-8 rows
     // The cells as a person sees them: the pointer's cell shown inverted when shown.

@@ -2,12 +2,15 @@
 
 #include <charconv>
 
+#include "hosts/headless/recorder.h"
+
 namespace replay {
 
 const char* const kUsage =
     "usage: nocturnix-replay [--dir DIR] (--script FILE | --keys STEPS)\n"
     "         [--cells FILE] [--text FILE] [--attrs FILE] [--png FILE]\n"
-    "         [--state FILE] [--runs FILE] [--settle MS] [--no-mouse] [--pointer]\n";
+    "         [--state FILE] [--runs FILE] [--settle MS] [--no-mouse] [--pointer]\n"
+    "         [--record FILE.gif [--fps N] [--loop]]\n";
 
 CommandLine parse_command_line(const std::vector<std::string>& args) {
     CommandLine cl;
@@ -25,6 +28,10 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
             cl.pointer = true;
             continue;
         }
+        if (opt == "--loop") {
+            cl.loop = true;
+            continue;
+        }
         std::string* target = opt == "--dir"      ? &cl.dir
                               : opt == "--script" ? &cl.script_file
                               : opt == "--keys"   ? &cl.keys
@@ -34,8 +41,9 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
                               : opt == "--png"    ? &cl.png_file
                               : opt == "--state"  ? &cl.state_file
                               : opt == "--runs"   ? &cl.runs_file
+                              : opt == "--record" ? &cl.record_file
                                                   : nullptr;
-        if (!target && opt != "--settle") return fail("unknown option " + opt);
+        if (!target && opt != "--settle" && opt != "--fps") return fail("unknown option " + opt);
         if (i + 1 == args.size()) return fail(opt + " needs a value");
         const std::string& value = args[++i];
         if (opt == "--settle") {
@@ -46,11 +54,24 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
             cl.settle_ms = ms;
             continue;
         }
+        if (opt == "--fps") {
+            int fps = 0;
+            auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), fps);
+            if (ec != std::errc() || end != value.data() + value.size() || fps < 1 ||
+                fps > headless::ScreenRecorder::kMaxFps)
+                return fail("--fps takes 1 to " +
+                            std::to_string(headless::ScreenRecorder::kMaxFps) + " frames a second");
+            cl.fps = fps;
+            cl.fps_given = true;
+            continue;
+        }
         if (opt == "--keys") cl.has_keys = true;
         *target = value;
     }
     if (cl.script_file.empty() == !cl.has_keys)
         return fail("give exactly one of --script FILE and --keys STEPS");
+    if (cl.record_file.empty() && (cl.fps_given || cl.loop))
+        return fail("--fps and --loop go with --record");
     return cl;
 }
 

@@ -14,8 +14,12 @@ struct CommandLine {
     std::string cells_file, text_file, attrs_file, png_file, state_file, runs_file;
     int64_t settle_ms = 1000;
     bool mouse = true;
-    bool pointer = false; // --pointer: the PNG shows the mouse pointer
-    std::string error;    // set when the command line is bad
+    bool pointer = false;    // --pointer: the PNG shows the mouse pointer
+    std::string record_file; // --record: the run as an animated GIF
+    int fps = 10;            // --fps: its frames a second
+    bool fps_given = false;
+    bool loop = false;  // --loop: it starts again after its last frame
+    std::string error; // set when the command line is bad
 };
 
 // Reads the arguments after the program name (-h, --help and --version are answered

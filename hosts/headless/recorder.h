@@ -1,0 +1,49 @@
+// Records the emulated screen as a person would have watched it, on the virtual clock
+// of a headless host: one frame every 1/fps second, blinking cells in the phase of
+// that moment, the mouse pointer where the driver shows it.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "hosts/headless/gif_animation.h"
+
+namespace headless {
+
+class ScreenRecorder {
+  public:
+    static constexpr int kDefaultFps = 10;
+    static constexpr int kMaxFps = 50;       // GIF viewers slow down shorter frames
+    static constexpr int64_t kHoldMs = 3000; // the last frame of a looping animation
+
+    // `fps` from 1 to kMaxFps.
+    ScreenRecorder(render::GifAnimation& gif, int fps);
+
+    // The clock moves from `from_ms` to `to_ms`; the frames due in between show the
+    // screen as it is now. Give it every move of the clock from 0 on
+    // (HeadlessHost::on_clock).
+    void clock_moving(int64_t from_ms, int64_t to_ms);
+
+    // The last frame: the screen as it stands now, blinking cells shown, held for
+    // `hold_ms`. Closes the animation; false with the first error met.
+    bool finish(int64_t hold_ms, std::string* error);
+
+    int frames_taken() const { return frames_taken_; }
+
+  private:
+    int64_t frame_ms(int64_t index) const { return index * 1000 / fps_; }
+    void take(int64_t at_ms, bool blink_on);
+
+    render::GifAnimation& gif_;
+    int fps_;
+    int64_t next_ = 0; // index of the next frame due
+    int frames_taken_ = 0;
+    std::vector<uint8_t> view_;
+    std::string error_;
+};
+
+// Blinking cells show their character in this moment (a VGA card blinks 16 frames on
+// and 16 off at 70 frames a second).
+bool blink_on_at(int64_t ms);
+
+} // namespace headless
