@@ -10,6 +10,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/support/picture_files.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -50,6 +52,9 @@ TEST_F(ReplayCli, BadStepsAndOptionsExitWithTwo) {
         {"--keys 'key a' --colour", "unknown option --colour"},
         {"", "give exactly one of --script FILE and --keys STEPS"},
         {"--dir nowhere --keys 'key a'", "nowhere"},
+        {"--keys 'key a' --record r.gif --fps 0", "--fps takes 1 to 50 frames a second"},
+        {"--keys 'key a' --record r.gif --fps 51", "--fps takes 1 to 50 frames a second"},
+        {"--keys 'key a' --loop", "--fps and --loop go with --record"},
     };
     for (const BadCase& c : cases) {
         EXPECT_EQ(run(c.args), 2) << c.args;
@@ -92,6 +97,23 @@ TEST_F(ReplayCli, FreeMemoryIsWhatADosProgramSaw) {
     EXPECT_NE(text.find("Free Near Memory: " + std::to_string(figure) + " bytes free"),
               std::string::npos)
         << text;
+}
+
+TEST_F(ReplayCli, RecordingEndsOnTheScreenThePngShowsAndIsQuietInALog) {
+    ASSERT_EQ(run("--dir issue --keys 'key a;wait 500;move 20 10' --record r.gif --loop "
+                  "--png p.png --pointer"),
+              0)
+        << file("err.txt");
+    // Standard error is a file here: no progress line.
+    EXPECT_EQ(file("err.txt"), "");
+    testpic::Animation gif;
+    testpic::Picture png;
+    std::string error;
+    ASSERT_TRUE(testpic::read_gif((dir_ / "r.gif").string(), gif, error)) << error;
+    ASSERT_TRUE(testpic::read_png((dir_ / "p.png").string(), png, error)) << error;
+    EXPECT_TRUE(gif.loops);
+    ASSERT_FALSE(gif.frames.empty());
+    EXPECT_TRUE(gif.frames.back().picture == png);
 }
 
 } // namespace

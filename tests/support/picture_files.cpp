@@ -49,11 +49,15 @@ bool read_gif(const std::string& path, Animation& out, std::string& error, bool 
     out = Animation{};
     out.width = gif->SWidth;
     out.height = gif->SHeight;
-    for (int i = 0; i < gif->ExtensionBlockCount; ++i) {
-        const ExtensionBlock& b = gif->ExtensionBlocks[i];
-        if (b.Function == APPLICATION_EXT_FUNC_CODE && b.ByteCount == 11 &&
-            std::memcmp(b.Bytes, "NETSCAPE2.0", 11) == 0)
-            out.loops = true;
+    // giflib keeps the extensions before the first image with that image.
+    if (gif->ImageCount > 0) {
+        const SavedImage& first = gif->SavedImages[0];
+        for (int i = 0; i < first.ExtensionBlockCount; ++i) {
+            const ExtensionBlock& b = first.ExtensionBlocks[i];
+            if (b.Function == APPLICATION_EXT_FUNC_CODE && b.ByteCount == 11 &&
+                std::memcmp(b.Bytes, "NETSCAPE2.0", 11) == 0)
+                out.loops = true;
+        }
     }
     Picture canvas{out.width, out.height,
                    std::vector<uint8_t>(static_cast<size_t>(out.width * out.height * 3), 0)};

@@ -29,6 +29,19 @@ TEST(AnsiviewArgs, GoodAndBadCommandLines) {
         {{"art.ans", "--tall"}, false, 25, O::Terminal, false},
         {{"a.ans", "b.ans"}, false, 25, O::Terminal, false},
         {{"art.ans", "--bogus"}, false, 25, O::Terminal, false},
+        {{"art.ans", "--record", "o.gif"}, true, 25, O::Record, false},
+        {{"art.ans", "--rows", "50", "--record", "o.gif", "--fps", "25", "--loop"},
+         true,
+         50,
+         O::Record,
+         false},
+        {{"art.ans", "--record", "o.gif", "--tall"}, false, 25, O::Terminal, false},
+        {{"art.ans", "--record", "o.gif", "--fps", "0"}, false, 25, O::Terminal, false},
+        {{"art.ans", "--record", "o.gif", "--fps", "51"}, false, 25, O::Terminal, false},
+        {{"art.ans", "--record", "o.gif", "--fps", "ten"}, false, 25, O::Terminal, false},
+        {{"art.ans", "--record", "o.gif", "--fps"}, false, 25, O::Terminal, false},
+        {{"art.ans", "--png", "o.png", "--loop"}, false, 25, O::Terminal, false},
+        {{"art.ans", "--fps", "10"}, false, 25, O::Terminal, false},
     };
     for (const Case& c : cases) {
         Args args;

@@ -120,6 +120,11 @@ ReplayResult run_program(const ReplayOptions& options) {
         return result;
     }
 
+    // Created before going into the folder: paths are taken from where the run starts.
+    render::GifAnimation gif;
+    const bool gif_open = !options.record_gif.empty() &&
+                          gif.open(options.record_gif, options.record_loop, &result.record_error);
+
     FolderGuard guard;
     if (!options.dir.empty() && chdir(options.dir.c_str()) != 0) {
         result.error = options.dir + ": " + std::strerror(errno);
@@ -131,11 +136,8 @@ ReplayResult run_program(const ReplayOptions& options) {
     dos::set_mouse_installed(options.mouse);
     headless::HeadlessHost host(std::move(parsed.steps), options.settle_ms);
     dos::attach_host(&host);
-    render::GifAnimation gif;
     std::optional<headless::ScreenRecorder> recorder;
-    if (!options.record_gif.empty() &&
-        gif.open(options.record_gif, options.record_loop, &result.record_error))
-        recorder.emplace(gif, options.record_fps);
+    if (gif_open) recorder.emplace(gif, options.record_fps);
     host.on_clock([&](int64_t from, int64_t to) {
         if (recorder) recorder->clock_moving(from, to);
         if (options.on_clock) options.on_clock(host);
