@@ -1,9 +1,53 @@
 # The eleven full-screen pictures. Each routine's module includes its table, which
 # picture-compile makes from content/pictures/<name>.pic and checks against the areas
 # the rest of the reader draws into; a picture that breaks a rule fails the build.
+#
+# The one list of them: the routine, the rows its text mode shows, the first and last
+# row its art may use, and what else the reader draws on it. The build writes it as
+# picture_list.inc for the compiler's rules, the picture sheet and the tests.
+set(PICTURES
+  "Menu1 50 1 23 DesignBackground"
+  "Menu2 50 1 23 DesignBackground"
+  "Menu3 50 1 23 DesignBackground"
+  "Menu4 50 1 23 DesignBackground"
+  "Menu5 50 1 23 DesignBackground"
+  "Menu6 50 1 23 DesignBackground"
+  "Menu7 50 2 21 DesignBackground"
+  "Menu8 50 2 22 DesignBackground"
+  "OpenMenu 50 3 22 ChooserBackground"
+  "ShowReader 25 1 23 ReaderFrame"
+  "ShowCloser 25 1 22 ClosingScreen")
+
+set(picture_list_dir ${CMAKE_BINARY_DIR}/generated/picture-list)
+set(picture_list "// The eleven full-screen pictures, written by display/pictures.cmake.\n")
+string(APPEND picture_list
+       "// PICTURE(routine, source name, rows shown, first art row, last art row, kind)\n")
+set(picture_routines)
+set(picture_sources)
+foreach(entry ${PICTURES})
+  string(REPLACE " " ";" fields "${entry}")
+  list(GET fields 0 routine)
+  list(GET fields 1 rows)
+  list(GET fields 2 first)
+  list(GET fields 3 last)
+  list(GET fields 4 kind)
+  string(TOLOWER ${routine} name)
+  string(APPEND picture_list
+         "PICTURE(${routine}, \"${name}\", ${rows}, ${first}, ${last}, ${kind})\n")
+  list(APPEND picture_routines ${routine})
+  # Each routine's module: OpenMenu in open_menu.cpp.
+  string(REGEX REPLACE "([a-z])([A-Z])" "\\1_\\2" module ${routine})
+  string(TOLOWER ${module} module)
+  list(APPEND picture_sources ${module}.cpp)
+endforeach()
+file(CONFIGURE OUTPUT ${picture_list_dir}/picture_list.inc CONTENT "${picture_list}" @ONLY)
+# What includes the list links this (picture-compile too, which the tables wait for).
+add_library(picture_list INTERFACE)
+target_include_directories(picture_list INTERFACE ${picture_list_dir})
+
 set(picture_table_dir ${CMAKE_BINARY_DIR}/generated/pictures)
 set(picture_table_files)
-foreach(routine Menu1 Menu2 Menu3 Menu4 Menu5 Menu6 Menu7 Menu8 OpenMenu ShowReader ShowCloser)
+foreach(routine ${picture_routines})
   string(TOLOWER ${routine} name)
   set(source ${CMAKE_SOURCE_DIR}/content/pictures/${name}.pic)
   set(table ${picture_table_dir}/${name}.inc)
@@ -25,6 +69,4 @@ target_include_directories(picture_tables INTERFACE ${picture_table_dir})
 add_dependencies(picture_tables picture_tables_compiled)
 
 target_link_libraries(display PRIVATE picture_tables)
-target_sources(display PRIVATE
-  pictures_paint.cpp menu1.cpp menu2.cpp menu3.cpp menu4.cpp menu5.cpp menu6.cpp menu7.cpp
-  menu8.cpp open_menu.cpp show_reader.cpp show_closer.cpp)
+target_sources(display PRIVATE pictures_paint.cpp ${picture_sources})

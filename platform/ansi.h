@@ -58,5 +58,10 @@ void ansi_write(AnsiCanvas& canvas, const uint8_t* data, size_t n);
 
 // The VGA colour number of ANSI colour 0-7 (ANSI red 1 is VGA 4, and so on).
 uint8_t ansi_to_vga(int ansi_colour);
+// The ANSI colour (the order of SGR 30-37) of VGA colour 0-7: the two orders swap red
+// and blue, so one table maps both ways.
+inline uint8_t vga_to_ansi(int vga_colour) {
+    return ansi_to_vga(vga_colour);
+}
 
 } // namespace dos

@@ -3,7 +3,6 @@
 
 #include <atomic>
 #include <pty.h>
-#include <random>
 #include <thread>
 #include <unistd.h>
 
@@ -12,6 +11,7 @@
 #include "platform/dos.h"
 #include "platform/host.h"
 #include "platform/machine.h"
+#include "tests/terminal/dense_art.h"
 
 namespace {
 
@@ -19,25 +19,8 @@ using term::ColorDepth;
 using term::Frame;
 using term::kFrameCols;
 
-// Dense ANSI art: every cell drawn with shades, blocks and letters, the colours
-// changing every few cells.
 Frame DenseArt() {
-    static constexpr uint8_t kChars[] = {0xB0, 0xB1, 0xB2, 0xDB, 0xDC, 0xDF, 0xDD,
-                                         0xDE, 0xC4, 0xCD, 'o',  'X',  '.',  ' '};
-    std::mt19937 rng(1);
-    Frame f;
-    f.rows = 50;
-    uint16_t attr = 0x07;
-    int run = 0;
-    for (int i = 0; i < 50 * kFrameCols; ++i) {
-        if (run-- == 0) {
-            attr = static_cast<uint16_t>(rng() % 128);
-            run = static_cast<int>(rng() % 8);
-        }
-        f.cells[static_cast<size_t>(i)] =
-            static_cast<uint16_t>(attr << 8 | kChars[rng() % sizeof kChars]);
-    }
-    return f;
+    return term_test::DenseArt(1);
 }
 
 // A menu screen and the same screen with two short lines of text changed.

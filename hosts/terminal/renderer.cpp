@@ -1,5 +1,6 @@
 #include "hosts/terminal/renderer.h"
 
+#include "platform/ansi.h"
 #include "platform/cp437.h"
 
 namespace term {
@@ -9,9 +10,6 @@ const uint32_t kVgaRgb[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 
                               0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
 
 namespace {
-
-// VGA colour number to the ANSI colour order of SGR 30-37.
-constexpr int kAnsiOfVga[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 uint32_t Palette256Rgb(int index) {
     if (index >= 232) {
@@ -73,9 +71,9 @@ void AppendColor(std::string& out, int vga, bool background, ColorDepth depth) {
         return;
     case ColorDepth::Ansi16:
         if (background) {
-            AppendNumber(out, 40 + kAnsiOfVga[vga & 7]);
+            AppendNumber(out, 40 + dos::vga_to_ansi(vga));
         } else {
-            AppendNumber(out, (vga < 8 ? 30 : 90) + kAnsiOfVga[vga & 7]);
+            AppendNumber(out, (vga < 8 ? 30 : 90) + dos::vga_to_ansi(vga));
         }
         return;
     }

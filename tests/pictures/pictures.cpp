@@ -41,18 +41,14 @@ const Table kShowCloser = {
 
 } // namespace
 
-const Entry kAll[11] = {
-    {"Menu1", kMenu1, Menu1, 64, 50, 1, 23},
-    {"Menu2", kMenu2, Menu2, 64, 50, 1, 23},
-    {"Menu3", kMenu3, Menu3, 64, 50, 1, 23},
-    {"Menu4", kMenu4, Menu4, 64, 50, 1, 23},
-    {"Menu5", kMenu5, Menu5, 64, 50, 1, 23},
-    {"Menu6", kMenu6, Menu6, 64, 50, 1, 23},
-    {"Menu7", kMenu7, Menu7, 64, 50, 2, 21},
-    {"Menu8", kMenu8, Menu8, 64, 50, 2, 22},
-    {"OpenMenu", kOpenMenu, OpenMenu, 64, 50, 3, 22},
-    {"ShowReader", kShowReader, ShowReader, 3, 25, 1, 23},
-    {"ShowCloser", kShowCloser, ShowCloser, 3, 25, 1, 22},
+static_assert(kCount == 11, "the eleven full-screen pictures");
+
+// The text mode follows from the rows shown: 64 is 80x50, 3 is 80x25.
+const Entry kAll[kCount] = {
+#define PICTURE(routine, name, rows, first, last, kind)                                            \
+    {#routine, k##routine, routine, (rows) == 50 ? 64 : 3, rows, first, last},
+#include "picture_list.inc"
+#undef PICTURE
 };
 
 } // namespace picture_tables

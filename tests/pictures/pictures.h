@@ -22,7 +22,14 @@ struct Entry {
     int art_last;
 };
 
-extern const Entry kAll[11];
+// How many pictures the list holds (eleven).
+constexpr int kCount = 0
+#define PICTURE(routine, name, rows, first, last, kind) +1
+#include "picture_list.inc"
+#undef PICTURE
+    ;
+
+extern const Entry kAll[kCount];
 
 inline uint16_t cell(const Entry& e, int row, int col) {
     return e.cells[(row - 1) * kCols + (col - 1)];

@@ -9,6 +9,7 @@
 #include <random>
 
 #include "platform/cp437.h"
+#include "tests/terminal/dense_art.h"
 #include "tests/terminal/terminal_model.h"
 
 namespace term {
@@ -172,27 +173,6 @@ void Highlight(Frame& f, int row, int from, int count, uint16_t attr) {
     }
 }
 
-// Dense ANSI art: every cell drawn with shades, blocks and letters, the colours
-// changing every few cells.
-Frame DenseArt(unsigned seed) {
-    static constexpr uint8_t kChars[] = {0xB0, 0xB1, 0xB2, 0xDB, 0xDC, 0xDF, 0xDD,
-                                         0xDE, 0xC4, 0xCD, 'o',  'X',  '.',  ' '};
-    std::mt19937 rng(seed);
-    Frame f;
-    f.rows = 50;
-    uint16_t attr = 0x07;
-    int run = 0;
-    for (int i = 0; i < 50 * kFrameCols; ++i) {
-        if (run-- == 0) {
-            attr = static_cast<uint16_t>(rng() % 128);
-            run = static_cast<int>(rng() % 8);
-        }
-        f.cells[static_cast<size_t>(i)] =
-            static_cast<uint16_t>(attr << 8 | kChars[rng() % sizeof kChars]);
-    }
-    return f;
-}
-
 size_t BytesFor(const Frame& before, const Frame& after, ColorDepth depth) {
     TerminalState state;
     std::string out;
@@ -242,11 +222,11 @@ TEST(Renderer, ByteBudgets) {
     blank.rows = 50;
     TerminalState state;
     std::string out;
-    RenderFrame(nullptr, DenseArt(1), ColorDepth::Ansi16, state, out);
+    RenderFrame(nullptr, term_test::DenseArt(1), ColorDepth::Ansi16, state, out);
     EXPECT_LE(out.size(), 24u * 1024) << "dense 80x50 frame, 16 colours";
     out.clear();
     state = TerminalState{};
-    RenderFrame(nullptr, DenseArt(1), ColorDepth::TrueColor, state, out);
+    RenderFrame(nullptr, term_test::DenseArt(1), ColorDepth::TrueColor, state, out);
     EXPECT_LE(out.size(), 48u * 1024) << "dense 80x50 frame, 24-bit";
 }
 

@@ -221,17 +221,10 @@ void check_reader(Checker& k) {
 }
 
 const Rules kRules[] = {
-    {"Menu1", 50, 1, 23, Rules::Extra::DesignBackground},
-    {"Menu2", 50, 1, 23, Rules::Extra::DesignBackground},
-    {"Menu3", 50, 1, 23, Rules::Extra::DesignBackground},
-    {"Menu4", 50, 1, 23, Rules::Extra::DesignBackground},
-    {"Menu5", 50, 1, 23, Rules::Extra::DesignBackground},
-    {"Menu6", 50, 1, 23, Rules::Extra::DesignBackground},
-    {"Menu7", 50, 2, 21, Rules::Extra::DesignBackground},
-    {"Menu8", 50, 2, 22, Rules::Extra::DesignBackground},
-    {"OpenMenu", 50, 3, 22, Rules::Extra::ChooserBackground},
-    {"ShowReader", 25, 1, 23, Rules::Extra::ReaderFrame},
-    {"ShowCloser", 25, 1, 22, Rules::Extra::ClosingScreen},
+#define PICTURE(routine, name, rows, first, last, kind)                                            \
+    {#routine, rows, first, last, Rules::Extra::kind},
+#include "picture_list.inc"
+#undef PICTURE
 };
 
 } // namespace

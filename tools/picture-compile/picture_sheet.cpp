@@ -17,10 +17,9 @@ struct Sheet {
 };
 
 const Sheet kSheets[] = {
-    {"menu1", Menu1},           {"menu2", Menu2},           {"menu3", Menu3},
-    {"menu4", Menu4},           {"menu5", Menu5},           {"menu6", Menu6},
-    {"menu7", Menu7},           {"menu8", Menu8},           {"openmenu", OpenMenu},
-    {"showreader", ShowReader}, {"showcloser", ShowCloser},
+#define PICTURE(routine, name, rows, first, last, kind) {name, routine},
+#include "picture_list.inc"
+#undef PICTURE
 };
 
 } // namespace
