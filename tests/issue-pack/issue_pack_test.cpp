@@ -1,9 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "program/catalogue.h"
@@ -101,6 +108,16 @@ TEST_P(Refusals, NameTheItemAndTheFault) {
     for (const char* part : c.message_parts)
         EXPECT_NE(errors.find(part), std::string::npos) << c.what << ": no \"" << part << "\" in\n"
                                                         << errors;
+    // An item whose source was refused is not also said to have none.
+    for (const std::vector<Source>* sources : {&c.articles, &c.ansi})
+        for (const Source& source : *sources) {
+            const std::string item =
+                "item " + std::to_string(std::atoi(source.name.c_str())) + " (";
+            for (const std::string& warning : result.warnings)
+                EXPECT_FALSE(warning.rfind(item, 0) == 0 &&
+                             warning.find("no source") != std::string::npos)
+                    << c.what << ": " << warning;
+        }
 }
 
 const std::string kLongBody = std::string(700, 'x') + "\n";
@@ -318,9 +335,15 @@ TEST(IssuePackCommand, BuildsListsAndRefuses) {
     EXPECT_NE(listing.str().find("The Sysop Sleeps                Old Static"), std::string::npos)
         << listing.str();
 
+    // A failed build touches nothing: the earlier file stays, no temporary is left.
     write(dir / "ansi" / "67-frost.ans", std::string(24127, '#'));
     EXPECT_NE(std::system(pack.c_str()), 0);
-    EXPECT_FALSE(fs::exists(out));
+    std::ifstream kept(out, std::ios::binary);
+    std::ostringstream kept_bytes;
+    kept_bytes << kept.rdbuf();
+    EXPECT_EQ(kept_bytes.str(), image);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 5)
+        << "articles, ansi, ZEB1.DAT, err, list";
     std::ifstream err(dir / "err");
     std::ostringstream message;
     message << err.rdbuf();
@@ -330,6 +353,148 @@ TEST(IssuePackCommand, BuildsListsAndRefuses) {
               std::string::npos)
         << message.str();
     fs::remove_all(dir);
+}
+
+// A scratch folder with one source of each kind, and the command run in it.
+class IssuePackFiles : public testing::Test {
+  protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/issue-pack-files-XXXXXX";
+        dir_ = mkdtemp(tmpl);
+        fs::create_directories(dir_ / "articles");
+        fs::create_directories(dir_ / "ansi");
+        write(dir_ / "articles" / "15-sleeps.txt", article("The Sysop Sleeps", "Old", "zzz\n"));
+        write(dir_ / "ansi" / "66-velvet.ans", "VS\r\n");
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    static void write(const fs::path& path, const std::string& bytes) {
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+    static std::string read(const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        return bytes.str();
+    }
+    // Runs issue-pack with `args`; its exit status, or -1 when it did not exit.
+    int run(const std::string& args) {
+        const std::string command =
+            std::string(ISSUE_PACK) + " " + args + " >/dev/null 2>" + (dir_ / "err").string();
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    int build(const fs::path& out) {
+        return run("build --articles " + (dir_ / "articles").string() + " --ansi " +
+                   (dir_ / "ansi").string() + " --out " + out.string());
+    }
+    std::string err() const { return read(dir_ / "err"); }
+    // Names in the scratch folder other than the sources and the message file.
+    std::vector<std::string> others() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir_)) {
+            const std::string name = entry.path().filename().string();
+            if (name != "articles" && name != "ansi" && name != "err") names.push_back(name);
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    fs::path dir_;
+};
+
+// Whatever --out names that is no regular file is refused and left as it was.
+TEST_F(IssuePackFiles, OutThatIsNoRegularFileIsRefusedAndKept) {
+    const struct {
+        const char* what;
+        std::function<bool(const fs::path&)> make; // false: cannot be made here
+        fs::file_type kind;
+    } cases[] = {
+        {"an empty folder", [](const fs::path& p) { return fs::create_directory(p); },
+         fs::file_type::directory},
+        {"a named pipe", [](const fs::path& p) { return mkfifo(p.c_str(), 0644) == 0; },
+         fs::file_type::fifo},
+        {"a device node (as root)",
+         [](const fs::path& p) { return mknod(p.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0; },
+         fs::file_type::character},
+        {"a link to a folder",
+         [this](const fs::path& p) {
+             fs::create_directory_symlink(dir_ / "articles", p);
+             return true;
+         },
+         fs::file_type::symlink},
+        {"a link to nothing",
+         [this](const fs::path& p) {
+             fs::create_symlink(dir_ / "nothing", p);
+             return true;
+         },
+         fs::file_type::symlink},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path out = dir_ / "OUT";
+        if (!c.make(out)) continue; // a device node needs root
+        EXPECT_EQ(build(out), 1);
+        EXPECT_NE(err().find("--out must name a regular file"), std::string::npos) << err();
+        EXPECT_EQ(fs::symlink_status(out).type(), c.kind);
+        EXPECT_EQ(others(), std::vector<std::string>{"OUT"});
+        fs::remove(out);
+    }
+}
+
+// A link to a regular file is written through: the file it names is replaced and keeps
+// its permissions, the link stays. Nobody else's file (a ".part") is touched, and no
+// temporary file is left behind.
+TEST_F(IssuePackFiles, OutIsReplacedThroughALinkAndNothingElseIsTouched) {
+    write(dir_ / "real.DAT", "old");
+    chmod((dir_ / "real.DAT").c_str(), 0640);
+    fs::create_symlink("real.DAT", dir_ / "ZEB1.DAT");
+    write(dir_ / "ZEB1.DAT.part", "somebody's");
+    write(dir_ / "real.DAT.part", "somebody's");
+    ASSERT_EQ(build(dir_ / "ZEB1.DAT"), 0) << err();
+    EXPECT_TRUE(fs::is_symlink(dir_ / "ZEB1.DAT"));
+    const std::string image = read(dir_ / "real.DAT");
+    expect_record(image, 15, "The Sysop Sleeps\xFAOld\xFAzzz\r\n\xFA");
+    EXPECT_EQ(fs::status(dir_ / "real.DAT").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(read(dir_ / "ZEB1.DAT.part"), "somebody's");
+    EXPECT_EQ(read(dir_ / "real.DAT.part"), "somebody's");
+    EXPECT_EQ(others(),
+              (std::vector<std::string>{"ZEB1.DAT", "ZEB1.DAT.part", "real.DAT", "real.DAT.part"}));
+}
+
+// `list` on what is no issue data file says so and fails.
+TEST_F(IssuePackFiles, ListRefusesWhatIsNoIssue) {
+    const fs::path file = dir_ / "input";
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        const char* message;
+    } cases[] = {
+        {"a GIF",
+         [&] {
+             write(file, std::string("GIF89a\x40\x01\xC8\x00\xF7\x00\x00", 13) +
+                             std::string(2000, '\x11') + "\xFA\xFF\xFA");
+         },
+         "not an issue data file"},
+        {"a text", [&] { write(file, std::string(3000, 'z') + "\n"); }, "not an issue data file"},
+        {"an empty file", [&] { write(file, ""); }, "an empty file"},
+        {"a folder", [&] { fs::create_directory(file); }, "is a folder"},
+        {"a sparse file of 1 TB",
+         [&] {
+             write(file, "");
+             fs::resize_file(file, uintmax_t{1} << 40);
+         },
+         "larger than 16 MiB"},
+        {"a missing file", [] {}, "No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.make();
+        EXPECT_EQ(run("list " + file.string()), 1);
+        EXPECT_NE(err().find(c.message), std::string::npos) << err();
+        fs::remove_all(file);
+    }
 }
 
 } // namespace

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+
+#include "tools/input/read_input.h"
 
 #include "tools/issue-pack/items.h"
 #include "tools/issue-pack/record.h"
@@ -28,6 +28,8 @@ int name_item(const std::string& name) {
     return (name[0] - '0') * 10 + (name[1] - '0');
 }
 
+constexpr size_t kMaxSource = 16 * tool_input::kMiB;
+
 struct Placed {
     std::string file;
     std::string record;
@@ -38,6 +40,7 @@ struct Placed {
 BuildResult build_issue(const std::vector<Source>& articles, const std::vector<Source>& ansi) {
     BuildResult result;
     std::vector<Placed> placed(kItems + 1);
+    std::vector<bool> refused(kItems + 1, false); // its source was refused: no stand-in
 
     auto take = [&](const Source& source, Kind kind) {
         const int n = name_item(source.name);
@@ -57,6 +60,7 @@ BuildResult build_issue(const std::vector<Source>& articles, const std::vector<S
                      ? std::string("nothing from the data file")
                      : std::string("a record of kind ") + kind_name(item_kind(n))) +
                 ", not " + kind_name(kind));
+            refused[n] = true;
             return;
         }
         if (!placed[n].file.empty()) {
@@ -70,6 +74,7 @@ BuildResult build_issue(const std::vector<Source>& articles, const std::vector<S
             result.warnings.push_back(item_label(n, "") + ": " + warning);
         if (!parsed.ok) {
             result.errors.push_back(item_label(n, "") + ": " + parsed.error);
+            refused[n] = true;
             return;
         }
         placed[n] = {source.name, parsed.record};
@@ -81,7 +86,7 @@ BuildResult build_issue(const std::vector<Source>& articles, const std::vector<S
 
     for (int n = 1; n <= kItems; ++n) {
         const Kind kind = item_kind(n);
-        if (kind == Kind::None || !placed[n].file.empty()) continue;
+        if (kind == Kind::None || !placed[n].file.empty() || refused[n]) continue;
         // Without its End markers the reader would run on into the next record.
         placed[n].record = kind == Kind::Article ? "\xFA\xFA\xFA" : "\xFA";
         result.warnings.push_back(item_label(n, "") + ": no source; an empty record stands in");
@@ -125,14 +130,13 @@ bool read_sources(const std::string& dir, const std::string& extension,
     }
     std::sort(paths.begin(), paths.end());
     for (const fs::path& path : paths) {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream bytes;
-        if (in) bytes << in.rdbuf();
-        if (!in || in.bad()) {
-            error = path.string() + ": cannot be read";
+        // No record has room for more; a larger source is refused before it is read.
+        std::string bytes, reason;
+        if (!tool_input::read_input(path.string(), kMaxSource, bytes, reason)) {
+            error = path.string() + ": " + reason;
             return false;
         }
-        sources.push_back({path.filename().string(), bytes.str()});
+        sources.push_back({path.filename().string(), std::move(bytes)});
     }
     return true;
 }

@@ -29,6 +29,13 @@ BuildResult build_issue(const std::vector<Source>& articles, const std::vector<S
 // author, rows, size, room and whether the record fits.
 std::string list_issue(const std::string& image);
 
+// Whether `image` looks like the content data file at all: not empty, and in the
+// larger part of the records that start in it, the byte before the record (the
+// previous record's last End marker, or the 0x00 filling a gap) is 0x00, 0xFA or
+// 0xFF. A picture or a text fails this; a damaged issue still passes and is listed.
+// False with `why` set otherwise.
+bool looks_like_issue(const std::string& image, std::string& why);
+
 // Reads the files of `dir` whose names end in `extension` (".txt"), in name order.
 // Returns false with `error` set when the folder cannot be read.
 bool read_sources(const std::string& dir, const std::string& extension,

@@ -23,6 +23,26 @@ std::string shown(const std::string& bytes) {
 
 } // namespace
 
+bool looks_like_issue(const std::string& image, std::string& why) {
+    if (image.empty()) {
+        why = "an empty file";
+        return false;
+    }
+    int starting = 0, bounded = 0;
+    for (int n = 1; n <= kItems; ++n) {
+        if (item_kind(n) == Kind::None) continue;
+        const auto start = static_cast<size_t>(record_start(n));
+        if (start >= image.size()) continue;
+        ++starting;
+        const auto before = static_cast<unsigned char>(image[start - 1]);
+        if (before == 0 || ends_field(before)) ++bounded;
+    }
+    if (bounded * 2 > starting) return true;
+    why = "not an issue data file: " + std::to_string(starting - bounded) + " of the " +
+          std::to_string(starting) + " records in it follow a byte that no record or gap ends with";
+    return false;
+}
+
 std::string list_issue(const std::string& image) {
     std::string out;
     char line[160];

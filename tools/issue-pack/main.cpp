@@ -1,16 +1,19 @@
 // issue-pack: builds the issue's content data file from its article and ANSI sources,
 // or lists what a built data file holds.
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 
 #include "tools/cli/command_line.h"
+#include "tools/input/read_input.h"
 #include "tools/issue-pack/build.h"
+#include "tools/issue-pack/output.h"
 
 namespace {
+
+// An issue data file is about 320 KB; the last record has no room to end it, so a
+// file may be larger, but a listing reads no more than this.
+constexpr size_t kMaxListed = 16 * tool_input::kMiB;
 
 const cli::Tool kTool{"issue-pack",
                       "usage: issue-pack build --articles DIR --ansi DIR --out FILE\n"
@@ -40,8 +43,13 @@ int build(int argc, char** argv) {
     if (articles.empty() || ansi.empty() || out.empty())
         return usage("build needs --articles, --ansi and --out");
 
+    // Refused before anything is built: --out names the one file the build replaces.
+    std::string target, error;
+    if (!issue_pack::output_target(out, target, error)) {
+        std::cerr << "issue-pack: " << error << "\n";
+        return 1;
+    }
     std::vector<issue_pack::Source> article_sources, ansi_sources;
-    std::string error;
     if (!issue_pack::read_sources(articles, ".txt", article_sources, error) ||
         !issue_pack::read_sources(ansi, ".ans", ansi_sources, error)) {
         std::cerr << "issue-pack: " << error << "\n";
@@ -52,40 +60,23 @@ int build(int argc, char** argv) {
         std::cerr << "issue-pack: warning: " << warning << "\n";
     for (const std::string& refusal : result.errors)
         std::cerr << "issue-pack: error: " << refusal << "\n";
-    if (!result.ok) {
-        // A stale file from an earlier run must not pass for this one.
-        std::error_code ignored;
-        std::filesystem::remove(out, ignored);
-        return 1;
-    }
-
-    const std::string temporary = out + ".part";
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        file.write(result.image.data(), static_cast<std::streamsize>(result.image.size()));
-        if (!file.flush()) {
-            std::cerr << "issue-pack: " << temporary << ": cannot be written\n";
-            return 1;
-        }
-    }
-    std::error_code code;
-    std::filesystem::rename(temporary, out, code);
-    if (code) {
-        std::cerr << "issue-pack: " << out << ": " << code.message() << "\n";
+    // A failed build leaves whatever --out named as it was.
+    if (!result.ok) return 1;
+    if (!issue_pack::write_output(target, result.image, error)) {
+        std::cerr << "issue-pack: " << error << "\n";
         return 1;
     }
     return 0;
 }
 
 int list(const char* path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        std::cerr << "issue-pack: " << path << ": cannot be opened\n";
+    std::string image, error;
+    if (!tool_input::read_input(path, kMaxListed, image, error) ||
+        !issue_pack::looks_like_issue(image, error)) {
+        std::cerr << "issue-pack: " << path << ": " << error << "\n";
         return 1;
     }
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    std::cout << issue_pack::list_issue(bytes.str());
+    std::cout << issue_pack::list_issue(image);
     return 0;
 }
 
