@@ -1,8 +1,6 @@
 // ansiview: an ANSI art file played through the emulated DOS console, in this
 // terminal or headless into a PNG, text or raw cells.
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <vector>
 
@@ -17,23 +15,13 @@
 #include "platform/machine.h"
 #include "tools/ansiview/ansiview_args.h"
 #include "tools/cli/command_line.h"
+#include "tools/input/read_input.h"
 #include "tools/progress/progress_line.h"
 
 namespace {
 
-bool ReadFile(const std::string& path, std::string& data) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr) return false;
-    char buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
-        data.append(buf, n);
-    bool ok = !std::ferror(f); // a directory opens, then fails to read
-    int read_errno = errno;
-    std::fclose(f);
-    errno = read_errno;
-    return ok;
-}
+// The largest ANSI art packs run to a few megabytes; more is no piece of art.
+constexpr size_t kMaxArt = 16 * tool_input::kMiB;
 
 bool RowUntouched(const std::vector<uint8_t>& cells, int row) {
     for (size_t i = static_cast<size_t>(row * 80 * 2); i < static_cast<size_t>((row + 1) * 80 * 2);
@@ -162,9 +150,8 @@ int main(int argc, char** argv) {
     std::string error;
     if (!ansiview::ParseArgs(arguments, args, error)) return cli::bad_usage(tool, error);
     std::string data;
-    if (!ReadFile(args.file, data)) {
-        std::fprintf(stderr, "ansiview: cannot open %s: %s\n", args.file.c_str(),
-                     std::strerror(errno));
+    if (!tool_input::read_input(args.file, kMaxArt, data, error)) {
+        std::fprintf(stderr, "ansiview: cannot open %s: %s\n", args.file.c_str(), error.c_str());
         return 1;
     }
     std::string art = data.substr(0, ansiview::ArtLength(data));

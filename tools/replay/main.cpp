@@ -1,15 +1,18 @@
 // nocturnix-replay: runs the reader headless from a script and writes what it ends on.
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 
 #include "hosts/headless/render.h"
+#include "tools/input/read_input.h"
 #include "tools/replay/replay.h"
 #include "tools/progress/progress_line.h"
 #include "tools/replay/replay_args.h"
 #include "tools/cli/command_line.h"
 
 namespace {
+
+// A script is keys, clicks and waits, one a line: a megabyte is tens of thousands.
+constexpr size_t kMaxScript = tool_input::kMiB;
 
 bool write_file(const std::string& path, const std::string& data) {
     std::ofstream out(path, std::ios::binary);
@@ -47,14 +50,12 @@ int main(int argc, char** argv) {
         options.script_name = "--keys";
         options.separator = ';';
     } else {
-        std::ifstream in(cl.script_file, std::ios::binary);
-        if (!in) {
-            std::fprintf(stderr, "nocturnix-replay: cannot read %s\n", cl.script_file.c_str());
+        std::string error;
+        if (!tool_input::read_input(cl.script_file, kMaxScript, options.script, error)) {
+            std::fprintf(stderr, "nocturnix-replay: cannot read %s: %s\n", cl.script_file.c_str(),
+                         error.c_str());
             return 2;
         }
-        std::ostringstream text;
-        text << in.rdbuf();
-        options.script = text.str();
         options.script_name = cl.script_file;
     }
 
