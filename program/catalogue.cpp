@@ -1,5 +1,10 @@
 #include "program/catalogue.h"
 
+#include <algorithm>
+#include <array>
+
+#include "program/state.h"
+
 const char* const datafile1 = "ZEB1.DAT";
 
 const char* const TBStrings[kSections] = {"Credits", "Logos",   "Poems1", "Poems2", "Poems3",
@@ -64,4 +69,19 @@ int16_t ItemNumber(int s, int t) {
     for (int i = 0; i < s - 1; ++i)
         n += NumSelect[i];
     return static_cast<int16_t>(n + t);
+}
+
+int32_t LargestRecord() {
+    static const int32_t largest = [] {
+        std::array<int32_t, kMaxItemNumbers> offsets{};
+        std::copy(TextOff, TextOff + kMaxItemNumbers, offsets.begin());
+        std::sort(offsets.begin(), offsets.end());
+        int32_t room = 0;
+        for (size_t i = 0; i + 1 < offsets.size(); ++i)
+            room = std::max(room, offsets[i + 1] - offsets[i]);
+        // Title, author, a text of every row of the buffer closed by CR LF, three End markers.
+        const int32_t article = 2 * kFieldLen + kBufferRows * (kBufferCols + 2) + 3;
+        return std::max(room, article);
+    }();
+    return largest;
 }

@@ -14,6 +14,12 @@ extern const char* const SELStrings[kSections][kMaxItems];
 // Entry n - 1 belongs to Item number n; its record starts one byte after it.
 extern const int32_t TextOff[kMaxItemNumbers];
 
+// The most bytes one record can take, End markers included: the widest room the offset
+// table leaves between two records, and at least a whole Article buffer. The last
+// record in the file has no neighbour to end it, so every read of a record stops here
+// at the latest: a field that runs on counts as ended.
+int32_t LargestRecord();
+
 // Name of the content data file, relative to the current directory.
 extern const char* const datafile1;
 

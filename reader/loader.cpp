@@ -13,9 +13,15 @@ namespace {
 constexpr int kEndMarker = 0xFA;
 constexpr int kAltEndMarker = 0xFF;
 
+// Bytes of the record still to read: no record is larger (a file of zeros would
+// otherwise be read to its end, byte by byte).
+int32_t g_record_left = 0;
+
 // Next byte of the record, or -1 at the end of a field (End marker, 0xFF, end of
-// file or a read error).
+// file, a read error, or the largest record read).
 int NextFieldByte() {
+    if (g_record_left <= 0) return -1;
+    --g_record_left;
     int c = std::fgetc(state.dfp);
     if (c == EOF || c == kEndMarker || c == kAltEndMarker) return -1;
     return c;
@@ -58,6 +64,7 @@ void ReadText() {
 
 int16_t ReadInArticle() {
     ClearBuffer();
+    g_record_left = LargestRecord();
     if (!seek_record()) {
         HideMouse();
         DrawMainMenu();

@@ -50,9 +50,10 @@ int16_t ShowAscii() {
         return -1;
     }
 
-    for (;;) {
-        const int c = std::fgetc(state.dfp);
-        // The end of the file and a read failure read as 0xFF.
+    // The record ends at its End marker, or after the largest record at the latest.
+    for (int32_t left = LargestRecord();; --left) {
+        const int c = left > 0 ? std::fgetc(state.dfp) : EOF;
+        // The end of the file, a read failure and the limit read as 0xFF.
         const auto ch = static_cast<unsigned char>(c == EOF ? 0xFF : c);
         if (ch != 0xFA && ch != 0xFF) dos::write_stdout(ch);
         if (dos::kbhit() || ch == 0xFA || ch == 0xFF) break;

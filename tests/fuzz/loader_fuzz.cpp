@@ -50,9 +50,12 @@ void CheckItem(std::string_view file, int item) {
     // The same record read the packer's way.
     std::string title, author, text;
     size_t pos = std::min(file.size(), static_cast<size_t>(TextOff[item - 1]) + 1);
-    pos = issue_pack::read_field(file, pos, title);
-    pos = issue_pack::read_field(file, pos, author);
-    issue_pack::read_field(file, pos, text);
+    const size_t limit = static_cast<size_t>(TextOff[item - 1]) + 1 + LargestRecord();
+    pos = issue_pack::read_field(file, pos, title, limit);
+    pos = issue_pack::read_field(file, pos, author, limit);
+    issue_pack::read_field(file, pos, text, limit);
+    // No record is read past the largest one.
+    FUZZ_REQUIRE(std::ftell(state.dfp) <= static_cast<long>(limit));
     bool cut = false;
     const int rows = issue_pack::text_rows(text, cut);
 

@@ -12,8 +12,11 @@
 #include <random>
 #include <string>
 
-#include "program/state.h"
 #include "platform/runner.h"
+#include "program/catalogue.h"
+#include "program/state.h"
+#include "reader/article.h"
+#include "viewers/ansi_viewer.h"
 #include "tests/reader/reader_fixture.h"
 #include "tools/vgashow/gif_picture.h"
 
@@ -136,6 +139,45 @@ TEST(HostileDataFile, TheReaderShowsWhatItCanAndEndsNormally) {
         EXPECT_NE(r.text().find("Thanks for reading NOCTURNIX #5"), std::string::npos) << r.text();
         fs::remove_all(dir);
     }
+}
+
+// A data file of zeros, as a sparse file of any size gives: no field ever ends. Reading
+// a record stops after the largest record the offset table leaves room for, both for
+// an article (the first record, item 13) and for ANSI art (the last, item 4), instead
+// of running on to the end of the file byte by byte.
+TEST(HostileDataFile, NoRecordIsReadPastTheLargestOne) {
+    char path[] = "/tmp/nocturnix-zeros-XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, 64 << 20), 0);
+    close(fd);
+    const struct {
+        int item;
+        bool article;
+    } cases[] = {{13, true}, {4, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        long position = -1;
+        replay::ReplayOptions options;
+        options.script = "wait 10";
+        options.script_name = "test";
+        options.separator = ';';
+        options.program = [&] {
+            state.dfp = std::fopen(path, "rb");
+            state.article = static_cast<int16_t>(c.item);
+            state.currentmenu = 1;
+            const int16_t read = c.article ? ReadInArticle() : ShowAscii();
+            position = std::ftell(state.dfp);
+            std::fclose(state.dfp);
+            state.dfp = nullptr;
+            return read;
+        };
+        const replay::ReplayResult r = replay::run_program(options);
+        ASSERT_TRUE(r.exited);
+        EXPECT_EQ(r.exit_status, 1);
+        EXPECT_EQ(position, TextOff[c.item - 1] + 1 + LargestRecord());
+    }
+    std::remove(path);
 }
 
 // What the reader does with each result of a picture program, at each of the three

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "program/catalogue.h"
 #include "platform/cp437.h"
 #include "tools/issue-pack/build.h"
 #include "tools/issue-pack/items.h"
@@ -58,17 +59,18 @@ std::string list_issue(const std::string& image) {
         const auto start = static_cast<size_t>(record_start(n));
         std::string title = "-", author = "-", rows = "-";
         size_t end = start;
+        const size_t limit = start + static_cast<size_t>(LargestRecord());
         if (start < image.size()) {
             if (kind == Kind::Article) {
                 std::string text;
-                end = read_field(image, end, title);
-                end = read_field(image, end, author);
-                end = read_field(image, end, text);
+                end = read_field(image, end, title, limit);
+                end = read_field(image, end, author, limit);
+                end = read_field(image, end, text, limit);
                 bool cut = false;
                 rows = std::to_string(text_rows(text, cut)) + (cut ? "+" : "");
             } else {
                 std::string art;
-                end = read_field(image, end, art);
+                end = read_field(image, end, art, limit);
             }
         }
         const int64_t size = static_cast<int64_t>(end) - static_cast<int64_t>(start);

@@ -2,9 +2,9 @@
 
 namespace issue_pack {
 
-size_t read_field(std::string_view file, size_t pos, std::string& field) {
+size_t read_field(std::string_view file, size_t pos, std::string& field, size_t limit) {
     field.clear();
-    while (pos < file.size()) {
+    while (pos < file.size() && pos < limit) {
         const auto byte = static_cast<unsigned char>(file[pos++]);
         if (ends_field(byte)) break;
         field.push_back(static_cast<char>(byte));
