@@ -269,7 +269,7 @@ TEST(HostilePictureFile, DamagedPicturesAreRefusedWithAReason) {
         {"header only", good.substr(0, 6)},
         {"cut after the screen descriptor", good.substr(0, 13)},
         {"cut in the middle of the pixels", good.substr(0, good.size() / 2)},
-        {"cut one byte short", good.substr(0, good.size() - 1)},
+        {"cut in the last pixels", good.substr(0, good.size() - 10)},
         {"a 65535 x 65535 screen", huge + good.substr(13)},
         {"random bytes after the signature", "GIF89a" + RandomBytes(4000, 3)},
     };
@@ -285,6 +285,114 @@ TEST(HostilePictureFile, DamagedPicturesAreRefusedWithAReason) {
     std::string error;
     EXPECT_FALSE(LoadGif(dir, &pic, &error)) << "a directory";
     EXPECT_FALSE(error.empty());
+    fs::remove_all(dir);
+}
+
+std::string Le16(int v) {
+    return {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
+}
+
+// A GIF image record of `width` x `height` whose pixel data is only a few bytes.
+std::string ImageRecord(int width, int height) {
+    return "\x2C" + Le16(0) + Le16(0) + Le16(width) + Le16(height) + std::string("\x00\x02", 2) +
+           std::string("\x02\x4C\x01\x00", 4);
+}
+
+// A GIF header: a screen of `width` x `height` with a black and white colour table.
+std::string GifHeader(int width, int height) {
+    return "GIF89a" + Le16(width) + Le16(height) + std::string("\x80\x00\x00", 3) +
+           std::string("\x00\x00\x00\xFF\xFF\xFF", 6);
+}
+
+// The picture program reads a GIF record by record: sizes are refused before any pixel
+// is decoded (an image of 46000 x 46000 once took 2.1 GB), and nothing after the first
+// image is read, however much follows.
+TEST(HostilePictureFile, SizesComeFirstAndOnlyTheFirstImageIsRead) {
+    std::string good;
+    {
+        std::ifstream in(ISSUE_DIR "/ZEB6.DAT", std::ios::binary);
+        good.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    ASSERT_GT(good.size(), 100u) << "build the issue folder first";
+    ASSERT_EQ(good.back(), ';');
+    const std::string first = good.substr(0, good.size() - 1); // without the trailer
+    std::string many_frames = first;
+    for (int i = 0; i < 5000; ++i)
+        many_frames += ImageRecord(16, 16);
+    const std::string dir = fixture::IssueFolder({}, false);
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* refusal; // nullptr: the first image is shown
+    } cases[] = {
+        {"an image of 46000x46000 on a small screen",
+         GifHeader(320, 200) + ImageRecord(46000, 46000),
+         "an image of 46000x46000 pixels does not fit its screen of 320x200"},
+        {"a screen of 46000x46000",
+         GifHeader(46000, 46000) + ImageRecord(46000, 46000) + ImageRecord(46000, 46000),
+         "a screen of 46000x46000 pixels, larger than 320x200"},
+        {"a screen of 321x200", GifHeader(321, 200) + ImageRecord(8, 8), "larger than 320x200"},
+        {"a picture followed by a huge image", first + ImageRecord(46000, 46000) + ";", nullptr},
+        {"a picture followed by 5,000 images", many_frames + ";", nullptr},
+        {"a picture followed by garbage", first + RandomBytes(3000, 9), nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir + "/picture";
+        WriteBytes(path, c.bytes);
+        RgbaPicture pic;
+        std::string error;
+        const bool loaded = LoadGif(path, &pic, &error);
+        if (c.refusal) {
+            EXPECT_FALSE(loaded);
+            EXPECT_NE(error.find(path + ": "), std::string::npos) << error;
+            EXPECT_NE(error.find(c.refusal), std::string::npos) << error;
+        } else {
+            ASSERT_TRUE(loaded) << error;
+            EXPECT_EQ(pic.width, 320);
+            EXPECT_EQ(pic.height, 200);
+        }
+    }
+    fs::remove_all(dir);
+}
+
+// The picture program's messages name the real cause, not giflib's "Failed to open
+// given file" or "unknown error".
+TEST(HostilePictureFile, MessagesNameTheRealCause) {
+    const std::string dir = fixture::IssueFolder({}, false);
+    const std::string path = dir + "/picture";
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::string path;
+        const char* reason;
+    } cases[] = {
+        {"an empty file", "", path, ": an empty file"},
+        {"a PNG", "\x89PNG\r\n\x1a\n" + RandomBytes(200, 4), path, ": not a GIF picture"},
+        {"a text", "GIF is a picture format\n", path, ": not a GIF picture"},
+        {"a folder", "", dir, ": a folder, not a picture"},
+        {"a missing file", "", dir + "/missing", ": No such file or directory"},
+        {"a path through a file", "x", path + "/x", ": Not a directory"},
+        {"a file cut after its header", GifHeader(320, 200).substr(0, 10), path, ": cut short"},
+        {"an image cut short", GifHeader(8, 8) + ImageRecord(8, 8).substr(0, 12), path,
+         ": cut short"},
+        {"no image at all", GifHeader(8, 8) + ";", path, ": holds no picture"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteBytes(path, c.bytes);
+        RgbaPicture pic;
+        std::string error;
+        EXPECT_FALSE(LoadGif(c.path, &pic, &error));
+        EXPECT_NE(error.find(c.path + c.reason), std::string::npos) << error;
+    }
+    if (geteuid() != 0) { // root reads whatever the permissions say
+        chmod(path.c_str(), 0);
+        RgbaPicture pic;
+        std::string error;
+        EXPECT_FALSE(LoadGif(path, &pic, &error));
+        EXPECT_NE(error.find(path + ": Permission denied"), std::string::npos) << error;
+    }
     fs::remove_all(dir);
 }
 

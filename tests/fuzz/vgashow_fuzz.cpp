@@ -1,5 +1,7 @@
-// The picture viewer's GIF loader on any file: it loads a picture of a usable size
-// whose pixel buffer fits it, or refuses with a reason naming the file.
+// The picture program's GIF reader on any whole file: it loads a picture no larger than
+// the largest the issue shows, whose pixel buffer fits it, or refuses with a reason
+// naming the file. Run with a memory limit, an image it decodes before checking its
+// size (a memory bomb) is a finding.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -18,8 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     RgbaPicture picture;
     std::string error;
     if (LoadGif(path, &picture, &error)) {
-        FUZZ_REQUIRE(picture.width >= 1 && picture.width <= 4096);
-        FUZZ_REQUIRE(picture.height >= 1 && picture.height <= 4096);
+        FUZZ_REQUIRE(picture.width >= 1 && picture.width <= kMaxGifWidth);
+        FUZZ_REQUIRE(picture.height >= 1 && picture.height <= kMaxGifHeight);
         FUZZ_REQUIRE(picture.rgba.size() ==
                      static_cast<size_t>(picture.width) * picture.height * 4);
     } else {
