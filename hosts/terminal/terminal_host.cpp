@@ -244,6 +244,11 @@ int TerminalHost::run_child(const std::string& file, const std::vector<std::stri
     SetChildRunning(false);
     // The child may have left the alternate screen or changed modes: take it all back.
     TakeTerminal();
+    // A button let go while the child had the terminal was never reported here (say,
+    // the release of the click that started it): the buttons count as up until the
+    // terminal reports them again.
+    const dos::MouseState& mouse = dos::machine().mouse;
+    dos::mouse_input(mouse.x, mouse.y, 0);
     decoder_ = KeyDecoder{};
     ReadTerminalSize();
     have_last_frame_ = false;

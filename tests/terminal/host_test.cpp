@@ -237,5 +237,18 @@ TEST_F(HostTest, ChildGetsTheSavedModesAndTheScreenIsTakenBack) {
     host->Restore();
 }
 
+TEST_F(HostTest, AButtonHeldWhenAChildStartsCountsAsUpAfterIt) {
+    FarSide far(80, 50);
+    auto host = StartHost(far);
+    far.Type("\x1b[<0;10;5M"); // pressed; the release will go to the child
+    for (int i = 0; i < 50 && dos::machine().mouse.buttons == 0; ++i)
+        host->sleep_ms(2);
+    ASSERT_EQ(dos::machine().mouse.buttons, 1);
+    EXPECT_EQ(host->run_child("/bin/true", {"true"}), 0);
+    EXPECT_EQ(dos::machine().mouse.buttons, 0);
+    EXPECT_EQ(dos::machine().mouse.x, 72) << "the pointer stays where it was";
+    host->Restore();
+}
+
 } // namespace
 } // namespace term
