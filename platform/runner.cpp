@@ -9,7 +9,12 @@
 #include <csignal>
 #include <cstdio>
 #include <spawn.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten/heap.h>
+#include <unistd.h>
+#else
 #include <sys/sysinfo.h>
+#endif
 #include <sys/wait.h>
 
 extern char** environ;
@@ -92,8 +97,15 @@ uint32_t available_memory() {
         std::fclose(f);
     }
     if (!found) {
+#ifdef __EMSCRIPTEN__
+        // In WebAssembly the free memory is what the heap can still grow into.
+        const auto top = reinterpret_cast<uintptr_t>(sbrk(0));
+        const size_t max = emscripten_get_heap_max();
+        bytes = max > top ? max - top : 0;
+#else
         struct sysinfo info {};
         if (sysinfo(&info) == 0) bytes = static_cast<uint64_t>(info.freeram) * info.mem_unit;
+#endif
     }
     return bytes > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<uint32_t>(bytes);
 }

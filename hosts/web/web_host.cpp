@@ -1,0 +1,270 @@
+#include "hosts/web/web_host.h"
+
+#include <emscripten.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+
+#include "hosts/headless/script.h"
+#include "platform/cp437.h"
+#include "platform/machine.h"
+#include "platform/mouse.h"
+#include "tools/vgashow/vgashow_args.h"
+
+// The page's side (page.js): the canvas, the input queue, the picture view.
+EM_JS(void, js_present, (const uint32_t* pixels), { Module.page.present(pixels); });
+EM_JS(void, js_set_text, (const char* text), { Module.page.setText(UTF8ToString(text)); });
+EM_JS(void, js_warn, (const char* text), { console.warn(UTF8ToString(text)); });
+EM_JS(int, js_next_input, (int* out, char* name, int name_size),
+      { return Module.page.nextInput(out, name, name_size); });
+EM_ASYNC_JS(void, js_wait, (double ms), { await Module.page.wait(ms); });
+EM_ASYNC_JS(int, js_show_picture, (const char* path, int ends_after_ms, int hold),
+            { return await Module.page.showPicture(UTF8ToString(path), ends_after_ms, hold); });
+
+namespace web {
+namespace {
+
+// A VGA card blinks characters 16 frames on and 16 off, the cursor 8 and 8, at 70
+// frames a second: the terminal host's rate.
+constexpr int64_t kVgaHz = 70;
+constexpr int64_t kBlinkFrames = 16;
+constexpr int64_t kCursorFrames = 8;
+constexpr int64_t kPresentEveryMs = 16; // frames from polls: about 60 a second
+constexpr int64_t kRetraceMs = 14;      // one frame at 70 Hz: paces loops that redraw
+constexpr int64_t kYieldEveryMs = 16;   // a busy reader still lets the page breathe
+constexpr int64_t kInputEveryMs = 2;
+constexpr int kTitlePictureMs = 5000; // the opening picture ends by itself after this
+
+int64_t Phase(int64_t ms, int64_t frames) {
+    return ms * kVgaHz / (frames * 1000);
+}
+
+int64_t NextPhase(int64_t ms, int64_t frames) {
+    return ((Phase(ms, frames) + 1) * frames * 1000 + kVgaHz - 1) / kVgaHz;
+}
+
+bool RegularFile(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+} // namespace
+
+WebHost::WebHost(FontSet fonts, std::vector<headless::Step> steps, bool steady)
+    : fonts_(fonts), player_(std::move(steps)), steady_(steady),
+      pixels_(static_cast<size_t>(kFrameWidth * kFrameHeight)) {}
+
+int64_t WebHost::now_ms() {
+    return static_cast<int64_t>(emscripten_get_now());
+}
+
+void WebHost::Restart() {
+    have_frame_ = false;
+    mouse_hold_ = false;
+}
+
+bool WebHost::CursorShown() const {
+    const dos::Machine& m = dos::machine();
+    return m.cursor_shape != 0 && m.cursor_x >= 0 && m.cursor_x < dos::kCols && m.cursor_y >= 0 &&
+           m.cursor_y < m.rows;
+}
+
+bool WebHost::HasBlinkingCells() const {
+    const dos::Machine& m = dos::machine();
+    for (int i = 0; i < dos::kCols * m.rows; ++i)
+        if (m.vram[i * 2 + 1] & 0x80) return true;
+    return false;
+}
+
+WebHost::Snapshot WebHost::TakeSnapshot(int64_t now) const {
+    const dos::Machine& m = dos::machine();
+    Snapshot s;
+    s.video_changes = m.video_changes;
+    s.rows = m.rows;
+    s.cursor_x = m.cursor_x;
+    s.cursor_y = m.cursor_y;
+    s.cursor_shape = m.cursor_shape;
+    s.mouse_x = m.mouse.x;
+    s.mouse_y = m.mouse.y;
+    s.hide_level = m.mouse.hide_level;
+    s.pointer = dos::pointer_visible();
+    s.blink_on = steady_ || Phase(now, kBlinkFrames) % 2 == 0;
+    s.cursor_on = CursorShown() && (steady_ || Phase(now, kCursorFrames) % 2 == 0);
+    return s;
+}
+
+int64_t WebHost::NextToggle(int64_t now) const {
+    if (steady_) return -1;
+    int64_t next = -1;
+    if (CursorShown())
+        next = NextPhase(now, kCursorFrames);
+    else if (HasBlinkingCells())
+        next = NextPhase(now, kBlinkFrames);
+    return next;
+}
+
+void WebHost::Present(bool force) {
+    const int64_t now = now_ms();
+    const Snapshot snap = TakeSnapshot(now);
+    if (!force && have_frame_ && snap == shown_) return;
+    const dos::Machine& m = dos::machine();
+    FrameView view;
+    view.vram = m.vram;
+    view.rows = m.rows;
+    view.blink_on = snap.blink_on;
+    view.cursor_on = snap.cursor_on;
+    view.cursor_x = m.cursor_x;
+    view.cursor_y = m.cursor_y;
+    view.cursor_shape = m.cursor_shape;
+    view.pointer = snap.pointer;
+    view.pointer_x = dos::pointer_column();
+    view.pointer_y = dos::pointer_row();
+    draw_frame(view, fonts_, pixels_.data());
+    js_present(pixels_.data());
+    if (!have_frame_ || snap.video_changes != shown_.video_changes || snap.rows != shown_.rows)
+        UpdateText();
+    shown_ = snap;
+    have_frame_ = true;
+    last_present_ms_ = now;
+}
+
+// The screen's text for screen readers and selection: one line a row, trailing
+// spaces dropped.
+void WebHost::UpdateText() {
+    const dos::Machine& m = dos::machine();
+    std::string text;
+    for (int r = 0; r < m.rows; ++r) {
+        std::string line;
+        for (int c = 0; c < dos::kCols; ++c)
+            line += cp437::to_utf8(m.vram[(r * dos::kCols + c) * 2]);
+        while (!line.empty() && line.back() == ' ')
+            line.pop_back();
+        text += line;
+        text += '\n';
+    }
+    if (text == text_) return;
+    text_ = text;
+    js_set_text(text_.c_str());
+}
+
+bool WebHost::TakeInput(bool waiting) {
+    const int64_t now = now_ms();
+    last_input_ms_ = now;
+    if (player_.playing()) {
+        // The script has the keyboard and the mouse until it is through; what the
+        // person does meanwhile is dropped.
+        int out[4];
+        char name[32];
+        while (js_next_input(out, name, sizeof name) != 0) {
+        }
+        return waiting ? player_.deliver_next(now) : player_.deliver_due(now);
+    }
+    dos::Machine& m = dos::machine();
+    if (mouse_hold_ && (m.mouse.read_since_change || waiting)) mouse_hold_ = false;
+    bool delivered = false;
+    for (;;) {
+        int out[4] = {};
+        char name[32] = {};
+        // A button change waits until the program has read it, so that a quick
+        // click is seen going down and up. Keys queued behind it wait with it.
+        if (mouse_hold_) break;
+        const int kind = js_next_input(out, name, sizeof name);
+        if (kind == 0) break;
+        if (kind == 1) {
+            if (std::optional<uint16_t> key = headless::key_code(name)) {
+                dos::push_key(*key);
+                delivered = true;
+            }
+        } else if (kind == 2) {
+            // Canvas pixels to driver units: 8 per cell in both modes.
+            const int cell_h = kFrameHeight / m.rows;
+            const int x = std::clamp(out[0], 0, kFrameWidth - 1);
+            const int y = std::clamp(out[1], 0, kFrameHeight - 1) * 8 / cell_h;
+            const int buttons = out[2] & 7;
+            const bool button_change = buttons != m.mouse.buttons;
+            dos::mouse_input(x, y, buttons);
+            delivered = true;
+            if (button_change) mouse_hold_ = true;
+        }
+    }
+    return delivered;
+}
+
+void WebHost::Wait(int64_t ms) {
+    last_yield_ms_ = now_ms();
+    js_wait(static_cast<double>(ms));
+    last_yield_ms_ = now_ms();
+}
+
+void WebHost::poll(bool pointer_read) {
+    const int64_t now = now_ms();
+    if (now - last_input_ms_ >= kInputEveryMs) TakeInput(false);
+    if (now - last_yield_ms_ >= kYieldEveryMs) {
+        Present();
+        Wait(0);
+        return;
+    }
+    if (have_frame_ && TakeSnapshot(now) == shown_) return;
+    if (pointer_read) {
+        // A loop that redraws on every pass runs at the pace of a real screen.
+        if (now < last_present_ms_ + kRetraceMs) Wait(last_present_ms_ + kRetraceMs - now);
+        Present();
+    } else if (now - last_present_ms_ >= kPresentEveryMs) {
+        Present();
+    }
+}
+
+void WebHost::idle() {
+    for (;;) {
+        Present();
+        if (TakeInput(true)) return;
+        const int64_t now = now_ms();
+        int64_t wake = NextToggle(now);
+        if (std::optional<int64_t> due = player_.next_due(); due && (wake < 0 || *due < wake))
+            wake = *due;
+        Wait(wake < 0 ? -1 : std::max<int64_t>(wake - now, 0));
+    }
+}
+
+void WebHost::sleep_ms(int ms) {
+    const int64_t deadline = now_ms() + std::max(ms, 0);
+    Present();
+    for (;;) {
+        const int64_t now = now_ms();
+        if (now >= deadline) return;
+        TakeInput(false);
+        int64_t wake = deadline;
+        if (int64_t toggle = NextToggle(now); toggle >= 0) wake = std::min(wake, toggle);
+        Wait(std::max<int64_t>(wake - now, 0));
+        Present();
+    }
+}
+
+// The picture programs, ZEB2.DAT and ZEB3.DAT, are built into the page: the
+// picture is shown in the canvas until a key or a click (the title picture also ends
+// by itself). Command lines are checked as the terminal's picture program checks them.
+int WebHost::run_child(const std::string& file, const std::vector<std::string>& argv) {
+    if (std::optional<int> status = player_.take_child_status()) return *status;
+    if (file != "ZEB2.DAT" && file != "ZEB3.DAT") return -1;
+    Present();
+    std::vector<std::string> args;
+    if (argv.size() > 1) args.assign(argv.begin() + 1, argv.end());
+    const VgaShowArgs parsed = ParseVgaShowArgs(args);
+    if (!parsed.error.empty()) {
+        js_warn(("picture program: " + parsed.error).c_str());
+        return 2;
+    }
+    // A picture that is not there cannot be shown: the reader reports it.
+    if (!RegularFile(parsed.picture)) return -1;
+    // While a script plays, the picture is shown and the run goes straight on, as in
+    // the headless runner.
+    const int hold = player_.playing() ? 0 : 1;
+    const int status =
+        js_show_picture(parsed.picture.c_str(), parsed.ends_by_itself ? kTitlePictureMs : -1, hold);
+    have_frame_ = false;
+    mouse_hold_ = false;
+    last_yield_ms_ = now_ms();
+    return status;
+}
+
+} // namespace web

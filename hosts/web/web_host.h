@@ -1,0 +1,65 @@
+// The emulated PC in a web page: frames drawn on a canvas, browser input turned into
+// BIOS keys and driver input, the picture programs shown in the canvas. The reader's
+// loops run unchanged; every wait yields to the browser (Asyncify), and a reader that
+// waits for input sleeps until an event or the next blink.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "hosts/web/frame.h"
+#include "hosts/web/step_player.h"
+#include "platform/host.h"
+
+namespace web {
+
+class WebHost : public dos::Host {
+  public:
+    WebHost(FontSet fonts, std::vector<headless::Step> steps, bool steady);
+
+    // Draws the frame now if anything on it changed (`force`: in any case).
+    void Present(bool force = false);
+    // A new run of the reader: what was shown is drawn afresh.
+    void Restart();
+
+    // dos::Host
+    int64_t now_ms() override;
+    void poll(bool pointer_read) override;
+    void idle() override;
+    void sleep_ms(int ms) override;
+    int run_child(const std::string& file, const std::vector<std::string>& argv) override;
+
+  private:
+    struct Snapshot {
+        uint64_t video_changes = 0;
+        int rows = 0, cursor_x = 0, cursor_y = 0, cursor_shape = 0;
+        int mouse_x = 0, mouse_y = 0, hide_level = 0;
+        bool pointer = false, blink_on = true, cursor_on = false;
+        bool operator==(const Snapshot&) const = default;
+    };
+    Snapshot TakeSnapshot(int64_t now) const;
+    bool CursorShown() const;
+    bool HasBlinkingCells() const;
+    // When the next blink of characters or cursor changes the frame; -1 for never.
+    int64_t NextToggle(int64_t now) const;
+    // Takes what the page queued (and the script's due steps); true when input was
+    // handed to the machine. `waiting`: the program waits for input.
+    bool TakeInput(bool waiting);
+    // Gives the browser the thread for up to `ms` (-1: until input), woken by input.
+    void Wait(int64_t ms);
+    void UpdateText();
+
+    FontSet fonts_;
+    StepPlayer player_;
+    bool steady_; // no blinking: blink cells stay on, the cursor stays lit
+    std::vector<uint32_t> pixels_;
+    Snapshot shown_;
+    bool have_frame_ = false;
+    int64_t last_present_ms_ = -100;
+    int64_t last_yield_ms_ = 0;
+    int64_t last_input_ms_ = -100;
+    bool mouse_hold_ = false; // a button change the program has not read yet
+    std::string text_;
+};
+
+} // namespace web

@@ -1,0 +1,78 @@
+// The reader in a web page. The issue's files are packaged in /issue; the page's
+// `?steps=` script plays first. After the farewell the page offers to start again.
+#include <emscripten.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <algorithm>
+#include <string>
+
+#include "core/main.h"
+#include "program/state.h"
+#include "hosts/headless/script.h"
+#include "hosts/web/vga_fonts.h"
+#include "hosts/web/web_host.h"
+#include "platform/cp437.h"
+#include "platform/host.h"
+#include "platform/machine.h"
+
+EM_JS(int, js_steps_size, (), {
+    const text = Module.page.stepsText();
+    return text == = null ? -1 : lengthBytesUTF8(text) + 1;
+});
+EM_JS(void, js_steps_copy, (char* out, int size),
+      { stringToUTF8(Module.page.stepsText(), out, size); });
+EM_JS(int, js_steady, (), { return Module.page.steady() ? 1 : 0; });
+EM_JS(void, js_report, (const char* text), { Module.page.report(UTF8ToString(text)); });
+EM_ASYNC_JS(void, js_offer_restart, (const char* farewell),
+            { await Module.page.offerRestart(UTF8ToString(farewell)); });
+
+namespace {
+
+std::vector<headless::Step> StepsFromPage() {
+    const int size = js_steps_size();
+    if (size < 0) return {};
+    std::string text(static_cast<size_t>(size), '\0');
+    js_steps_copy(text.data(), size);
+    text.resize(static_cast<size_t>(size - 1));
+    headless::ParsedScript parsed = headless::parse_script(text, ';');
+    if (parsed.error) {
+        js_report(
+            ("steps: entry " + std::to_string(parsed.error->line) + ": " + parsed.error->message)
+                .c_str());
+        return {};
+    }
+    return parsed.steps;
+}
+
+// The farewell: the last line the reader wrote, at or above the cursor.
+std::string Farewell() {
+    const dos::Machine& m = dos::machine();
+    for (int r = std::min(m.cursor_y, m.rows - 1); r >= 0; --r) {
+        std::string line;
+        for (int c = 0; c < dos::kCols; ++c)
+            line += cp437::to_utf8(m.vram[(r * dos::kCols + c) * 2]);
+        while (!line.empty() && line.back() == ' ')
+            line.pop_back();
+        if (!line.empty()) return line;
+    }
+    return "";
+}
+
+} // namespace
+
+int main() {
+    if (chdir("/issue") != 0) js_report("the issue's files are missing from this build");
+    web::WebHost host(web::kVgaFonts, StepsFromPage(), js_steady() != 0);
+    for (;;) {
+        dos::reset_machine();
+        reset_state();
+        dos::set_mouse_installed(true);
+        host.Restart();
+        dos::attach_host(&host);
+        NocturnixMain();
+        host.Present(true);
+        dos::attach_host(nullptr);
+        js_offer_restart(Farewell().c_str());
+    }
+}
