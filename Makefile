@@ -2,10 +2,11 @@
 # missing, configure and build.
 PACKAGES := cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
             libpng-dev zlib1g-dev libchafa-dev libglib2.0-dev libgif-dev console-data vgabios tmux \
-            clang libclang-rt-14-dev python3 libvterm-dev libtsm-dev
+            clang libclang-rt-14-dev python3 libvterm-dev libtsm-dev emscripten node-acorn chromium
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build run install test test-default test-sanitize fuzz bench clean format
+.PHONY: all deps build run install test test-default test-sanitize fuzz bench clean format web \
+        serve-web test-web bench-web
 
 all: build
 
@@ -62,8 +63,33 @@ fuzz:
 bench: build
 	for b in build/bench-bin/bench-*; do $$b; done
 
+# The reader in a web page: build/web/ is a static site (index.html, nocturnix.js,
+# nocturnix.wasm, nocturnix.data). Debian's emscripten finds Debian's node modules
+# (acorn) only through NODE_PATH. The native build makes the fonts, the picture tables
+# and the issue's files first.
+export NODE_PATH := /usr/share/nodejs
+WEB_PORT ?= 8080
+web: deps build/CMakeCache.txt
+	cmake --build build -j$(JOBS) --target issue picture-compile web-font-data nocturnix-replay
+	cmake --preset web
+	cmake --build --preset web -j$(JOBS)
+
+serve-web: web
+	@echo "http://127.0.0.1:$(WEB_PORT)/"
+	cd build/web && python3 -m http.server $(WEB_PORT) --bind 127.0.0.1
+
+# The page in headless Chromium against the headless runner's PNGs, real input events,
+# console errors and idle CPU.
+test-web: web
+	node --test tests/web/browser.test.mjs
+
+# Download size, first frame and idle CPU of the page, written to bench/web/README.md's
+# figures on standard output.
+bench-web: web
+	node tests/web/measure.mjs
+
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf build build-debug build-sanitize build-fuzz
+	rm -rf build build-debug build-sanitize build-fuzz build-web

@@ -17,8 +17,8 @@ std::optional<int> StepPlayer::take_child_status() {
     return status;
 }
 
-std::optional<int64_t> StepPlayer::next_due() const {
-    if (!playing() || waiting_read_ || release_pending_) return std::nullopt;
+std::optional<int64_t> StepPlayer::next_due(int64_t now_ms) const {
+    if (!playing(now_ms) || waiting_read_ || release_pending_) return std::nullopt;
     return due_ms_;
 }
 

@@ -17,13 +17,16 @@ class StepPlayer {
     StepPlayer() = default;
     explicit StepPlayer(std::vector<headless::Step> steps) : steps_(std::move(steps)) {}
 
-    bool playing() const { return next_ < steps_.size() || release_pending_; }
+    // Steps remain, or the last wait still runs.
+    bool playing(int64_t now_ms) const {
+        return next_ < steps_.size() || release_pending_ || waiting_read_ || now_ms < due_ms_;
+    }
     // Delivers what is due at `now_ms`; true when something was delivered.
     bool deliver_due(int64_t now_ms);
     // The program waits for input: the next step is delivered now. True when one was.
     bool deliver_next(int64_t now_ms);
     // When the next step falls due, or nothing while none is waiting on the clock.
-    std::optional<int64_t> next_due() const;
+    std::optional<int64_t> next_due(int64_t now_ms) const;
     // The status the next child program returns, set by a `child` step; taken once.
     std::optional<int> take_child_status();
 

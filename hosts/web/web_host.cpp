@@ -12,6 +12,7 @@
 #include "tools/vgashow/vgashow_args.h"
 
 // The page's side (page.js): the canvas, the input queue, the picture view.
+// clang-format off
 EM_JS(void, js_present, (const uint32_t* pixels), { Module.page.present(pixels); });
 EM_JS(void, js_set_text, (const char* text), { Module.page.setText(UTF8ToString(text)); });
 EM_JS(void, js_warn, (const char* text), { console.warn(UTF8ToString(text)); });
@@ -20,6 +21,7 @@ EM_JS(int, js_next_input, (int* out, char* name, int name_size),
 EM_ASYNC_JS(void, js_wait, (double ms), { await Module.page.wait(ms); });
 EM_ASYNC_JS(int, js_show_picture, (const char* path, int ends_after_ms, int hold),
             { return await Module.page.showPicture(UTF8ToString(path), ends_after_ms, hold); });
+// clang-format on
 
 namespace web {
 namespace {
@@ -150,7 +152,7 @@ void WebHost::UpdateText() {
 bool WebHost::TakeInput(bool waiting) {
     const int64_t now = now_ms();
     last_input_ms_ = now;
-    if (player_.playing()) {
+    if (player_.playing(now)) {
         // The script has the keyboard and the mouse until it is through; what the
         // person does meanwhile is dropped.
         int out[4];
@@ -220,7 +222,7 @@ void WebHost::idle() {
         if (TakeInput(true)) return;
         const int64_t now = now_ms();
         int64_t wake = NextToggle(now);
-        if (std::optional<int64_t> due = player_.next_due(); due && (wake < 0 || *due < wake))
+        if (std::optional<int64_t> due = player_.next_due(now); due && (wake < 0 || *due < wake))
             wake = *due;
         Wait(wake < 0 ? -1 : std::max<int64_t>(wake - now, 0));
     }
@@ -258,7 +260,7 @@ int WebHost::run_child(const std::string& file, const std::vector<std::string>& 
     if (!RegularFile(parsed.picture)) return -1;
     // While a script plays, the picture is shown and the run goes straight on, as in
     // the headless runner.
-    const int hold = player_.playing() ? 0 : 1;
+    const int hold = player_.playing(now_ms()) ? 0 : 1;
     const int status =
         js_show_picture(parsed.picture.c_str(), parsed.ends_by_itself ? kTitlePictureMs : -1, hold);
     have_frame_ = false;

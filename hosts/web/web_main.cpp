@@ -16,9 +16,10 @@
 #include "platform/host.h"
 #include "platform/machine.h"
 
+// clang-format off
 EM_JS(int, js_steps_size, (), {
     const text = Module.page.stepsText();
-    return text == = null ? -1 : lengthBytesUTF8(text) + 1;
+    return text === null ? -1 : lengthBytesUTF8(text) + 1;
 });
 EM_JS(void, js_steps_copy, (char* out, int size),
       { stringToUTF8(Module.page.stepsText(), out, size); });
@@ -26,6 +27,7 @@ EM_JS(int, js_steady, (), { return Module.page.steady() ? 1 : 0; });
 EM_JS(void, js_report, (const char* text), { Module.page.report(UTF8ToString(text)); });
 EM_ASYNC_JS(void, js_offer_restart, (const char* farewell),
             { await Module.page.offerRestart(UTF8ToString(farewell)); });
+// clang-format on
 
 namespace {
 

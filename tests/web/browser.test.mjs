@@ -1,0 +1,205 @@
+// The web page in headless Chromium: after a script (?steps=) the canvas equals the
+// headless runner's PNG of the same script pixel for pixel; real key, mouse and wheel
+// events drive it; it logs no errors and sleeps while it waits.
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import { fileURLToPath } from 'node:url';
+
+import { Browser, serveFolder } from './browser.mjs';
+import { readPng } from './png.mjs';
+
+const kRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+const kReplay = path.join(kRoot, 'build/bin/nocturnix-replay');
+const kIssue = path.join(kRoot, 'build/issue');
+const kWeb = path.join(kRoot, 'build/web');
+const kWidth = 640, kHeight = 400;
+
+const scratch = mkdtempSync(path.join(tmpdir(), 'nocturnix-web-test-'));
+let browser, server;
+
+before(async () => {
+  server = await serveFolder(kWeb);
+  browser = await Browser.launch();
+});
+after(async () => {
+  await browser?.close();
+  await server?.close();
+  rmSync(scratch, { recursive: true, force: true });
+});
+
+// The headless runner's view of a script: PNG (with the pointer), text rows, state.
+let runs = 0;
+function replay(steps) {
+  const base = path.join(scratch, `replay${++runs}`);
+  execFileSync(kReplay, ['--dir', kIssue, '--keys', steps, '--pointer', '--png', `${base}.png`,
+    '--text', `${base}.txt`, '--state', `${base}.state`]);
+  const state = Object.fromEntries(readFileSync(`${base}.state`, 'utf8').trim().split('\n')
+    .map((line) => line.split(/=(.*)/s).slice(0, 2)));
+  return { png: readPng(`${base}.png`), text: readFileSync(`${base}.txt`, 'utf8').split('\n'), state };
+}
+
+async function canvasRgb(page) {
+  const base64 = await page.eval(`(() => {
+    const d = document.getElementById('screen').getContext('2d').getImageData(0, 0, ${kWidth}, ${kHeight}).data;
+    const out = new Uint8Array(${kWidth * kHeight * 3});
+    for (let i = 0, j = 0; i < d.length; i += 4, j += 3) { out[j] = d[i]; out[j + 1] = d[i + 1]; out[j + 2] = d[i + 2]; }
+    let s = '';
+    for (let i = 0; i < out.length; i += 0x8000) s += String.fromCharCode.apply(null, out.subarray(i, i + 0x8000));
+    return btoa(s);
+  })()`);
+  return new Uint8Array(Buffer.from(base64, 'base64'));
+}
+
+// Pixels that differ, skipping those `skip(x, y)` names; the first as a cell.
+function compare(actual, expected, rows, skip) {
+  let count = 0, first = null;
+  const cellHeight = kHeight / rows;
+  for (let y = 0; y < kHeight; y++) {
+    for (let x = 0; x < kWidth; x++) {
+      if (skip && skip(x, y)) continue;
+      const o = (y * kWidth + x) * 3;
+      if (actual[o] !== expected[o] || actual[o + 1] !== expected[o + 1] || actual[o + 2] !== expected[o + 2]) {
+        count++;
+        first ??= `column ${(x >> 3) + 1}, row ${Math.floor(y / cellHeight) + 1}`;
+      }
+    }
+  }
+  return { count, first };
+}
+
+// Waits until the canvas shows `expected` (a screen may still settle, or pulse): fails
+// with the difference of the last look, and keeps that canvas for a person to see.
+async function expectCanvas(page, expected, name, { rows = 25, skip = null, ms = 20000 } = {}) {
+  const end = Date.now() + ms;
+  for (;;) {
+    const actual = await canvasRgb(page);
+    const diff = compare(actual, expected.rgb, rows, skip);
+    if (diff.count === 0) return actual;
+    if (Date.now() > end) {
+      const file = path.join(tmpdir(), `nocturnix-web-${name}.rgb`);
+      writeFileSync(file, actual);
+      assert.fail(`${name}: ${diff.count} pixels differ from the headless PNG, first at ${diff.first} (canvas RGB in ${file})`);
+    }
+    await new Promise((r) => setTimeout(r, 50));
+  }
+}
+
+function url(params) {
+  return server.url + 'index.html?' + new URLSearchParams({ scale: '1', blink: '0', ...params });
+}
+
+// The cell the text cursor stands on, from the runner's state (COLUMN,ROW, 1-based).
+function cursorCell(state, rows) {
+  const [col, row] = state.cursor.split(',').map(Number);
+  const h = kHeight / rows;
+  return (x, y) => x >> 3 === col - 1 && Math.floor(y / h) === row - 1;
+}
+
+describe('scripted screens equal the headless PNGs', () => {
+  const kMenu = 'key 1;wait 500';
+  const cases = [
+    { name: 'chooser', steps: 'wait 100', rows: 50 },
+    { name: 'menu-design-1', steps: kMenu, rows: 50 },
+    { name: 'menu-design-6-poems', steps: 'key 6;wait 500;key Right;key Right;key Down', rows: 50 },
+    { name: 'article', steps: `${kMenu};key Right;key Right;key Down;key Down;key Enter;wait 300;key PgDn`, rows: 25 },
+    { name: 'ansi-prompt', steps: `${kMenu};key Left;key Left;key Enter`, rows: 50 },
+    { name: 'closing-screen', steps: `${kMenu};key Esc;wait 2000`, rows: 25, cursor: true },
+  ];
+  for (const c of cases) {
+    test(c.name, async () => {
+      const expected = replay(c.steps);
+      assert.equal(Number(expected.state.mode === '64' ? 50 : 25), c.rows, 'the script reaches the screen meant');
+      const page = await browser.newPage();
+      try {
+        await page.goto(url({ steps: c.steps }));
+        const skip = c.cursor ? cursorCell(expected.state, c.rows) : null;
+        const shown = await expectCanvas(page, expected.png, c.name, { rows: c.rows, skip });
+        if (c.cursor) {
+          // The prompt's cursor: the cell's last two scan lines lit in one colour.
+          const [col, row] = expected.state.cursor.split(',').map(Number);
+          const y0 = row * 16 - 2, x0 = (col - 1) * 8;
+          const lit = shown.subarray((y0 * kWidth + x0) * 3, (y0 * kWidth + x0) * 3 + 3);
+          for (let y = y0; y < y0 + 2; y++)
+            for (let x = x0; x < x0 + 8; x++)
+              assert.deepEqual(shown.subarray((y * kWidth + x) * 3, (y * kWidth + x) * 3 + 3), lit);
+          assert.notDeepEqual([...lit], [0, 0, 0], 'the cursor is drawn');
+        }
+        assert.deepEqual(page.errors, []);
+      } finally {
+        await page.close();
+      }
+    });
+  }
+
+  test('final screen, farewell and starting again', async () => {
+    const steps = `${kMenu};key Esc;wait 2000;key Enter`;
+    const expected = replay(steps);
+    assert.equal(expected.state.exited, '1');
+    const page = await browser.newPage();
+    try {
+      await page.goto(url({ steps }));
+      await page.waitFor(`window.nocturnix.state === 'finished'`);
+      await expectCanvas(page, expected.png, 'final', { skip: cursorCell(expected.state, 25) });
+      const farewell = await page.eval(`document.getElementById('farewell').textContent`);
+      assert.equal(farewell, expected.text[0].trimEnd());
+      const box = await page.eval(`(() => { const r = document.getElementById('restart').getBoundingClientRect();
+        return [r.left + r.width / 2, r.top + r.height / 2]; })()`);
+      await page.click(box[0], box[1]);
+      await page.waitFor(`window.nocturnix.state === 'running'`);
+      await expectCanvas(page, replay('wait 100').png, 'restarted', { rows: 50 });
+      assert.deepEqual(page.errors, []);
+    } finally {
+      await page.close();
+    }
+  });
+});
+
+test('real keys, clicks and the wheel drive the reader; idle costs no CPU', async () => {
+  const page = await browser.newPage();
+  try {
+    await page.goto(url({}));
+    await page.waitFor('window.nocturnix.frames > 0');
+    const origin = await page.eval(`(() => { const r = document.getElementById('screen').getBoundingClientRect();
+      return [r.left, r.top]; })()`);
+    // Design 1, then the opening picture until a key ends it.
+    await page.key('1', 'Digit1', 49, '1');
+    await page.waitFor(`window.nocturnix.state === 'picture'`);
+    await page.key(' ', 'Space', 32, ' ');
+    const menu = replay('key 1;wait 500');
+    await expectCanvas(page, menu.png, 'menu', { rows: 50 });
+
+    // Idle at the menu: the page sleeps.
+    const before = await page.taskSeconds();
+    const t0 = Date.now();
+    await new Promise((r) => setTimeout(r, 2000));
+    const busy = (await page.taskSeconds()) - before;
+    const share = busy / ((Date.now() - t0) / 1000);
+    assert.ok(share < 0.05, `idle page used ${(share * 100).toFixed(1)}% of a core`);
+
+    // A click on the caption "Poems1" opens its section.
+    const row = menu.text.findIndex((line) => line.includes('Poems1'));
+    const col = menu.text[row].indexOf('Poems1') + 1;
+    const x = origin[0] + (col - 1) * 8 + 4, y = origin[1] + row * 8 + 4;
+    await page.click(x, y);
+    const opened = `key 1;wait 500;click ${col} ${row + 1}`;
+    await expectCanvas(page, replay(opened).png, 'clicked', { rows: 50 });
+
+    // Enter opens its first item; one notch of the wheel scrolls three lines.
+    await page.key('Enter', 'Enter', 13, '\r');
+    const article = `${opened};key Enter;wait 300`;
+    await expectCanvas(page, replay(article).png, 'article');
+    await page.wheel(x, y, 100);
+    await expectCanvas(page, replay(`${article};key Down;key Down;key Down`).png, 'wheel');
+
+    // Escape goes back to the menu.
+    await page.key('Escape', 'Escape', 27);
+    await expectCanvas(page, replay(`${article};key Down;key Down;key Down;key Esc`).png, 'back', { rows: 50 });
+    assert.deepEqual(page.errors, []);
+  } finally {
+    await page.close();
+  }
+});
