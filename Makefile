@@ -86,7 +86,7 @@ test-web: web
 # Download size, first frame and idle CPU of the page, written to bench/web/README.md's
 # figures on standard output.
 bench-web: web
-	node tests/web/measure.mjs
+	node bench/web/measure.mjs
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
