@@ -18,8 +18,13 @@
 #include <sys/wait.h>
 
 extern char** environ;
+#ifdef __EMSCRIPTEN__
+// Set by the linker: where the data in linear memory ends (the code lies outside it).
+extern "C" char __data_end[];
+#else
 // Set by the linker: where the program's image starts and where its data ends.
 extern "C" char __executable_start[], _end[];
+#endif
 
 namespace dos {
 
@@ -111,7 +116,11 @@ uint32_t available_memory() {
 }
 
 uint64_t program_image_size() {
+#ifdef __EMSCRIPTEN__
+    return reinterpret_cast<uintptr_t>(__data_end);
+#else
     return reinterpret_cast<uintptr_t>(_end) - reinterpret_cast<uintptr_t>(__executable_start);
+#endif
 }
 
 int spawn_wait(const std::string& file, const std::vector<std::string>& argv) {

@@ -12,8 +12,9 @@ Module.page = (() => {
   const farewellLine = document.getElementById('farewell');
   const restartButton = document.getElementById('restart');
 
-  // What tests and measurements read.
+  // What tests and measurements read; `fs` is the page's file system (the issue in /issue).
   const stats = (window.nocturnix = { frames: 0, firstFrameMs: null, state: 'running' });
+  Object.defineProperty(stats, 'fs', { get: () => FS });
 
   const queue = []; // {kind: 1, name} keys, {kind: 2, x, y, buttons} pointer
   let wakeUp = null; // ends the host's current wait

@@ -23,16 +23,6 @@ std::optional<int64_t> StepPlayer::next_due(int64_t now_ms) const {
 }
 
 bool StepPlayer::deliver_due(int64_t now_ms) {
-    return deliver(now_ms, false);
-}
-
-bool StepPlayer::deliver_next(int64_t now_ms) {
-    // The program waits: whatever it has not read it will not read now.
-    waiting_read_ = false;
-    return deliver(now_ms, true);
-}
-
-bool StepPlayer::deliver(int64_t now_ms, bool skip_wait) {
     if (!started_) {
         started_ = true;
         due_ms_ = now_ms;
@@ -46,12 +36,7 @@ bool StepPlayer::deliver(int64_t now_ms, bool skip_wait) {
             apply_mouse(mouse.x, mouse.y, mouse.buttons & ~release_button_);
             return true;
         }
-        if (next_ == steps_.size()) return delivered;
-        if (due_ms_ > now_ms) {
-            // Only the first step after a skipped wait comes early.
-            if (!skip_wait || delivered) return delivered;
-            due_ms_ = now_ms;
-        }
+        if (next_ == steps_.size() || due_ms_ > now_ms) return delivered;
         const headless::Step& step = steps_[next_++];
         if (step.kind == StepKind::Wait) {
             due_ms_ = now_ms + step.ms;

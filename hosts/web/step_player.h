@@ -1,8 +1,7 @@
-// Plays a script of steps (the headless runner's syntax) into the machine on the real
-// clock: the page's `?steps=` link. Delivery follows the headless host: a wait counts
-// from the moment delivery reaches it, a pointer change waits until the program has
-// read the pointer, and a click's release comes after its press was read. When the
-// program waits for input, the next step comes at once instead of after its wait.
+// Plays a script of steps (the headless runner's syntax) into the machine: the page's
+// `?steps=` link. Delivery follows the headless host: a wait counts from the moment
+// delivery reaches it, a pointer change waits until the program has read the pointer,
+// and a click's release comes after its press was read. The host keeps the clock.
 #pragma once
 #include <cstdint>
 #include <optional>
@@ -23,15 +22,14 @@ class StepPlayer {
     }
     // Delivers what is due at `now_ms`; true when something was delivered.
     bool deliver_due(int64_t now_ms);
-    // The program waits for input: the next step is delivered now. True when one was.
-    bool deliver_next(int64_t now_ms);
+    // The program waits for input: a pointer change it has not read it will not read.
+    void stop_waiting_for_read() { waiting_read_ = false; }
     // When the next step falls due, or nothing while none is waiting on the clock.
     std::optional<int64_t> next_due(int64_t now_ms) const;
     // The status the next child program returns, set by a `child` step; taken once.
     std::optional<int> take_child_status();
 
   private:
-    bool deliver(int64_t now_ms, bool skip_wait);
     void apply_mouse(int x, int y, int buttons);
 
     std::vector<headless::Step> steps_;

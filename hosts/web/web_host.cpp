@@ -53,11 +53,17 @@ bool RegularFile(const std::string& path) {
 } // namespace
 
 WebHost::WebHost(FontSet fonts, std::vector<headless::Step> steps, bool steady)
-    : fonts_(fonts), player_(std::move(steps)), steady_(steady),
-      pixels_(static_cast<size_t>(kFrameWidth * kFrameHeight)) {}
+    : fonts_(fonts), player_(std::move(steps)), steady_(steady), scripted_(player_.playing(0)),
+      pixels_(static_cast<size_t>(kFrameWidth * kFrameHeight)) {
+    offset_ms_ = -RealMs();
+}
+
+int64_t WebHost::RealMs() const {
+    return static_cast<int64_t>(emscripten_get_now());
+}
 
 int64_t WebHost::now_ms() {
-    return static_cast<int64_t>(emscripten_get_now());
+    return scripted_ ? virtual_ms_ : RealMs() + offset_ms_;
 }
 
 void WebHost::Restart() {
@@ -127,7 +133,7 @@ void WebHost::Present(bool force) {
         UpdateText();
     shown_ = snap;
     have_frame_ = true;
-    last_present_ms_ = now;
+    last_present_ms_ = RealMs();
 }
 
 // The screen's text for screen readers and selection: one line a row, trailing
@@ -149,17 +155,31 @@ void WebHost::UpdateText() {
     js_set_text(text_.c_str());
 }
 
+bool WebHost::PlayScript(bool waiting) {
+    if (waiting) {
+        player_.stop_waiting_for_read();
+        if (std::optional<int64_t> due = player_.next_due(virtual_ms_))
+            virtual_ms_ = std::max(virtual_ms_, *due);
+    }
+    const bool delivered = player_.deliver_due(virtual_ms_);
+    if (!player_.playing(virtual_ms_)) {
+        // Through: the real clock goes on from here, and the person has the input.
+        scripted_ = false;
+        offset_ms_ = virtual_ms_ - RealMs();
+        mouse_hold_ = false;
+    }
+    return delivered;
+}
+
 bool WebHost::TakeInput(bool waiting) {
-    const int64_t now = now_ms();
-    last_input_ms_ = now;
-    if (player_.playing(now)) {
-        // The script has the keyboard and the mouse until it is through; what the
-        // person does meanwhile is dropped.
+    last_input_ms_ = RealMs();
+    if (scripted_) {
+        // What the person does while the script plays is dropped.
         int out[4];
         char name[32];
         while (js_next_input(out, name, sizeof name) != 0) {
         }
-        return waiting ? player_.deliver_next(now) : player_.deliver_due(now);
+        return PlayScript(waiting);
     }
     dos::Machine& m = dos::machine();
     if (mouse_hold_ && (m.mouse.read_since_change || waiting)) mouse_hold_ = false;
@@ -193,42 +213,72 @@ bool WebHost::TakeInput(bool waiting) {
 }
 
 void WebHost::Wait(int64_t ms) {
-    last_yield_ms_ = now_ms();
     js_wait(static_cast<double>(ms));
-    last_yield_ms_ = now_ms();
+    last_yield_ms_ = RealMs();
+}
+
+void WebHost::YieldIfDue() {
+    if (RealMs() - last_yield_ms_ < kYieldEveryMs) return;
+    Present();
+    Wait(0);
 }
 
 void WebHost::poll(bool pointer_read) {
-    const int64_t now = now_ms();
-    if (now - last_input_ms_ >= kInputEveryMs) TakeInput(false);
-    if (now - last_yield_ms_ >= kYieldEveryMs) {
-        Present();
-        Wait(0);
+    if (scripted_) {
+        PlayScript(false);
+        YieldIfDue();
         return;
     }
-    if (have_frame_ && TakeSnapshot(now) == shown_) return;
+    const int64_t real = RealMs();
+    if (real - last_input_ms_ >= kInputEveryMs) TakeInput(false);
+    if (real - last_yield_ms_ >= kYieldEveryMs) {
+        YieldIfDue();
+        return;
+    }
+    if (have_frame_ && TakeSnapshot(now_ms()) == shown_) return;
     if (pointer_read) {
         // A loop that redraws on every pass runs at the pace of a real screen.
-        if (now < last_present_ms_ + kRetraceMs) Wait(last_present_ms_ + kRetraceMs - now);
+        if (real < last_present_ms_ + kRetraceMs) Wait(last_present_ms_ + kRetraceMs - real);
         Present();
-    } else if (now - last_present_ms_ >= kPresentEveryMs) {
+    } else if (real - last_present_ms_ >= kPresentEveryMs) {
         Present();
     }
 }
 
 void WebHost::idle() {
+    while (scripted_) {
+        if (PlayScript(true)) return;
+        YieldIfDue();
+    }
     for (;;) {
         Present();
         if (TakeInput(true)) return;
         const int64_t now = now_ms();
-        int64_t wake = NextToggle(now);
-        if (std::optional<int64_t> due = player_.next_due(now); due && (wake < 0 || *due < wake))
-            wake = *due;
-        Wait(wake < 0 ? -1 : std::max<int64_t>(wake - now, 0));
+        const int64_t toggle = NextToggle(now);
+        Wait(toggle < 0 ? -1 : std::max<int64_t>(toggle - now, 0));
     }
 }
 
 void WebHost::sleep_ms(int ms) {
+    if (scripted_) {
+        // The delay passes on the virtual clock; steps due inside it come at their time.
+        const int64_t end = virtual_ms_ + std::max(ms, 0);
+        // Each pass delivers a step, ends the script, or waits for a pointer read.
+        while (scripted_) {
+            std::optional<int64_t> due = player_.next_due(virtual_ms_);
+            if (!due || *due > end) break;
+            virtual_ms_ = std::max(virtual_ms_, *due);
+            PlayScript(false);
+        }
+        if (scripted_) {
+            virtual_ms_ = std::max(virtual_ms_, end);
+            PlayScript(false);
+            YieldIfDue();
+            return;
+        }
+        // The script ended inside the delay: the rest of it passes in real time.
+        ms = static_cast<int>(std::max<int64_t>(end - virtual_ms_, 0));
+    }
     const int64_t deadline = now_ms() + std::max(ms, 0);
     Present();
     for (;;) {
@@ -258,14 +308,14 @@ int WebHost::run_child(const std::string& file, const std::vector<std::string>& 
     }
     // A picture that is not there cannot be shown: the reader reports it.
     if (!RegularFile(parsed.picture)) return -1;
-    // While a script plays, the picture is shown and the run goes straight on, as in
+    // While the script plays, the picture is shown and the run goes straight on, as in
     // the headless runner.
-    const int hold = player_.playing(now_ms()) ? 0 : 1;
+    const int hold = scripted_ ? 0 : 1;
     const int status =
         js_show_picture(parsed.picture.c_str(), parsed.ends_by_itself ? kTitlePictureMs : -1, hold);
     have_frame_ = false;
     mouse_hold_ = false;
-    last_yield_ms_ = now_ms();
+    last_yield_ms_ = RealMs();
     return status;
 }
 

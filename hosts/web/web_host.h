@@ -2,6 +2,10 @@
 // BIOS keys and driver input, the picture programs shown in the canvas. The reader's
 // loops run unchanged; every wait yields to the browser (Asyncify), and a reader that
 // waits for input sleeps until an event or the next blink.
+//
+// A script from the page plays first on a virtual clock, as in the headless runner:
+// delays and waits take no real time, so the page arrives at the screen the runner
+// shows for the same script. Then the real clock takes over and the person has it.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -42,16 +46,26 @@ class WebHost : public dos::Host {
     bool HasBlinkingCells() const;
     // When the next blink of characters or cursor changes the frame; -1 for never.
     int64_t NextToggle(int64_t now) const;
-    // Takes what the page queued (and the script's due steps); true when input was
-    // handed to the machine. `waiting`: the program waits for input.
+    // Takes what the page queued; true when input was handed to the machine.
+    // `waiting`: the program waits for input.
     bool TakeInput(bool waiting);
+    // While the script plays: delivers its steps due now; when the program waits,
+    // first moves the clock to the next step. Ends the script once it is through.
+    bool PlayScript(bool waiting);
+    bool Scripted() const { return scripted_; }
+    int64_t RealMs() const;
     // Gives the browser the thread for up to `ms` (-1: until input), woken by input.
     void Wait(int64_t ms);
+    // Lets the browser run now and then while the program is busy.
+    void YieldIfDue();
     void UpdateText();
 
     FontSet fonts_;
     StepPlayer player_;
     bool steady_; // no blinking: blink cells stay on, the cursor stays lit
+    bool scripted_;
+    int64_t virtual_ms_ = 0; // the clock while the script plays
+    int64_t offset_ms_ = 0;  // afterwards: real time plus this, so the clock runs on
     std::vector<uint32_t> pixels_;
     Snapshot shown_;
     bool have_frame_ = false;

@@ -107,6 +107,7 @@ describe('scripted screens equal the headless PNGs', () => {
     { name: 'menu-design-6-poems', steps: 'key 6;wait 500;key Right;key Right;key Down', rows: 50 },
     { name: 'article', steps: `${kMenu};key Right;key Right;key Down;key Down;key Enter;wait 300;key PgDn`, rows: 25 },
     { name: 'ansi-prompt', steps: `${kMenu};key Left;key Left;key Enter`, rows: 50 },
+    { name: 'ansi-left-by-click', steps: `${kMenu};key Left;key Left;key Enter;wait 3000;click 40 20`, rows: 50 },
     { name: 'closing-screen', steps: `${kMenu};key Esc;wait 2000`, rows: 25, cursor: true },
   ];
   for (const c of cases) {
@@ -156,6 +157,28 @@ describe('scripted screens equal the headless PNGs', () => {
       await page.close();
     }
   });
+});
+
+test('a missing picture takes the error path', async () => {
+  const page = await browser.newPage();
+  try {
+    await page.goto(url({}));
+    await page.waitFor('window.nocturnix.frames > 0');
+    await page.eval(`window.nocturnix.fs.unlink('/issue/ZEB4.DAT')`);
+    await page.key('1', 'Digit1', 49, '1');
+    // The free-memory figures are this machine's: rows 2 and 3 are checked as text.
+    const memoryRows = (x, y) => y >= 8 && y < 24;
+    await expectCanvas(page, replay('child -1;key 1').png, 'missing-picture', { rows: 50, skip: memoryRows });
+    const lines = (await page.eval(`document.getElementById('screen-text').textContent`)).split('\n');
+    assert.match(lines[1], /^Free Memory: \d+ bytes free/);
+    assert.match(lines[2], /^Free Near Memory: \d+ bytes free/);
+    // A key goes on to the menu, as after the picture.
+    await page.key(' ', 'Space', 32, ' ');
+    await expectCanvas(page, replay('child -1;key 1;key Space').png, 'after-error', { rows: 50 });
+    assert.deepEqual(page.errors, []);
+  } finally {
+    await page.close();
+  }
 });
 
 test('real keys, clicks and the wheel drive the reader; idle costs no CPU', async () => {
