@@ -42,7 +42,7 @@ install: deps build/CMakeCache.txt
 	cmake --build build -j$(JOBS) --target $(INSTALL_TARGETS)
 	cmake --install build --prefix $(PREFIX) --strip
 
-test: deps test-default test-sanitize fuzz
+test: deps test-default test-sanitize fuzz test-web
 
 test-default: build
 	ctest --preset default -j$(JOBS)

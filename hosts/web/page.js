@@ -40,12 +40,12 @@ Module.page = (() => {
   }
 
   // Browser keys as the headless runner's key names; the host turns them into BIOS codes.
+  // Tab and the function keys stay the browser's (moving focus, reload, full screen):
+  // the reader does not use them.
   const kNamedKeys = {
     ArrowUp: 'Up', ArrowDown: 'Down', ArrowLeft: 'Left', ArrowRight: 'Right',
     PageUp: 'PgUp', PageDown: 'PgDn', Home: 'Home', End: 'End', Escape: 'Esc',
-    Enter: 'Enter', Tab: 'Tab', Backspace: 'Backspace', Insert: 'Ins', Delete: 'Del',
-    F1: 'F1', F2: 'F2', F3: 'F3', F4: 'F4', F5: 'F5', F6: 'F6', F7: 'F7', F8: 'F8',
-    F9: 'F9', F10: 'F10',
+    Enter: 'Enter', Backspace: 'Backspace', Insert: 'Ins', Delete: 'Del',
   };
   function keyName(e) {
     if (e.altKey || e.metaKey) return null;
