@@ -313,6 +313,11 @@ int WebHost::run_child(const std::string& file, const std::vector<std::string>& 
     const int hold = scripted_ ? 0 : 1;
     const int status =
         js_show_picture(parsed.picture.c_str(), parsed.ends_by_itself ? kTitlePictureMs : -1, hold);
+    // A button let go while the picture showed (the release of the click that opened
+    // it, say) may never reach the reader: the buttons count as up, as in the
+    // terminal host.
+    const dos::MouseState& mouse = dos::machine().mouse;
+    if (!scripted_ && mouse.buttons != 0) dos::mouse_input(mouse.x, mouse.y, 0);
     have_frame_ = false;
     mouse_hold_ = false;
     last_yield_ms_ = RealMs();

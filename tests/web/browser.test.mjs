@@ -181,6 +181,30 @@ test('a missing picture takes the error path', async () => {
   }
 });
 
+test('a click that opens a picture leaves the button up once the picture ends', async () => {
+  const page = await browser.newPage();
+  try {
+    const open = 'key 1;wait 500;key Right';
+    await page.goto(url({ steps: open }));
+    const menu = replay(open);
+    // Logos' eighth item is the picture: item k of the box stands on row y1 + 2k.
+    const col = Number(menu.state.x1) + 2, row = Number(menu.state.y1) + 16;
+    await expectCanvas(page, menu.png, 'logos', { rows: 50 });
+    const origin = await page.eval(`(() => { const r = document.getElementById('screen').getBoundingClientRect();
+      return [r.left, r.top]; })()`);
+    await page.click(origin[0] + (col - 1) * 8 + 4, origin[1] + (row - 1) * 8 + 4);
+    await page.waitFor(`window.nocturnix.state === 'picture'`);
+    await page.key(' ', 'Space', 32, ' ');
+    const after = replay(`${open};move ${col} ${row};click ${col} ${row}`);
+    assert.equal(after.state.pic, '3');
+    await expectCanvas(page, after.png, 'after-picture', { rows: 50 });
+    assert.equal(await page.eval('window.nocturnix.state'), 'running');
+    assert.deepEqual(page.errors, []);
+  } finally {
+    await page.close();
+  }
+});
+
 test('real keys, clicks and the wheel drive the reader; idle costs no CPU', async () => {
   const page = await browser.newPage();
   try {
