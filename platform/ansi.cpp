@@ -375,4 +375,27 @@ void ansi_write(AnsiCanvas& canvas, const uint8_t* data, size_t n) {
     canvas.lowest_row = r.lowest;
 }
 
+size_t ansi_write_text(AnsiCanvas& canvas, const uint8_t* data, size_t n) {
+    static const uint8_t kCrLf[2] = {'\r', '\n'};
+    static const uint8_t kSpaces[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+    size_t passed = 0;
+    size_t run = 0; // start of the bytes not yet passed on
+    for (size_t i = 0; i < n; ++i) {
+        if (data[i] != '\n' && data[i] != '\t') continue;
+        ansi_write(canvas, data + run, i - run);
+        passed += i - run;
+        if (data[i] == '\n') {
+            ansi_write(canvas, kCrLf, 2);
+            passed += 2;
+        } else {
+            const auto spaces = static_cast<size_t>(8 - *canvas.cursor_x % 8);
+            ansi_write(canvas, kSpaces, spaces);
+            passed += spaces;
+        }
+        run = i + 1;
+    }
+    ansi_write(canvas, data + run, n - run);
+    return passed + (n - run);
+}
+
 } // namespace dos

@@ -56,6 +56,11 @@ struct AnsiCanvas {
 // Interprets `n` bytes onto the canvas.
 void ansi_write(AnsiCanvas& canvas, const uint8_t* data, size_t n);
 
+// The same bytes as DOS standard output in text mode passes them on: LF as CR LF, TAB
+// as spaces up to the next multiple of 8 columns. Returns how many bytes reached the
+// interpreter.
+size_t ansi_write_text(AnsiCanvas& canvas, const uint8_t* data, size_t n);
+
 // The VGA colour number of ANSI colour 0-7 (ANSI red 1 is VGA 4, and so on).
 uint8_t ansi_to_vga(int ansi_colour);
 // The ANSI colour (the order of SGR 30-37) of VGA colour 0-7: the two orders swap red

@@ -13,34 +13,17 @@ namespace dos {
 
 namespace {
 
-void interpret(const uint8_t* data, size_t n) {
+// The text stream's translations (LF as CR LF, TAB as spaces) and the interpreter.
+void stream_write(const uint8_t* data, size_t n) {
     Machine& m = machine();
     AnsiCanvas canvas{m.vram, m.rows, &m.cursor_x, &m.cursor_y, &m.ansi};
-    ansi_write(canvas, data, n);
+    const size_t passed = ansi_write_text(canvas, data, n);
     m.video_changes += canvas.cells_written;
-    m.activity += canvas.cells_written + n;
+    m.activity += canvas.cells_written + passed;
     for (uint64_t i = 0; i < canvas.bells; ++i) {
         ++m.bells;
         if (host()) host()->bell();
     }
-}
-
-// The text stream's translations: LF goes out as CR LF, TAB as spaces up to the
-// next multiple of 8 columns.
-void stream_write(const uint8_t* data, size_t n) {
-    static const uint8_t kCrLf[2] = {'\r', '\n'};
-    static const uint8_t kSpaces[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
-    size_t run = 0; // start of the bytes not yet passed on
-    for (size_t i = 0; i < n; ++i) {
-        if (data[i] != '\n' && data[i] != '\t') continue;
-        interpret(data + run, i - run);
-        if (data[i] == '\n')
-            interpret(kCrLf, 2);
-        else
-            interpret(kSpaces, static_cast<size_t>(8 - machine().cursor_x % 8));
-        run = i + 1;
-    }
-    interpret(data + run, n - run);
 }
 
 } // namespace

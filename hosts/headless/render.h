@@ -24,9 +24,19 @@ std::string screen_text(const uint8_t* cells, int rows);
 // foreground, blink in the high bit): a plane to compare beside the text.
 std::string screen_attributes(const uint8_t* cells, int rows);
 
-// A PNG of the screen, 8 pixels per column; `font_height` 16 (80x25 look) or 8
-// (80x50 look). Returns false and sets `error` when it cannot be written.
+// The most rows write_png draws: the picture's height stays within 31 bits at 8x16.
+constexpr int kMaxPngRows = 100'000'000;
+
+// A PNG of the screen or of a whole piece, 8 pixels per column; `font_height` 16
+// (80x25 look) or 8 (80x50 look). The pixels are made row by row as the file is
+// written, so memory does not grow with the height. Returns false and sets `error`
+// when it cannot be written.
 bool write_png(const std::string& path, const uint8_t* cells, int rows, int font_height,
                std::string* error);
+
+// Pixel row y (0 to font.height - 1) of one row of 80 cells as draw_cell draws it,
+// packed two pixels a byte, the left one in the high nibble (PNG's 4-bit palette
+// rows): 320 bytes.
+void pack_scanline(const uint8_t* row_cells, const VgaFont& font, int y, uint8_t* out);
 
 } // namespace render

@@ -162,6 +162,58 @@ TEST_P(PngTest, CellsFillTheirBoxInTheVgaColours) {
 INSTANTIATE_TEST_SUITE_P(BothModes, PngTest,
                          ::testing::Values(std::pair{25, 16}, std::pair{50, 8}));
 
+// The packed rows of the PNG and the one-index-a-pixel rows are made two ways; every
+// glyph in every colour pair must come out the same.
+TEST(Render, PackedScanlinesMatchOneIndexAPixel) {
+    std::string error;
+    for (int font_height : {8, 16}) {
+        const render::VgaFont* font = render::vga_font(font_height, &error);
+        ASSERT_NE(font, nullptr) << error;
+        Screen s(1);
+        for (int round = 0; round < 256 * 256 / kCols; ++round) {
+            for (int c = 0; c < kCols; ++c) {
+                const int n = round * kCols + c;
+                s.put(c + 1, 1, std::string(1, static_cast<char>(n & 0xFF)),
+                      static_cast<uint8_t>(n >> 8));
+            }
+            uint8_t indices[16][kCols * 8];
+            for (int c = 0; c < kCols; ++c)
+                render::draw_cell(s.cells[2 * c], s.cells[2 * c + 1], *font, &indices[0][c * 8],
+                                  kCols * 8);
+            for (int y = 0; y < font_height; ++y) {
+                uint8_t packed[kCols * 4];
+                render::pack_scanline(s.cells.data(), *font, y, packed);
+                for (int x = 0; x < kCols * 8; ++x)
+                    ASSERT_EQ((packed[x / 2] >> (x % 2 ? 0 : 4)) & 0x0F, indices[y][x])
+                        << "pixel " << x << ", row " << y << ", round " << round;
+            }
+        }
+    }
+}
+
+// A piece far taller than a screen comes out whole: 4,000 rows, 64,000 pixel rows at
+// 8x16, its first and last rows where they belong.
+TEST(Render, TallPieceIsDrawnWhole) {
+    constexpr int kRows = 4000;
+    Screen s(kRows);
+    s.put(1, 1, "\xDB", 0x0E);      // yellow at the top left
+    s.put(80, kRows, "\xDB", 0x09); // light blue at the bottom right
+    s.put(40, 2000, "\xDB", 0x0C);  // light red in the middle
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("render_tall_" + std::to_string(::getpid()) + ".png"))
+                                 .string();
+    std::string error;
+    ASSERT_TRUE(render::write_png(path, s.cells.data(), kRows, 16, &error)) << error;
+    Picture pic = read_png(path);
+    std::remove(path.c_str());
+    ASSERT_EQ(pic.width, 640u);
+    ASSERT_EQ(pic.height, 64000u);
+    expect_cell_filled(pic, 1, 1, 16, {0xFF, 0xFF, 0x55});
+    expect_cell_filled(pic, 80, kRows, 16, {0x55, 0x55, 0xFF});
+    expect_cell_filled(pic, 40, 2000, 16, {0xFF, 0x55, 0x55});
+    expect_cell_filled(pic, 41, 2000, 16, {0, 0, 0});
+}
+
 TEST(Render, PngRefusesABadRowCountOrFontHeight) {
     Screen s(25);
     std::string error;

@@ -28,6 +28,11 @@ TEST(AnsiviewArgs, GoodAndBadCommandLines) {
         {{"art.ans", "--png", "a", "--text", "b"}, false, 25, O::Terminal, false},
         {{"art.ans", "--tall"}, false, 25, O::Terminal, false},
         {{"a.ans", "b.ans"}, false, 25, O::Terminal, false},
+        {{"--png-dir", "out", "a.ans", "b/c.ans", "--tall"}, true, 25, O::PngDir, true},
+        {{"--png-dir", "out", "--rows", "50", "a.ans"}, true, 50, O::PngDir, false},
+        {{"--png-dir", "out"}, false, 25, O::Terminal, false},
+        {{"a.ans", "--png-dir"}, false, 25, O::Terminal, false},
+        {{"--png-dir", "out", "--png", "x.png", "a.ans"}, false, 25, O::Terminal, false},
         {{"art.ans", "--bogus"}, false, 25, O::Terminal, false},
         {{"art.ans", "--record", "o.gif"}, true, 25, O::Record, false},
         {{"art.ans", "--rows", "50", "--record", "o.gif", "--fps", "25", "--loop"},
@@ -58,6 +63,13 @@ TEST(AnsiviewArgs, GoodAndBadCommandLines) {
         EXPECT_EQ(args.output, c.output) << what;
         EXPECT_EQ(args.tall, c.tall) << what;
     }
+}
+
+TEST(AnsiviewArgs, PngNamesComeFromTheInputName) {
+    EXPECT_EQ(PngName("art/LOGO.ANS"), "LOGO.png");
+    EXPECT_EQ(PngName("a.b/piece.tar.ans"), "piece.tar.png");
+    EXPECT_EQ(PngName("noext"), "noext.png");
+    EXPECT_EQ(PngName("dir.d/.hidden"), ".hidden.png");
 }
 
 TEST(AnsiviewArgs, SauceRecordIsNotArt) {

@@ -1,6 +1,7 @@
 // ansiview drawing headless: text, cells and PNG of a file, tall or scrolled.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -100,6 +101,74 @@ TEST(Ansiview, CellsPngAndSauce) {
     };
     EXPECT_EQ(be32(16), 640u);
     EXPECT_EQ(be32(20), 400u);
+}
+
+uint32_t BigEndian32(const std::string& s, size_t at) {
+    return static_cast<uint32_t>(
+        static_cast<uint8_t>(s[at]) << 24 | static_cast<uint8_t>(s[at + 1]) << 16 |
+        static_cast<uint8_t>(s[at + 2]) << 8 | static_cast<uint8_t>(s[at + 3]));
+}
+
+// A piece of 4,000 rows, twice the old limit of the tall canvas, comes out whole: as
+// text, every row; as a PNG, 64,000 pixel rows at 8x16.
+TEST(Ansiview, TallPieceOfAnyHeight) {
+    std::string art;
+    for (int i = 1; i <= 4000; ++i)
+        art += "\x1b[3" + std::to_string(i % 8) + "mrow " + std::to_string(i) + "\r\n";
+    art += "\x1b[5B\x1b[44mend"; // moves below the last row, then draws
+    const std::string file = Temp("tall.ans");
+    WriteFile(file, art);
+    ASSERT_EQ(RunAnsiview(file + " --tall --text " + Temp("tall.txt")), 0);
+    std::vector<std::string> lines = Lines(ReadFile(Temp("tall.txt")));
+    ASSERT_EQ(lines.size(), 4006u);
+    EXPECT_EQ(Trimmed(lines[0]), "row 1");
+    EXPECT_EQ(Trimmed(lines[3999]), "row 4000");
+    EXPECT_EQ(Trimmed(lines[4005]), "end");
+
+    ASSERT_EQ(RunAnsiview(file + " --tall --png " + Temp("tall.png")), 0);
+    const std::string png = ReadFile(Temp("tall.png"));
+    ASSERT_GT(png.size(), 24u);
+    EXPECT_EQ(BigEndian32(png, 16), 640u);
+    EXPECT_EQ(BigEndian32(png, 20), 4006u * 16);
+}
+
+// A folder's worth in one run: a file that cannot be read is named and skipped, the
+// others still convert, and the exit status says not all did.
+TEST(Ansiview, PngDirConvertsTheRestPastADamagedFile) {
+    const std::string in = Temp("batch_in"), out = Temp("batch_out");
+    std::filesystem::remove_all(in);
+    std::filesystem::remove_all(out);
+    std::filesystem::create_directories(in);
+    const std::string names[] = {"one", "two", "three", "four"};
+    for (const std::string& name : names)
+        WriteFile(in + "/" + name + ".ans", "\x1b[1;3" + std::to_string(name.size()) + "m" + name);
+    // A link to nothing: it is listed in the folder, and opening it fails.
+    std::filesystem::create_symlink(in + "/gone.ans", in + "/damaged.ans");
+    std::string files;
+    for (const char* name : {"one", "damaged", "two", "three", "four"})
+        files += " " + in + "/" + name + ".ans";
+
+    EXPECT_EQ(RunAnsiview("--png-dir " + out + files), 1);
+    const std::string errors = ReadFile(Temp("stderr"));
+    EXPECT_NE(errors.find("damaged.ans"), std::string::npos) << errors;
+    for (const std::string& name : names) {
+        const std::string png = ReadFile(out + "/" + name + ".png");
+        ASSERT_GT(png.size(), 24u) << name;
+        EXPECT_EQ(png.substr(1, 3), "PNG") << name;
+        EXPECT_EQ(BigEndian32(png, 20), 400u) << name; // an 80x25 screen
+    }
+    EXPECT_FALSE(std::filesystem::exists(out + "/damaged.png"));
+
+    std::filesystem::remove(in + "/damaged.ans");
+    files.clear();
+    for (const std::string& name : names)
+        files += " " + in + "/" + name + ".ans";
+    EXPECT_EQ(RunAnsiview("--png-dir " + out + " --tall" + files), 0);
+    EXPECT_EQ(BigEndian32(ReadFile(out + "/one.png"), 20), 16u); // one row, tall
+    // Two inputs that would write one PNG are refused before anything is drawn.
+    EXPECT_EQ(RunAnsiview("--png-dir " + out + " " + in + "/one.ans " + in + "/one.ans"), 2);
+    std::filesystem::remove_all(in);
+    std::filesystem::remove_all(out);
 }
 
 TEST(Ansiview, Errors) {

@@ -1,9 +1,24 @@
 // ansiview: an ANSI art file played through the emulated DOS console, in this
-// terminal or headless into a PNG, text or raw cells.
+// terminal or headless into a PNG, text or raw cells; or many files into PNGs at once.
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <map>
+#include <mutex>
+#include <string_view>
+#include <thread>
 #include <vector>
 
+#include "hosts/headless/font.h"
 #include "hosts/headless/gif_animation.h"
 #include "hosts/headless/headless_host.h"
 #include "hosts/headless/recorder.h"
@@ -23,20 +38,195 @@ namespace {
 // The largest ANSI art packs run to a few megabytes; more is no piece of art.
 constexpr size_t kMaxArt = 16 * tool_input::kMiB;
 
-bool RowUntouched(const std::vector<uint8_t>& cells, int row) {
-    for (size_t i = static_cast<size_t>(row * 80 * 2); i < static_cast<size_t>((row + 1) * 80 * 2);
-         i += 2) {
-        if (cells[i] != ' ' || cells[i + 1] != 0x07) return false;
+// A file's bytes without a copy: a regular file is mapped; a pipe or a device is read,
+// up to the bound (endless input such as /dev/zero is refused).
+class Input {
+  public:
+    Input() = default;
+    Input(const Input&) = delete;
+    Input& operator=(const Input&) = delete;
+    ~Input() {
+        if (map_ != nullptr) munmap(map_, size_);
     }
+
+    bool open(const std::string& path, std::string* error) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return fail(path, std::strerror(errno), error);
+        struct stat st {};
+        bool ok = fstat(fd, &st) == 0;
+        if (!ok) {
+            ok = fail(path, std::strerror(errno), error);
+        } else if (S_ISDIR(st.st_mode)) {
+            ok = fail(path, "is a folder", error);
+        } else if (S_ISREG(st.st_mode)) {
+            ok = map(fd, path, static_cast<uint64_t>(st.st_size), error);
+        } else {
+            std::string why;
+            ok = tool_input::read_input(path, kMaxArt, read_, why) || fail(path, why, error);
+        }
+        ::close(fd);
+        return ok;
+    }
+
+    std::string_view bytes() const {
+        if (map_ != nullptr) return {static_cast<const char*>(map_), size_};
+        return read_;
+    }
+
+  private:
+    static bool fail(const std::string& path, const std::string& why, std::string* error) {
+        *error = "cannot open " + path + ": " + why;
+        return false;
+    }
+    bool map(int fd, const std::string& path, uint64_t size, std::string* error) {
+        if (size > kMaxArt)
+            return fail(path, "larger than " + tool_input::size_text(kMaxArt), error);
+        if (size == 0) return true;
+        void* p = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+        if (p == MAP_FAILED) return fail(path, std::strerror(errno), error);
+        map_ = p;
+        size_ = size;
+        return true;
+    }
+
+    void* map_ = nullptr;
+    size_t size_ = 0;
+    std::string read_;
+};
+
+// The cells of a drawn piece: a screen, or a whole piece on a tall canvas.
+struct Drawing {
+    std::vector<uint8_t> screen; // the screen's cells (not tall)
+    uint8_t* cells = nullptr;
+    int rows = 0;
+};
+
+// Cells for a piece of any height. Address space for kMaxRows rows is reserved at
+// once and rows are made blank shortly before the cursor can reach them, so the canvas
+// never moves and memory grows with the piece, not with the reservation.
+class TallCanvas {
+  public:
+    static constexpr int kMaxRows = 1'000'000;
+
+    TallCanvas() {
+        void* p = mmap(nullptr, kBytes, PROT_READ | PROT_WRITE,
+                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (p != MAP_FAILED) cells_ = static_cast<uint8_t*>(p);
+    }
+    TallCanvas(const TallCanvas&) = delete;
+    TallCanvas& operator=(const TallCanvas&) = delete;
+    ~TallCanvas() {
+        if (cells_ != nullptr) munmap(cells_, kBytes);
+    }
+
+    uint8_t* cells() const { return cells_; }
+    int ready() const { return ready_; }
+
+    // Blank rows up to at least `rows` (within kMaxRows), in steps.
+    void make_ready(int rows) {
+        while (ready_ < rows && ready_ < kMaxRows) {
+            const int to = std::min(kMaxRows, ready_ + kStepRows);
+            blank(ready_, to);
+            ready_ = to;
+        }
+    }
+
+    // Blank again for the next piece: any ready row may have been drawn on.
+    void clear() { blank(0, ready_); }
+
+  private:
+    static constexpr size_t kBytes = static_cast<size_t>(kMaxRows) * 160;
+    static constexpr int kStepRows = 4096;
+
+    void blank(int from, int to) {
+        for (size_t i = static_cast<size_t>(from) * 160; i < static_cast<size_t>(to) * 160;
+             i += 2) {
+            cells_[i] = ' ';
+            cells_[i + 1] = 0x07;
+        }
+    }
+
+    uint8_t* cells_ = nullptr;
+    int ready_ = 0;
+};
+
+bool RowUntouched(const uint8_t* cells, int row) {
+    const uint8_t* p = cells + static_cast<size_t>(row) * 160;
+    for (int i = 0; i < 160; i += 2)
+        if (p[i] != ' ' || p[i + 1] != 0x07) return false;
     return true;
 }
 
-void Play(const std::string& art) {
+const uint8_t* Bytes(std::string_view s) {
+    return reinterpret_cast<const uint8_t*>(s.data());
+}
+
+// The whole piece on the tall canvas, fed in short pieces: before each, enough blank
+// rows stand below the cursor that it can never reach the canvas's end, so nothing
+// scrolls away (a row of ESC[255B moves at most 255 rows per 6 bytes, and a position
+// names at most row 255).
+bool DrawTall(std::string_view art, TallCanvas& tall, Drawing& out, std::string* error) {
+    constexpr size_t kPieceBytes = 64;
+    constexpr int kHeadroomRows = 4096;
+    if (tall.cells() == nullptr) {
+        *error = std::string("no memory for the canvas: ") + std::strerror(errno);
+        return false;
+    }
+    int x = 0, y = 0;
+    dos::AnsiState state;
+    tall.clear();
+    tall.make_ready(kHeadroomRows);
+    dos::AnsiCanvas canvas{tall.cells(), tall.ready(), &x, &y, &state};
+    for (size_t at = 0; at < art.size(); at += kPieceBytes) {
+        tall.make_ready(std::max(y, canvas.lowest_row) + kHeadroomRows);
+        canvas.rows = tall.ready();
+        dos::ansi_write_text(canvas, Bytes(art) + at, std::min(kPieceBytes, art.size() - at));
+    }
+    if (canvas.scrolls > 0)
+        std::fprintf(stderr, "ansiview: taller than %d rows: only the last ones are drawn\n",
+                     TallCanvas::kMaxRows);
+    // The piece ends at its last row that is not untouched canvas.
+    int rows = canvas.lowest_row + 1;
+    while (rows > 1 && RowUntouched(tall.cells(), rows - 1))
+        --rows;
+    out.cells = tall.cells();
+    out.rows = rows;
+    return true;
+}
+
+// The piece as DOS would leave it on the screen: a blank screen in light grey, the
+// bytes through standard output's text stream, scrolling at the bottom.
+void DrawScreen(std::string_view art, int rows, Drawing& out) {
+    out.screen.resize(static_cast<size_t>(rows) * 160);
+    for (size_t i = 0; i < out.screen.size(); i += 2) {
+        out.screen[i] = ' ';
+        out.screen[i + 1] = 0x07;
+    }
+    int x = 0, y = 0;
+    dos::AnsiState state;
+    dos::AnsiCanvas canvas{out.screen.data(), rows, &x, &y, &state};
+    dos::ansi_write_text(canvas, Bytes(art), art.size());
+    out.cells = out.screen.data();
+    out.rows = rows;
+}
+
+bool Draw(const ansiview::Args& args, std::string_view art, TallCanvas& tall, Drawing& out,
+          std::string* error) {
+    if (args.tall) return DrawTall(art, tall, out, error);
+    DrawScreen(art, args.rows, out);
+    return true;
+}
+
+int FontHeight(const ansiview::Args& args) {
+    return args.rows == 50 ? 8 : 16;
+}
+
+void Play(std::string_view art) {
     for (char c : art)
         dos::write_stdout(static_cast<uint8_t>(c));
 }
 
-int PlayInTerminal(const ansiview::Args& args, const std::string& art) {
+int PlayInTerminal(const ansiview::Args& args, std::string_view art) {
     term::HostOptions options;
     options.program_name = "ansiview";
     term::TerminalHost host(options);
@@ -54,38 +244,9 @@ int PlayInTerminal(const ansiview::Args& args, const std::string& art) {
     return 0;
 }
 
-// Draws headless; `cells` gets the shown rows of video memory (or of the tall canvas).
-int DrawHeadless(const ansiview::Args& args, const std::string& art, std::vector<uint8_t>& cells,
-                 int& rows) {
-    if (args.tall) {
-        rows = ansiview::kMaxTallRows;
-        cells.assign(static_cast<size_t>(80 * rows * 2), 0);
-        for (size_t i = 0; i < cells.size(); i += 2) {
-            cells[i] = ' ';
-            cells[i + 1] = 0x07;
-        }
-        int x = 0, y = 0;
-        dos::AnsiState state;
-        dos::AnsiCanvas canvas{cells.data(), rows, &x, &y, &state};
-        dos::ansi_write(canvas, reinterpret_cast<const uint8_t*>(art.data()), art.size());
-        // The piece ends at its last row that is not untouched canvas.
-        rows = canvas.lowest_row + 1;
-        while (rows > 1 && RowUntouched(cells, rows - 1))
-            --rows;
-        cells.resize(static_cast<size_t>(80 * rows * 2));
-    } else {
-        dos::textmode(args.rows == 50 ? 64 : 3);
-        Play(art);
-        const dos::Machine& m = dos::machine();
-        rows = m.rows;
-        cells.assign(m.vram, m.vram + 80 * rows * 2);
-    }
-    return 0;
-}
-
 // Plays the piece headless on the virtual clock, at the console's output speed, into
 // an animated GIF.
-int Record(const ansiview::Args& args, const std::string& art) {
+int Record(const ansiview::Args& args, std::string_view art) {
     render::GifAnimation gif;
     std::string error;
     if (!gif.open(args.out_path, args.loop, &error)) {
@@ -103,7 +264,7 @@ int Record(const ansiview::Args& args, const std::string& art) {
         for (size_t i = 0; i < art.size(); ++i) {
             dos::write_stdout(static_cast<uint8_t>(art[i]));
             if (progress.due())
-                progress.show("ansiview: recording " + args.file + ", " +
+                progress.show("ansiview: recording " + args.files.front() + ", " +
                               std::to_string(i * 100 / art.size()) + "%");
         }
     } catch (const headless::RunEnded&) {
@@ -117,27 +278,84 @@ int Record(const ansiview::Args& args, const std::string& art) {
     return 0;
 }
 
-int WriteOutput(const ansiview::Args& args, const std::vector<uint8_t>& cells, int rows) {
-    std::string error;
-    if (args.output == ansiview::Args::Output::Png) {
-        if (!render::write_png(args.out_path, cells.data(), rows, args.rows == 50 ? 8 : 16,
-                               &error)) {
-            std::fprintf(stderr, "ansiview: %s\n", error.c_str());
-            return 1;
-        }
-        return 0;
-    }
-    std::string data = args.output == ansiview::Args::Output::Text
-                           ? render::screen_text(cells.data(), rows)
-                           : std::string(cells.begin(), cells.end());
+bool WriteOutput(const ansiview::Args& args, const Drawing& d, std::string* error) {
+    if (args.output == ansiview::Args::Output::Png)
+        return render::write_png(args.out_path, d.cells, d.rows, FontHeight(args), error);
     std::ofstream out(args.out_path, std::ios::binary);
-    out << data;
+    if (args.output == ansiview::Args::Output::Text)
+        out << render::screen_text(d.cells, d.rows);
+    else
+        out.write(reinterpret_cast<const char*>(d.cells),
+                  static_cast<std::streamsize>(d.rows) * 160);
     out.close();
-    if (!out) {
-        std::fprintf(stderr, "ansiview: cannot write %s\n", args.out_path.c_str());
+    if (!out) *error = "cannot write " + args.out_path;
+    return static_cast<bool>(out);
+}
+
+// One file of a batch into its PNG; a PNG left half written is removed.
+bool ConvertOne(const ansiview::Args& args, const std::string& file, TallCanvas& tall,
+                std::string* error) {
+    Input input;
+    if (!input.open(file, error)) return false;
+    std::string_view art = input.bytes();
+    art = art.substr(0, ansiview::ArtLength(art));
+    Drawing d;
+    if (!Draw(args, art, tall, d, error)) {
+        *error = file + ": " + *error;
+        return false;
+    }
+    const std::string out =
+        (std::filesystem::path(args.out_path) / ansiview::PngName(file)).string();
+    if (render::write_png(out, d.cells, d.rows, FontHeight(args), error)) return true;
+    std::remove(out.c_str());
+    *error = file + ": " + *error;
+    return false;
+}
+
+// Every file into a PNG in the output folder, on all cores; a file that fails is
+// reported by name and the rest still convert. 0 when all converted, else 1.
+int ConvertAll(const ansiview::Args& args, const cli::Tool& tool) {
+    std::map<std::string, std::string> names; // PNG name -> the input it comes from
+    for (const std::string& file : args.files) {
+        auto [it, fresh] = names.emplace(ansiview::PngName(file), file);
+        if (!fresh)
+            return cli::bad_usage(tool, file + " and " + it->second + " would both be written as " +
+                                            it->first);
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(args.out_path, ec);
+    if (ec || !std::filesystem::is_directory(args.out_path)) {
+        std::fprintf(stderr, "ansiview: cannot make the folder %s: %s\n", args.out_path.c_str(),
+                     ec ? ec.message().c_str() : "not a folder");
         return 1;
     }
-    return 0;
+    std::string error;
+    if (!render::vga_font(FontHeight(args), &error)) { // loaded once, before the workers share it
+        std::fprintf(stderr, "ansiview: %s\n", error.c_str());
+        return 1;
+    }
+    std::atomic<size_t> next{0};
+    std::atomic<int> failed{0};
+    std::mutex report;
+    auto work = [&] {
+        TallCanvas tall;
+        for (size_t i = next++; i < args.files.size(); i = next++) {
+            std::string why;
+            if (ConvertOne(args, args.files[i], tall, &why)) continue;
+            ++failed;
+            const std::lock_guard<std::mutex> lock(report);
+            std::fprintf(stderr, "ansiview: %s\n", why.c_str());
+        }
+    };
+    const size_t workers =
+        std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()), args.files.size());
+    std::vector<std::thread> threads;
+    for (size_t i = 1; i < workers; ++i)
+        threads.emplace_back(work);
+    work();
+    for (std::thread& t : threads)
+        t.join();
+    return failed > 0 ? 1 : 0;
 }
 
 } // namespace
@@ -149,17 +367,23 @@ int main(int argc, char** argv) {
     ansiview::Args args;
     std::string error;
     if (!ansiview::ParseArgs(arguments, args, error)) return cli::bad_usage(tool, error);
-    std::string data;
-    if (!tool_input::read_input(args.file, kMaxArt, data, error)) {
-        std::fprintf(stderr, "ansiview: cannot open %s: %s\n", args.file.c_str(), error.c_str());
+    if (args.output == ansiview::Args::Output::PngDir) return ConvertAll(args, tool);
+
+    Input input;
+    if (!input.open(args.files.front(), &error)) {
+        std::fprintf(stderr, "ansiview: %s\n", error.c_str());
         return 1;
     }
-    std::string art = data.substr(0, ansiview::ArtLength(data));
+    std::string_view art = input.bytes();
+    art = art.substr(0, ansiview::ArtLength(art));
     if (args.output == ansiview::Args::Output::Terminal) return PlayInTerminal(args, art);
     if (args.output == ansiview::Args::Output::Record) return Record(args, art);
 
-    std::vector<uint8_t> cells;
-    int rows = 0;
-    DrawHeadless(args, art, cells, rows);
-    return WriteOutput(args, cells, rows);
+    TallCanvas tall;
+    Drawing d;
+    if (!Draw(args, art, tall, d, &error) || !WriteOutput(args, d, &error)) {
+        std::fprintf(stderr, "ansiview: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
 }

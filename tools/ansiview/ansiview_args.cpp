@@ -9,11 +9,13 @@ namespace ansiview {
 const char kUsage[] =
     "usage: ansiview FILE [--rows 25|50] [--tall] [--png OUT | --text OUT | --cells OUT]\n"
     "       ansiview FILE [--rows 25|50] --record OUT.gif [--fps N] [--loop]\n"
+    "       ansiview --png-dir DIR [--rows 25|50] [--tall] FILE...\n"
     "  plays an ANSI art file through the DOS console in this terminal, then waits\n"
     "  for a key; with --png, --text or --cells it draws headless into OUT instead\n"
-    "  (--tall: on a canvas as tall as the piece, up to 2000 rows); --record plays\n"
+    "  (--tall: on a canvas as tall as the piece, however tall); --record plays\n"
     "  it headless into an animated GIF, N frames a second (10; at most 50), the\n"
-    "  last frame held (--loop: then it starts again)\n";
+    "  last frame held (--loop: then it starts again); --png-dir draws every FILE\n"
+    "  into DIR as a PNG named after it, and exits 1 if any failed\n";
 
 bool ParseArgs(const std::vector<std::string>& args, Args& parsed, std::string& error) {
     bool recording_option = false; // --fps or --loop
@@ -44,32 +46,35 @@ bool ParseArgs(const std::vector<std::string>& args, Args& parsed, std::string& 
         } else if (a == "--loop") {
             parsed.loop = true;
             recording_option = true;
-        } else if (a == "--png" || a == "--text" || a == "--cells" || a == "--record") {
+        } else if (a == "--png" || a == "--text" || a == "--cells" || a == "--record" ||
+                   a == "--png-dir") {
             if (!has_value) {
-                error = a + " needs an output file";
+                error = a + (a == "--png-dir" ? " needs a folder" : " needs an output file");
                 return false;
             }
             if (parsed.output != Args::Output::Terminal) {
-                error = "only one of --png, --text, --cells and --record";
+                error = "only one of --png, --text, --cells, --record and --png-dir";
                 return false;
             }
             parsed.output = a == "--png"      ? Args::Output::Png
                             : a == "--text"   ? Args::Output::Text
                             : a == "--record" ? Args::Output::Record
-                                              : Args::Output::Cells;
+                            : a == "--cells"  ? Args::Output::Cells
+                                              : Args::Output::PngDir;
             parsed.out_path = args[++i];
         } else if (a.size() > 1 && a[0] == '-') {
             error = "unknown option " + a;
             return false;
-        } else if (parsed.file.empty()) {
-            parsed.file = a;
         } else {
-            error = "only one file";
-            return false;
+            parsed.files.push_back(a);
         }
     }
-    if (parsed.file.empty()) {
+    if (parsed.files.empty()) {
         error = "no file given";
+        return false;
+    }
+    if (parsed.files.size() > 1 && parsed.output != Args::Output::PngDir) {
+        error = "only one file (many with --png-dir)";
         return false;
     }
     if (parsed.tall && parsed.output == Args::Output::Terminal) {
@@ -87,13 +92,20 @@ bool ParseArgs(const std::vector<std::string>& args, Args& parsed, std::string& 
     return true;
 }
 
-size_t ArtLength(const std::string& data) {
+size_t ArtLength(std::string_view data) {
     constexpr size_t kSauceSize = 128;
     if (data.size() < kSauceSize || data.compare(data.size() - kSauceSize, 5, "SAUCE") != 0)
         return data.size();
     size_t sauce = data.size() - kSauceSize;
     size_t eof_mark = data.rfind('\x1a', sauce == 0 ? 0 : sauce - 1);
-    return eof_mark == std::string::npos ? sauce : eof_mark;
+    return eof_mark == std::string_view::npos ? sauce : eof_mark;
+}
+
+std::string PngName(const std::string& input) {
+    std::string name = input.substr(input.find_last_of('/') + 1);
+    const size_t dot = name.find_last_of('.');
+    if (dot != std::string::npos && dot > 0) name.erase(dot);
+    return name + ".png";
 }
 
 } // namespace ansiview

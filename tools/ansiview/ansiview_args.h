@@ -2,21 +2,20 @@
 #pragma once
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ansiview {
 
 struct Args {
-    std::string file;
-    int rows = 25;     // the DOS screen: 25 or 50 rows
-    bool tall = false; // draw on a canvas as tall as the piece instead of scrolling
-    enum class Output { Terminal, Png, Text, Cells, Record } output = Output::Terminal;
-    std::string out_path;
-    int fps = 10;      // --record: frames a second
-    bool loop = false; // --record: the animation starts again after its last frame
+    std::vector<std::string> files; // one, or with --png-dir any number
+    int rows = 25;                  // the DOS screen: 25 or 50 rows
+    bool tall = false;              // draw on a canvas as tall as the piece instead of scrolling
+    enum class Output { Terminal, Png, Text, Cells, Record, PngDir } output = Output::Terminal;
+    std::string out_path; // the output file, or with --png-dir the folder
+    int fps = 10;         // --record: frames a second
+    bool loop = false;    // --record: the animation starts again after its last frame
 };
-
-constexpr int kMaxTallRows = 2000;
 
 // Parses argv[1..]; false with a message in `error` for a bad command line.
 bool ParseArgs(const std::vector<std::string>& args, Args& parsed, std::string& error);
@@ -25,6 +24,10 @@ extern const char kUsage[];
 
 // The bytes to draw: a trailing SAUCE record (and its comment block, from the 0x1A
 // end-of-file mark before it) is metadata, not art.
-size_t ArtLength(const std::string& data);
+size_t ArtLength(std::string_view data);
+
+// The name of the PNG that --png-dir writes for an input file: its name without the
+// folder, the last extension replaced by .png ("art/LOGO.ANS" -> "LOGO.png").
+std::string PngName(const std::string& input);
 
 } // namespace ansiview
