@@ -3,7 +3,7 @@
 #include "platform/dos.h"
 #include "platform/idle.h"
 #include "platform/machine.h"
-#include "platform/mouse.h"
+#include "platform/pointer_view.h"
 
 #include <algorithm>
 #include <utility>

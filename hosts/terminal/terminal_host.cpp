@@ -11,7 +11,7 @@
 #include "hosts/terminal/terminal_modes.h"
 #include "platform/dos.h"
 #include "platform/machine.h"
-#include "platform/mouse.h"
+#include "platform/pointer_view.h"
 #include "platform/runner.h"
 
 namespace term {

@@ -27,7 +27,7 @@ Animation record(const std::string& name, const char* steps, std::function<int()
     o.program = std::move(program);
     o.record_gif = temp_gif(name);
     o.record_fps = fps;
-    replay::ReplayResult r = replay::run_program(o);
+    replay::ReplayResult r = replay::run_routine(o);
     EXPECT_TRUE(r.ok) << r.error;
     EXPECT_EQ(r.record_error, "");
     Animation a;
@@ -200,7 +200,7 @@ TEST(Recorder, UnwritableFileIsReportedAndTheRunGoesOn) {
     replay::ReplayOptions o;
     o.program = print_at_times;
     o.record_gif = "/nonexistent/folder/run.gif";
-    replay::ReplayResult r = replay::run_program(o);
+    replay::ReplayResult r = replay::run_routine(o);
     EXPECT_TRUE(r.ok);
     EXPECT_TRUE(r.exited);
     EXPECT_NE(r.record_error.find("/nonexistent/folder/run.gif"), std::string::npos)

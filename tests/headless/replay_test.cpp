@@ -14,7 +14,7 @@
 
 using replay::ReplayOptions;
 using replay::ReplayResult;
-using replay::run_program;
+using replay::run_routine;
 
 namespace {
 
@@ -55,7 +55,7 @@ int echo_until_escape() {
 }
 
 TEST(Replay, ProgramThatReturnsHasExited) {
-    ReplayResult r = run_program(keys("type hello;key Up;type !;key Esc", echo_until_escape));
+    ReplayResult r = run_routine(keys("type hello;key Up;type !;key Esc", echo_until_escape));
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_TRUE(r.exited);
     EXPECT_EQ(r.exit_status, 0);
@@ -66,7 +66,7 @@ TEST(Replay, ProgramThatReturnsHasExited) {
 }
 
 TEST(Replay, RunEndsWhenTheScriptIsUsedUpAndTheProgramWaits) {
-    ReplayResult r = run_program(keys("type ab;wait 300;type c", echo_until_escape));
+    ReplayResult r = run_routine(keys("type ab;wait 300;type c", echo_until_escape));
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_FALSE(r.exited);
     EXPECT_EQ(row(r, 1), "abc");
@@ -96,7 +96,7 @@ int mark_clicks() {
 }
 
 TEST(Replay, EveryClickIsSeenDownAndUpByAPollingLoop) {
-    ReplayResult r = run_program(keys("click 10 5;click 10 5;click 20 6;key q", mark_clicks));
+    ReplayResult r = run_routine(keys("click 10 5;click 10 5;click 20 6;key q", mark_clicks));
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_TRUE(r.exited);
     EXPECT_EQ(r.exit_status, 'q');
@@ -113,9 +113,9 @@ TEST(Replay, WithoutMouseTheDriverDoesNotAnswer) {
         return regs.ax != 0 ? 1 : 0;
     };
     ReplayOptions o = keys("", reset_answer);
-    EXPECT_EQ(run_program(o).exit_status, 1);
+    EXPECT_EQ(run_routine(o).exit_status, 1);
     o.mouse = false;
-    EXPECT_EQ(run_program(o).exit_status, 0);
+    EXPECT_EQ(run_routine(o).exit_status, 0);
 }
 
 TEST(Replay, PointerIsReportedAndShownInvertedOnlyWhileVisible) {
@@ -130,7 +130,7 @@ TEST(Replay, PointerIsReportedAndShownInvertedOnlyWhileVisible) {
             dos::cprintf("A");
             return dos::getch();
         };
-        ReplayResult r = run_program(keys("move 1 1;key x", program));
+        ReplayResult r = run_routine(keys("move 1 1;key x", program));
         ASSERT_TRUE(r.ok) << r.error;
         EXPECT_EQ(r.pointer_shown, shows == 1);
         std::vector<uint8_t> seen = r.cells_with_pointer();
@@ -149,7 +149,7 @@ TEST(Replay, ChildRunsAreRecordedWithTheirScriptedResults) {
         dos::cprintf("%d %d", first, second);
         return 0;
     };
-    ReplayResult r = run_program(keys("child -1", show_pictures));
+    ReplayResult r = run_routine(keys("child -1", show_pictures));
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_EQ(row(r, 1), "-1 0");
     const std::vector<headless::ChildRun> expected = {
@@ -171,14 +171,14 @@ TEST(Replay, SettleEndsAProgramThatPulsesWithoutIdling) {
     };
     ReplayOptions o = keys("key a", pulse);
     o.settle_ms = 1000;
-    ReplayResult r = run_program(o);
+    ReplayResult r = run_routine(o);
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_FALSE(r.exited);
     EXPECT_EQ(r.now_ms, 1100); // settled 1000 ms after the key was taken, at 100
 }
 
 TEST(Replay, ProgramThatNeverWaitsForInputIsStopped) {
-    ReplayResult r = run_program(keys("key a", [] {
+    ReplayResult r = run_routine(keys("key a", [] {
         for (;;)
             dos::delay(1000);
         return 0;
@@ -207,7 +207,7 @@ TEST(Replay, KeysTypedAheadAreAllHandledBeforeTheRunSettles) {
         }
         return 0;
     };
-    ReplayResult r = run_program(keys("type abcd", slow_echo));
+    ReplayResult r = run_routine(keys("type abcd", slow_echo));
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_EQ(row(r, 1), "abcd");
 }
@@ -236,7 +236,7 @@ TEST_F(ReplayFolder, RunsInTheFolderAndReportsTheProgramState) {
     const std::filesystem::path before = std::filesystem::current_path();
     ReplayOptions o = keys("", open_and_wait);
     o.dir = dir_.string();
-    ReplayResult r = run_program(o);
+    ReplayResult r = run_routine(o);
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_EQ(std::filesystem::current_path(), before);
     EXPECT_TRUE(r.data_file_open);
@@ -249,7 +249,7 @@ TEST_F(ReplayFolder, RunsInTheFolderAndReportsTheProgramState) {
         EXPECT_TRUE(has_line(r.state, line)) << line << "\n" << r.state;
 
     // The next run starts from the start values again.
-    ReplayResult again = run_program(keys("", [] { return 0; }));
+    ReplayResult again = run_routine(keys("", [] { return 0; }));
     EXPECT_TRUE(has_line(again.state, "currentmenu=1")) << again.state;
     EXPECT_TRUE(has_line(again.state, "mode=3"));
     EXPECT_TRUE(has_line(again.state, "dfp=none"));
@@ -265,13 +265,13 @@ TEST(Replay, BadScriptOrFolderRunsNothing) {
     o.script = "key a\njump 3\n";
     o.script_name = "steps.txt";
     o.separator = '\n';
-    ReplayResult r = run_program(o);
+    ReplayResult r = run_routine(o);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.error, "steps.txt:2: unknown step \"jump\"");
 
     o.script = "";
     o.dir = "/nonexistent-folder";
-    r = run_program(o);
+    r = run_routine(o);
     EXPECT_FALSE(r.ok);
     EXPECT_NE(r.error.find("/nonexistent-folder"), std::string::npos) << r.error;
     EXPECT_FALSE(ran);

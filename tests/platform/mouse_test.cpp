@@ -6,7 +6,7 @@
 #include "platform/dos.h"
 #include "platform/host.h"
 #include "platform/machine.h"
-#include "platform/mouse.h"
+#include "platform/pointer_view.h"
 
 namespace {
 

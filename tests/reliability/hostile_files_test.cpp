@@ -172,7 +172,7 @@ TEST(HostileDataFile, NoRecordIsReadPastTheLargestOne) {
             state.dfp = nullptr;
             return read;
         };
-        const replay::ReplayResult r = replay::run_program(options);
+        const replay::ReplayResult r = replay::run_routine(options);
         ASSERT_TRUE(r.exited);
         EXPECT_EQ(r.exit_status, 1);
         EXPECT_EQ(position, TextOff[c.item - 1] + 1 + LargestRecord());

@@ -11,7 +11,7 @@
 #include "hosts/headless/render.h"
 #include "platform/cp437.h"
 #include "platform/machine.h"
-#include "platform/mouse.h"
+#include "platform/pointer_view.h"
 
 namespace replay {
 namespace {
@@ -111,7 +111,7 @@ std::vector<uint8_t> ReplayResult::cells_with_pointer() const {
     return out;
 }
 
-ReplayResult run_program(const ReplayOptions& options) {
+ReplayResult run_routine(const ReplayOptions& options) {
     ReplayResult result;
     headless::ParsedScript parsed = headless::parse_script(options.script, options.separator);
     if (parsed.error) {

@@ -58,8 +58,9 @@ struct ReplayResult {
 // afterwards; a data file left open is closed. Library replay_lib.
 ReplayResult run_replay(const ReplayOptions& options);
 
-// The same for `options.program`, which must be set; library replay_core, which does
+// The same for the routine `options.program`, which must be set (not a program file:
+// dos::run_program runs those); library replay_core, which does
 // not pull in the reader.
-ReplayResult run_program(const ReplayOptions& options);
+ReplayResult run_routine(const ReplayOptions& options);
 
 } // namespace replay

@@ -4,10 +4,10 @@
 namespace replay {
 
 ReplayResult run_replay(const ReplayOptions& options) {
-    if (options.program) return run_program(options);
+    if (options.program) return run_routine(options);
     ReplayOptions with_reader = options;
     with_reader.program = NocturnixMain;
-    return run_program(with_reader);
+    return run_routine(with_reader);
 }
 
 } // namespace replay
