@@ -22,8 +22,9 @@ namespace {
 // Opens the content data file. Only a regular file counts: a directory of that name
 // opens on this system but cannot be read. O_NONBLOCK keeps the open of a named pipe
 // without a writer from waiting for ever; it changes nothing for a regular file.
+// Close-on-exec: the picture programs the reader starts get no copy of it.
 FILE* OpenDataFile() {
-    const int fd = open(datafile1, O_RDONLY | O_NONBLOCK);
+    const int fd = open(datafile1, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return nullptr;
     struct stat st {};
     FILE* f = nullptr;

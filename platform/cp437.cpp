@@ -63,6 +63,26 @@ std::string to_utf8(uint8_t code) {
     return s;
 }
 
+char to_ascii(uint8_t code) {
+    static constexpr char kLow[] = " oov***.#o#++dd*><|!PS_|^v><L-^v";
+    static constexpr char kAccented[] = "CueaaaaceeeiiiAAEaAooouuyOUcLYPfaiounNao?--//!<>";
+    static constexpr char kHigh[] = "aBGpSsutFOOd8fen=+><||/~o..vn2# ";
+    static_assert(sizeof kLow - 1 == 0x20 && sizeof kAccented - 1 == 0x30 &&
+                  sizeof kHigh - 1 == 0x20);
+    if (code < 0x20) return kLow[code];
+    if (code < 0x7F) return static_cast<char>(code);
+    if (code == 0x7F) return '^';
+    if (code < 0xB0) return kAccented[code - 0x80];
+    if (code >= 0xE0) return kHigh[code - 0xE0];
+    const char32_t cp = kUnicode[code];
+    if (cp == 0x2591) return '.';
+    if (cp == 0x2592) return ':';
+    if (cp >= 0x2580) return '#'; // blocks and the dark shade
+    if (cp == 0x2500 || cp == 0x2550) return '-';
+    if (cp == 0x2502 || cp == 0x2551) return '|';
+    return '+';
+}
+
 int from_unicode(char32_t cp) {
     static const std::unordered_map<char32_t, int> reverse = [] {
         std::unordered_map<char32_t, int> m;

@@ -12,6 +12,11 @@ extern const char32_t kUnicode[256];
 // UTF-8 text of one character code.
 std::string to_utf8(uint8_t code);
 
+// An ASCII stand-in for one character code, for terminals that cannot show Unicode:
+// the letter without its accent, '-', '|' and '+' for box drawing, '.', ':' and '#'
+// for shades and blocks, a look-alike for the rest.
+char to_ascii(uint8_t code);
+
 // The character code of a Unicode code point, or -1 when code page 437 has no such glyph.
 int from_unicode(char32_t cp);
 

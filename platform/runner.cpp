@@ -16,6 +16,7 @@
 #include <sys/sysinfo.h>
 #endif
 #include <sys/wait.h>
+#include <unistd.h>
 
 extern char** environ;
 #ifdef __EMSCRIPTEN__
@@ -30,27 +31,25 @@ namespace dos {
 
 namespace {
 
-// While the child runs, Ctrl+C and Ctrl+\ at the terminal are for the child alone,
-// as with system(); the child itself gets the default handling back.
-struct IgnoreTerminalSignals {
-    struct sigaction old_int {
-    }, old_quit{};
-    IgnoreTerminalSignals() {
-        struct sigaction ignore {};
-        ignore.sa_handler = SIG_IGN;
-        sigemptyset(&ignore.sa_mask);
-        sigaction(SIGINT, &ignore, &old_int);
-        sigaction(SIGQUIT, &ignore, &old_quit);
-    }
-    ~IgnoreTerminalSignals() {
-        sigaction(SIGINT, &old_int, nullptr);
-        sigaction(SIGQUIT, &old_quit, nullptr);
-    }
-    IgnoreTerminalSignals(const IgnoreTerminalSignals&) = delete;
-    IgnoreTerminalSignals& operator=(const IgnoreTerminalSignals&) = delete;
-};
+// The process group of the program running now, 0 when none: read by signal handlers.
+volatile sig_atomic_t g_running_group = 0;
+
+// Hands the terminal's foreground to `group`; a process in the background may do so
+// only with SIGTTOU held back.
+void give_foreground(int tty, pid_t group) {
+    sigset_t ttou, old;
+    sigemptyset(&ttou);
+    sigaddset(&ttou, SIGTTOU);
+    sigprocmask(SIG_BLOCK, &ttou, &old);
+    tcsetpgrp(tty, group);
+    sigprocmask(SIG_SETMASK, &old, nullptr);
+}
 
 } // namespace
+
+pid_t running_program_group() {
+    return g_running_group;
+}
 
 int run_program(const std::string& file, const std::vector<std::string>& argv) {
     std::vector<char*> args;
@@ -59,28 +58,57 @@ int run_program(const std::string& file, const std::vector<std::string>& argv) {
         args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
 
+    // The program gets a process group of its own, so that a signal can reach all of
+    // it (a script and what it runs); when we are the terminal's foreground it becomes
+    // the foreground, so that what is typed (Ctrl+C too) reaches it alone.
+    const int tty =
+        isatty(STDIN_FILENO) && tcgetpgrp(STDIN_FILENO) == getpgrp() ? STDIN_FILENO : -1;
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
     sigset_t defaults, empty;
     sigemptyset(&defaults);
-    sigaddset(&defaults, SIGINT);
-    sigaddset(&defaults, SIGQUIT);
+    for (int sig : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE, SIGTSTP, SIGTTIN, SIGTTOU})
+        sigaddset(&defaults, sig);
     sigemptyset(&empty);
     posix_spawnattr_setsigdefault(&attr, &defaults);
     posix_spawnattr_setsigmask(&attr, &empty);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    posix_spawnattr_setpgroup(&attr, 0);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK |
+                                        POSIX_SPAWN_SETPGROUP);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (tty >= 0) posix_spawn_file_actions_addtcsetpgrp_np(&actions, tty);
 
-    IgnoreTerminalSignals quiet;
     pid_t pid = 0;
     // posix_spawn, not posix_spawnp: the file is run by exactly its name.
-    int err = posix_spawn(&pid, file.c_str(), nullptr, &attr, args.data(), environ);
+    int err = posix_spawn(&pid, file.c_str(), &actions, &attr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attr);
     if (err != 0) return -1;
+    g_running_group = pid;
 
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR) return -1;
+    for (;;) {
+        if (waitpid(pid, &status, tty >= 0 ? WUNTRACED : 0) < 0) {
+            if (errno == EINTR) continue;
+            status = -1;
+            break;
+        }
+        if (!WIFSTOPPED(status)) break;
+        // Stopped for reading while we held the terminal (we were stopped ourselves
+        // meanwhile): it only needs the terminal back. Stopped by Ctrl+Z: the whole job
+        // stops, as the shell expects, and goes on together.
+        const int why = WSTOPSIG(status);
+        if (why != SIGTTIN && why != SIGTTOU) {
+            give_foreground(tty, getpgrp());
+            kill(getpid(), SIGTSTP);
+        }
+        give_foreground(tty, pid);
+        kill(-pid, SIGCONT);
     }
+    g_running_group = 0;
+    if (tty >= 0) give_foreground(tty, getpgrp());
+    if (status == -1) return -1;
     if (WIFEXITED(status)) return WEXITSTATUS(status);
     if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
     return -1;
@@ -89,7 +117,7 @@ int run_program(const std::string& file, const std::vector<std::string>& argv) {
 uint32_t available_memory() {
     uint64_t bytes = 0;
     bool found = false;
-    if (std::FILE* f = std::fopen("/proc/meminfo", "r")) {
+    if (std::FILE* f = std::fopen("/proc/meminfo", "re")) {
         char line[256];
         unsigned long long kib = 0;
         while (std::fgets(line, sizeof line, f)) {

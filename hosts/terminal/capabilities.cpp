@@ -1,16 +1,48 @@
 #include "hosts/terminal/capabilities.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
+#include <langinfo.h>
+#include <locale.h>
 
 namespace term {
+namespace {
+
+// The locale's character set as terminal programs find it. A locale the system does
+// not have installed (common over SSH) still says what the terminal uses in its name.
+std::string LocaleCodeset() {
+    if (locale_t loc = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr))) {
+        std::string codeset = nl_langinfo_l(CODESET, loc);
+        freelocale(loc);
+        return codeset;
+    }
+    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (!value || !*value) continue;
+        std::string lower = value;
+        std::transform(lower.begin(), lower.end(), lower.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        const bool utf8 =
+            lower.find("utf-8") != std::string::npos || lower.find("utf8") != std::string::npos;
+        return utf8 ? "UTF-8" : "";
+    }
+    return "";
+}
+
+} // namespace
 
 Environment ReadEnvironment() {
     auto get = [](const char* name) {
         const char* v = std::getenv(name);
         return std::string(v ? v : "");
     };
-    return Environment{get("TERM"), get("COLORTERM"), get("NOCTURNIX_NO_MOUSE"),
-                       get("NOCTURNIX_COLORS")};
+    return Environment{get("TERM"),
+                       get("COLORTERM"),
+                       get("NOCTURNIX_NO_MOUSE"),
+                       get("NOCTURNIX_COLORS"),
+                       get("NOCTURNIX_CHARSET"),
+                       LocaleCodeset()};
 }
 
 Capabilities CapabilitiesFromEnvironment(const Environment& env) {
@@ -33,6 +65,12 @@ Capabilities CapabilitiesFromEnvironment(const Environment& env) {
     }
     caps.mouse = !simple && !linux_console && env.no_mouse != "1";
     caps.query = !simple;
+    if (env.charset == "utf8" || env.charset == "utf-8" || env.charset == "UTF-8")
+        caps.utf8 = true;
+    else if (env.charset == "ascii")
+        caps.utf8 = false;
+    else
+        caps.utf8 = env.codeset == "UTF-8";
     return caps;
 }
 

@@ -14,6 +14,7 @@ struct Capabilities {
     bool sync_output = false; // mode 2026: a frame shows at once, never half drawn
     bool mouse = false;       // the terminal reports mouse events
     bool query = false;       // worth asking the terminal (it answers device attributes)
+    bool utf8 = true;         // characters as UTF-8; else as ASCII stand-ins
 };
 
 struct Environment {
@@ -21,6 +22,8 @@ struct Environment {
     std::string colorterm; // COLORTERM
     std::string no_mouse;  // NOCTURNIX_NO_MOUSE
     std::string colors;    // NOCTURNIX_COLORS: 16, 256 or 24bit forces a depth
+    std::string charset;   // NOCTURNIX_CHARSET: utf8 or ascii forces the characters
+    std::string codeset;   // the character set of the locale (LC_ALL, LC_CTYPE, LANG)
 };
 
 Environment ReadEnvironment();

@@ -190,14 +190,29 @@ int Palette256Of(int vga) {
     return nearest[static_cast<size_t>(vga & 15)];
 }
 
+namespace {
+GlyphSet g_glyph_set = GlyphSet::Utf8;
+} // namespace
+
+void UseGlyphs(GlyphSet set) {
+    g_glyph_set = set;
+}
+
 const std::string& GlyphUtf8(uint8_t code) {
-    static const std::array<std::string, 256> glyphs = [] {
+    static const std::array<std::string, 256> utf8 = [] {
         std::array<std::string, 256> table;
         for (int i = 0; i < 256; ++i)
             table[static_cast<size_t>(i)] = cp437::to_utf8(static_cast<uint8_t>(i));
         return table;
     }();
-    return glyphs[code];
+    static const std::array<std::string, 256> ascii = [] {
+        std::array<std::string, 256> table;
+        for (int i = 0; i < 256; ++i)
+            table[static_cast<size_t>(i)] =
+                std::string(1, cp437::to_ascii(static_cast<uint8_t>(i)));
+        return table;
+    }();
+    return g_glyph_set == GlyphSet::Ascii ? ascii[code] : utf8[code];
 }
 
 bool HasBlinkingCells(const uint8_t* vram, int rows) {

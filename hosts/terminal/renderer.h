@@ -56,7 +56,11 @@ void RenderFrame(const Frame* prev, const Frame& next, ColorDepth depth, Termina
 extern const uint32_t kVgaRgb[16];
 // The 256-colour palette index nearest to a VGA colour (from the cube and grey ramp).
 int Palette256Of(int vga);
-// UTF-8 of a code page 437 character as shown on the terminal.
+// How characters reach the terminal: as Unicode in UTF-8, or as ASCII stand-ins where
+// the terminal's locale is not UTF-8. Set once when the host starts; UTF-8 by default.
+enum class GlyphSet : uint8_t { Utf8, Ascii };
+void UseGlyphs(GlyphSet set);
+// A code page 437 character as written to the terminal, in the glyph set in use.
 const std::string& GlyphUtf8(uint8_t code);
 
 } // namespace term

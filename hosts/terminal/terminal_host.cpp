@@ -43,6 +43,42 @@ std::string SmallTerminalNotice(const std::string& program, int need_rows, int c
            std::to_string(cols) + "x" + std::to_string(rows) + " \u2014 enlarge it";
 }
 
+std::vector<std::string> SmallTerminalNoticeLines(const std::string& program, int need_rows,
+                                                  int cols, int rows) {
+    const std::string need = "80x" + std::to_string(need_rows);
+    const std::string have = std::to_string(cols) + "x" + std::to_string(rows);
+    // From the whole sentence to the bare size, the first that fits whole words into
+    // the terminal's lines: a number is never cut.
+    const std::string forms[] = {SmallTerminalNotice(program, need_rows, cols, rows),
+                                 "needs " + need + ", is " + have, "needs " + need, need};
+    auto cells = [](const std::string& text) {
+        int n = 0; // every code point of the notice takes one cell
+        for (char c : text)
+            n += (static_cast<uint8_t>(c) & 0xC0) != 0x80;
+        return n;
+    };
+    for (const std::string& form : forms) {
+        std::vector<std::string> lines;
+        bool fits = true;
+        size_t start = 0;
+        while (fits && start < form.size()) {
+            size_t end = form.find(' ', start);
+            if (end == std::string::npos) end = form.size();
+            const std::string word = form.substr(start, end - start);
+            start = end + 1;
+            if (cells(word) > cols) {
+                fits = false;
+            } else if (!lines.empty() && cells(lines.back()) + 1 + cells(word) <= cols) {
+                lines.back() += " " + word;
+            } else {
+                lines.push_back(word);
+            }
+        }
+        if (fits && static_cast<int>(lines.size()) <= rows) return lines;
+    }
+    return {};
+}
+
 TerminalHost::TerminalHost(const HostOptions& options)
     : options_(options), start_ns_(ClockNs(CLOCK_MONOTONIC)) {}
 
@@ -57,6 +93,7 @@ bool TerminalHost::Start(std::string* error) {
         return false;
     }
     caps_ = CapabilitiesFromEnvironment(ReadEnvironment());
+    UseGlyphs(caps_.utf8 ? GlyphSet::Utf8 : GlyphSet::Ascii);
     SetModeOptions({options_.in_fd, options_.out_fd, caps_.mouse, false});
     InstallSignalHandlers();
     TakeTerminal();
@@ -150,14 +187,19 @@ void TerminalHost::Present() {
         if (notice_shown_) return;
         notice_shown_ = true;
         have_last_frame_ = false;
-        std::string text =
-            SmallTerminalNotice(options_.program_name, m.rows, term_cols_, term_rows_);
-        int width = 0; // cells: every code point of the notice takes one
-        for (char c : text)
-            width += (static_cast<uint8_t>(c) & 0xC0) != 0x80;
-        int col = std::max(1, (term_cols_ - width) / 2 + 1);
-        out_ = "\x1b[0m\x1b[?25l\x1b[2J\x1b[" + std::to_string(std::max(1, (term_rows_ + 1) / 2)) +
-               ";" + std::to_string(col) + "H" + text;
+        const std::vector<std::string> lines =
+            SmallTerminalNoticeLines(options_.program_name, m.rows, term_cols_, term_rows_);
+        out_ = "\x1b[0m\x1b[?25l\x1b[2J";
+        int row = std::max(1, (term_rows_ - static_cast<int>(lines.size())) / 2 + 1);
+        for (std::string line : lines) {
+            if (!caps_.utf8 && line.size() >= 3 && line.find("\u2014") != std::string::npos)
+                line.replace(line.find("\u2014"), 3, "-");
+            int width = 0; // cells: every code point of the notice takes one
+            for (char c : line)
+                width += (static_cast<uint8_t>(c) & 0xC0) != 0x80;
+            const int col = std::max(1, (term_cols_ - width) / 2 + 1);
+            out_ += "\x1b[" + std::to_string(row++) + ";" + std::to_string(col) + "H" + line;
+        }
         state_ = TerminalState{};
     } else {
         notice_shown_ = false;
@@ -198,6 +240,10 @@ void TerminalHost::poll(bool pointer_read) {
         last_read_ms_ = now;
         WaitAndTakeInput(0);
     }
+    if (hold_after_child_) {
+        if (dos::machine().video_changes == changes_after_child_) return;
+        hold_after_child_ = false;
+    }
     if (!ScreenChanged(now)) return;
     if (pointer_read) {
         // A loop that redraws on every pass runs at the pace of a real screen.
@@ -211,6 +257,7 @@ void TerminalHost::poll(bool pointer_read) {
 }
 
 void TerminalHost::idle() {
+    hold_after_child_ = false; // waiting for input: show the screen as it stands
     for (;;) {
         Present();
         if (WaitAndTakeInput(TimeoutUntilNextEvent(now_ms(), -1))) return;
@@ -218,6 +265,7 @@ void TerminalHost::idle() {
 }
 
 void TerminalHost::sleep_ms(int ms) {
+    hold_after_child_ = false;
     int64_t deadline = now_ms() + std::max(ms, 0);
     Present();
     for (;;) {
@@ -243,7 +291,7 @@ int TerminalHost::run_child(const std::string& file, const std::vector<std::stri
     int status = dos::run_program(file, argv);
     SetChildRunning(false);
     // The child may have left the alternate screen or changed modes: take it all back.
-    TakeTerminal();
+    TakeTerminalFromChild();
     // A button let go while the child had the terminal was never reported here (say,
     // the release of the click that started it): the buttons count as up until the
     // terminal reports them again.
@@ -254,7 +302,10 @@ int TerminalHost::run_child(const std::string& file, const std::vector<std::stri
     have_last_frame_ = false;
     notice_shown_ = false;
     state_ = TerminalState{};
-    Present();
+    // Video memory still holds the screen from before the child, which the program is
+    // about to replace: the one full repaint waits for what it shows next.
+    hold_after_child_ = true;
+    changes_after_child_ = dos::machine().video_changes;
     return status;
 }
 

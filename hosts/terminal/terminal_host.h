@@ -92,10 +92,18 @@ class TerminalHost : public dos::Host {
     // Where the screen stands on a larger terminal, in cells: it is centred.
     int origin_x_ = 0, origin_y_ = 0;
     bool notice_shown_ = false;
+    // After a child program, polls present nothing until video memory changes.
+    bool hold_after_child_ = false;
+    uint64_t changes_after_child_ = 0;
     std::string out_;
 };
 
 // The notice shown when the terminal is smaller than the screen.
 std::string SmallTerminalNotice(const std::string& program, int need_rows, int cols, int rows);
+// The notice as it is shown: whole words in lines of at most `cols` cells, at most
+// `rows` lines; shortened (to "needs 80x50, is 20x5", and down to "80x50") where the
+// whole sentence does not fit, and empty where not even the size does.
+std::vector<std::string> SmallTerminalNoticeLines(const std::string& program, int need_rows,
+                                                  int cols, int rows);
 
 } // namespace term

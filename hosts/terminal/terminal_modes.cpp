@@ -7,7 +7,11 @@
 #include <initializer_list>
 #include <poll.h>
 #include <termios.h>
+#include <time.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include "platform/runner.h"
 
 namespace term {
 namespace {
@@ -21,7 +25,7 @@ struct Sequence {
 
 int g_in_fd = 0, g_out_fd = 1;
 termios g_saved{}, g_raw{};
-Sequence g_enter{}, g_lend{}, g_restore{};
+Sequence g_enter{}, g_lend{}, g_restore{}, g_child_reset{};
 volatile sig_atomic_t g_taken = 0;
 volatile sig_atomic_t g_lent = 0; // lent to a child: raw mode off, alternate screen on
 volatile sig_atomic_t g_child_running = 0;
@@ -73,8 +77,32 @@ void Wake() {
     }
 }
 
+// A picture program is running: it gets the signal too (a crash of ours ends it
+// with SIGTERM), then a little time to end before it is killed. Once it is gone the
+// terminal is ours to restore.
+void EndRunningProgram(int sig) {
+    const pid_t group = dos::running_program_group();
+    if (group <= 0) return;
+    const bool crash = sig != SIGINT && sig != SIGTERM && sig != SIGHUP && sig != SIGQUIT;
+    kill(-group, crash ? SIGTERM : sig);
+    kill(-group, SIGCONT); // a stopped program could not end
+    const timespec pause{0, 10 * 1000 * 1000};
+    int waited = 0;
+    while (waitpid(group, nullptr, WNOHANG) == 0) {
+        if (++waited == 200) kill(-group, SIGKILL); // two seconds
+        nanosleep(&pause, nullptr);
+    }
+    sigset_t ttou, old;
+    sigemptyset(&ttou);
+    sigaddset(&ttou, SIGTTOU);
+    sigprocmask(SIG_BLOCK, &ttou, &old);
+    if (tcgetpgrp(g_in_fd) == group) tcsetpgrp(g_in_fd, getpgrp());
+    sigprocmask(SIG_SETMASK, &old, nullptr);
+}
+
 void OnEndSignal(int sig) {
     int saved_errno = errno;
+    EndRunningProgram(sig);
     RestoreTerminal();
     // The handler was reset to the default on entry; the signal ends the program
     // as soon as this handler returns.
@@ -157,6 +185,7 @@ void SetModeOptions(const ModeOptions& options) {
     // A frame cut short by a signal may leave synchronized output on: end it.
     const char* sync_off = options.sync_output ? "\x1b[?2026l" : "";
     Set(g_enter, "\x1b[?1049h\x1b[?25l\x1b[?7h", mouse_on);
+    Set(g_child_reset, kChildReset);
     Set(g_lend, sync_off, mouse_off, "\x1b[0m\x1b[?25h");
     Set(g_restore, sync_off, mouse_off, "\x1b[0m\x1b[?25h\x1b[?1049l");
 }
@@ -166,6 +195,11 @@ void TakeTerminal() {
     WriteRaw(g_enter);
     g_taken = 1;
     g_lent = 0;
+}
+
+void TakeTerminalFromChild() {
+    WriteRaw(g_child_reset);
+    TakeTerminal();
 }
 
 void LendTerminal() {
@@ -178,9 +212,11 @@ void LendTerminal() {
 
 void RestoreTerminal() {
     if (g_lent != 0) {
+        // Lent to a program that may have left any mode set: reset, then restore all.
         g_lent = 0;
-        static const Sequence leave_alternate{"\x1b[?1049l", 8};
-        WriteRaw(leave_alternate);
+        WriteRaw(g_child_reset);
+        WriteRaw(g_restore);
+        tcsetattr(g_in_fd, TCSAFLUSH, &g_saved);
         return;
     }
     if (g_taken == 0) return;

@@ -26,6 +26,11 @@ void TakeTerminal();
 // For a child program: the saved input modes, mouse reporting off, cursor shown,
 // colours reset; the alternate screen stays.
 void LendTerminal();
+// After a child program: first resets what a program can leave set (a soft reset, the
+// scroll region, origin and insert modes, character sets, colours), then takes the
+// terminal as TakeTerminal does.
+void TakeTerminalFromChild();
+inline constexpr const char kChildReset[] = "\x1b[!p\x1b[r\x1b[?6l\x1b[4l\x1b(B\x1b)B\x0f\x1b[0m";
 // Everything back as saved; does nothing when the terminal is not taken.
 void RestoreTerminal();
 bool TerminalTaken();

@@ -33,9 +33,16 @@ inline const char kRestore[] =
     "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l\x1b[0m\x1b[?25h\x1b[?1049l";
 inline const char kEnter[] = "\x1b[?1049h";
 
-// A scratch issue folder: `data` as ZEB1.DAT and picture programs that show nothing.
-// Removed again when the test program ends.
-inline std::string IssueFolder(const std::string& data) {
+// What the terminal host writes when a picture program gives the terminal back: a
+// soft reset, the whole screen as scroll region, origin and insert modes off, ASCII
+// character sets, colours reset.
+inline const char kChildReset[] = "\x1b[!p\x1b[r\x1b[?6l\x1b[4l\x1b(B\x1b)B\x0f\x1b[0m";
+
+// A scratch issue folder: `data` as ZEB1.DAT and `picture_program` (a shell script,
+// by default one that shows nothing) as both picture programs. Removed again when the
+// test program ends.
+inline std::string IssueFolder(const std::string& data,
+                               const std::string& picture_program = "exit 0\n") {
     struct Scratch {
         std::vector<std::string> dirs;
         ~Scratch() {
@@ -50,7 +57,7 @@ inline std::string IssueFolder(const std::string& data) {
     std::ofstream(dir + "/ZEB1.DAT", std::ios::binary) << data;
     for (const char* program : {"ZEB2.DAT", "ZEB3.DAT"}) {
         const std::string path = dir + "/" + program;
-        std::ofstream(path) << "#!/bin/sh\nexit 0\n";
+        std::ofstream(path) << "#!/bin/sh\n" << picture_program;
         chmod(path.c_str(), 0755);
     }
     return dir;
@@ -59,9 +66,10 @@ inline std::string IssueFolder(const std::string& data) {
 struct Options {
     std::string dir;
     int rows = 50, cols = 80;
-    bool controlling = true;  // the pty is the reader's controlling terminal
-    bool stdin_null = false;  // standard input from /dev/null instead of the terminal
-    bool stdout_pipe = false; // standard output into a pipe instead of the terminal
+    bool controlling = true;        // the pty is the reader's controlling terminal
+    bool stdin_null = false;        // standard input from /dev/null instead of the terminal
+    bool stdout_pipe = false;       // standard output into a pipe instead of the terminal
+    std::string locale = "C.UTF-8"; // the reader's LC_ALL
 };
 
 class Session {
@@ -108,6 +116,8 @@ class Session {
                 dup2(slave, 2);
                 if (chdir(o.dir.c_str()) != 0) _exit(126);
                 setenv("TERM", "xterm-256color", 1);
+                setenv("LC_ALL", o.locale.c_str(), 1);
+                unsetenv("NOCTURNIX_CHARSET");
                 unsetenv("NOCTURNIX_NO_MOUSE");
                 unsetenv("NOCTURNIX_COLORS");
                 unsetenv("COLORTERM");
@@ -262,6 +272,10 @@ inline std::string FirstForeignPiece(const std::string& out, int* queries) {
         if (out.compare(i, query.size(), query) == 0) {
             ++*queries;
             i += query.size();
+            continue;
+        }
+        if (out.compare(i, sizeof kChildReset - 1, kChildReset) == 0) {
+            i += sizeof kChildReset - 1;
             continue;
         }
         if (out[i] == '\x1b') {

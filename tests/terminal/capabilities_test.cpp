@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "hosts/terminal/final_screen.h"
 
 namespace term {
@@ -15,18 +17,18 @@ TEST(Capabilities, FromEnvironment) {
         bool mouse, query;
     };
     const Case cases[] = {
-        {{"xterm-256color", "truecolor", "", ""}, ColorDepth::TrueColor, true, true},
-        {{"xterm-256color", "24bit", "", ""}, ColorDepth::TrueColor, true, true},
-        {{"xterm-direct", "", "", ""}, ColorDepth::TrueColor, true, true},
-        {{"tmux-256color", "", "", ""}, ColorDepth::Palette256, true, true},
-        {{"screen-256color", "", "1", ""}, ColorDepth::Palette256, false, true},
-        {{"screen", "", "", ""}, ColorDepth::Ansi16, true, true},
-        {{"rxvt-unicode", "", "", ""}, ColorDepth::Ansi16, true, true},
-        {{"linux", "truecolor", "", ""}, ColorDepth::Ansi16, false, true},
-        {{"dumb", "", "", ""}, ColorDepth::Ansi16, false, false},
-        {{"", "", "", ""}, ColorDepth::Ansi16, false, false},
-        {{"xterm", "truecolor", "", "16"}, ColorDepth::Ansi16, true, true},
-        {{"xterm", "", "", "24bit"}, ColorDepth::TrueColor, true, true},
+        {{"xterm-256color", "truecolor", "", "", "", ""}, ColorDepth::TrueColor, true, true},
+        {{"xterm-256color", "24bit", "", "", "", ""}, ColorDepth::TrueColor, true, true},
+        {{"xterm-direct", "", "", "", "", ""}, ColorDepth::TrueColor, true, true},
+        {{"tmux-256color", "", "", "", "", ""}, ColorDepth::Palette256, true, true},
+        {{"screen-256color", "", "1", "", "", ""}, ColorDepth::Palette256, false, true},
+        {{"screen", "", "", "", "", ""}, ColorDepth::Ansi16, true, true},
+        {{"rxvt-unicode", "", "", "", "", ""}, ColorDepth::Ansi16, true, true},
+        {{"linux", "truecolor", "", "", "", ""}, ColorDepth::Ansi16, false, true},
+        {{"dumb", "", "", "", "", ""}, ColorDepth::Ansi16, false, false},
+        {{"", "", "", "", "", ""}, ColorDepth::Ansi16, false, false},
+        {{"xterm", "truecolor", "", "16", "", ""}, ColorDepth::Ansi16, true, true},
+        {{"xterm", "", "", "24bit", "", ""}, ColorDepth::TrueColor, true, true},
     };
     for (const Case& c : cases) {
         Capabilities caps = CapabilitiesFromEnvironment(c.env);
@@ -37,6 +39,38 @@ TEST(Capabilities, FromEnvironment) {
         EXPECT_EQ(caps.query, c.query) << what;
         EXPECT_FALSE(caps.sync_output) << what << ": only a reply turns it on";
     }
+}
+
+// Characters go out as UTF-8 when the locale's character set is UTF-8, as ASCII
+// otherwise; NOCTURNIX_CHARSET forces either.
+TEST(Capabilities, CharactersFollowTheLocaleUnlessForced) {
+    const struct {
+        const char* charset;
+        const char* codeset;
+        bool utf8;
+    } cases[] = {
+        {"", "UTF-8", true}, {"", "ANSI_X3.4-1968", false}, {"", "ISO-8859-1", false},
+        {"", "", false},     {"ascii", "UTF-8", false},     {"utf8", "ANSI_X3.4-1968", true},
+    };
+    for (const auto& c : cases) {
+        Environment env{"xterm", "", "", "", c.charset, c.codeset};
+        EXPECT_EQ(CapabilitiesFromEnvironment(env).utf8, c.utf8) << c.charset << " " << c.codeset;
+    }
+    // The locale's character set as the environment names it, installed or not.
+    const struct {
+        const char* lc_all;
+        bool utf8;
+    } locales[] = {{"C.UTF-8", true}, {"C", false}, {"xx_YY.utf8", true}, {"xx_YY", false}};
+    const char* saved = std::getenv("LC_ALL");
+    const std::string before = saved ? saved : "";
+    for (const auto& l : locales) {
+        setenv("LC_ALL", l.lc_all, 1);
+        EXPECT_EQ(ReadEnvironment().codeset == "UTF-8", l.utf8) << l.lc_all;
+    }
+    if (saved)
+        setenv("LC_ALL", before.c_str(), 1);
+    else
+        unsetenv("LC_ALL");
 }
 
 // A reply stream read in pieces the way the host reads it.

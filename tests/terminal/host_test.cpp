@@ -89,11 +89,15 @@ class HostTest : public testing::Test {
     void SetUp() override {
         setenv("TERM", "xterm-256color", 1);
         setenv("COLORTERM", "truecolor", 1);
+        setenv("NOCTURNIX_CHARSET", "utf8", 1);
         unsetenv("NOCTURNIX_NO_MOUSE");
         unsetenv("NOCTURNIX_COLORS");
         dos::reset_machine();
     }
-    void TearDown() override { dos::attach_host(nullptr); }
+    void TearDown() override {
+        dos::attach_host(nullptr);
+        UseGlyphs(GlyphSet::Utf8);
+    }
 
     std::unique_ptr<TerminalHost> StartHost(FarSide& far) {
         HostOptions options;
@@ -145,6 +149,71 @@ TEST_F(HostTest, PresentShowsTextPointerAndCursor) {
     EXPECT_TRUE(model.cursor_visible());
     EXPECT_EQ(model.cursor_x(), 7);
     EXPECT_EQ(model.cursor_y(), 1);
+    host->Restore();
+}
+
+// However small the terminal, the notice is whole words within its lines, shortened
+// where the sentence does not fit: a number is never cut.
+TEST_F(HostTest, SmallTerminalNoticeFitsAnySize) {
+    const struct {
+        int cols, rows;
+        std::vector<std::u32string> shown; // the rows of the notice, trimmed
+    } cases[] = {
+        {20, 5, {U"nocturnix needs", U"80x50, this terminal", U"is 20x5 — enlarge it"}},
+        {20, 2, {U"needs 80x50, is 20x2"}},
+        {11, 2, {U"needs 80x50"}},
+        {5, 1, {U"80x50"}},
+        {4, 4, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.cols) + "x" + std::to_string(c.rows));
+        FarSide far(c.cols, c.rows);
+        auto host = StartHost(far);
+        dos::textmode(64);
+        dos::cprintf("picture");
+        host->Present();
+        term_test::TerminalModel model(c.cols, c.rows);
+        model.Feed(far.OutputWith("\x1b[2J"));
+        std::vector<std::u32string> shown;
+        for (int y = 0; y < c.rows; ++y) {
+            std::u32string row = Row(model, y, c.cols);
+            const size_t first = row.find_first_not_of(U' ');
+            if (first != std::u32string::npos)
+                shown.push_back(row.substr(first, row.find_last_not_of(U' ') + 1 - first));
+        }
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_FALSE(model.scrolled());
+        host->Restore();
+        dos::attach_host(nullptr);
+    }
+}
+
+// Where the terminal cannot show Unicode, every character goes out as an ASCII
+// stand-in, the notice's dash too.
+TEST_F(HostTest, AsciiTerminalGetsOnlyAscii) {
+    UseGlyphs(GlyphSet::Ascii);
+    for (int code = 0; code < 256; ++code) {
+        const std::string& glyph = GlyphUtf8(static_cast<uint8_t>(code));
+        ASSERT_EQ(glyph.size(), 1u) << code;
+        EXPECT_TRUE(glyph[0] >= 0x20 && glyph[0] <= 0x7E) << code;
+    }
+    setenv("NOCTURNIX_CHARSET", "ascii", 1);
+    FarSide far(80, 25);
+    auto host = StartHost(far);
+    dos::textmode(3);
+    dos::cprintf("\xc9\xcd\xbb caf\x82 \xb0\xb1\xdb");
+    host->Present();
+    term_test::TerminalModel model(80, 25);
+    const std::string out = far.OutputWith("caf");
+    model.Feed(out);
+    EXPECT_EQ(Row(model, 0).substr(0, 12), U"+-+ cafe .:#");
+    far.Resize(40, 10);
+    raise(SIGWINCH);
+    host->Present();
+    const std::string notice = far.OutputWith("enlarge");
+    EXPECT_NE(notice.find("40x10 - enlarge it"), std::string::npos) << notice;
+    for (char c : notice)
+        ASSERT_EQ(static_cast<uint8_t>(c) & 0x80, 0) << "a byte that is no ASCII";
     host->Restore();
 }
 

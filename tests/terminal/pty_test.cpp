@@ -48,6 +48,8 @@ class PtyRun {
             close(master_);
             close(slave);
             setenv("TERM", "xterm-256color", 1);
+            setenv("LC_ALL", "C.UTF-8", 1); // a terminal that shows Unicode
+            unsetenv("NOCTURNIX_CHARSET");
             unsetenv("NOCTURNIX_NO_MOUSE");
             execl(program, program, file.c_str(), static_cast<char*>(nullptr));
             _exit(127);

@@ -1,0 +1,122 @@
+// The reader and its picture programs in a pseudo-terminal: what a program leaves set is
+// reset and the screen repainted once with what the reader shows next; the programs
+// inherit no file of the reader's.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "tests/reliability/pty_session.h"
+
+namespace {
+
+using pty_session::Options;
+using pty_session::Session;
+
+int Count(const std::string& text, const std::string& piece) {
+    int n = 0;
+    for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1))
+        ++n;
+    return n;
+}
+
+// The opening picture runs between the design chooser and the main menu. Its program
+// lists the files it inherited, then leaves insert mode, a scroll region and origin
+// mode set, as a careless program does.
+TEST(ChildProgram, ItsModesAreResetAndTheMenuIsPaintedOnce) {
+    const std::string dir = pty_session::IssueFolder(
+        std::string(400000, '\xFA'), "ls -l /proc/$$/fd > inherited.txt\n"
+                                     "printf '\\033[4h\\033[5;10r\\033[?6h<child done>'\n");
+    Session s;
+    Options o;
+    o.dir = dir;
+    ASSERT_TRUE(s.Start(o));
+    ASSERT_TRUE(s.ReadUntil("Greyscale Rhapsody")) << "the design chooser never showed";
+    s.Type("1");
+    ASSERT_TRUE(s.ReadUntil("<child done>"));
+    const size_t back = s.output().find("<child done>") + 12;
+    ASSERT_TRUE(s.ReadUntil("Credits", back)) << "the main menu never showed";
+    const std::string after = s.output().substr(back, s.output().find("Credits", back) - back);
+
+    const size_t reset = after.find(pty_session::kChildReset);
+    ASSERT_NE(reset, std::string::npos) << "the modes were not reset";
+    EXPECT_LT(reset, after.find("\x1b[2J")) << "reset before the repaint";
+    EXPECT_EQ(Count(after, "\x1b[2J"), 1) << "one full repaint";
+    EXPECT_EQ(after.find("Greyscale Rhapsody"), std::string::npos)
+        << "the design chooser from before the picture was painted again";
+
+    std::ifstream listing(dir + "/inherited.txt");
+    std::ostringstream inherited;
+    inherited << listing.rdbuf();
+    EXPECT_NE(inherited.str().find("0 ->"), std::string::npos) << "no listing";
+    EXPECT_EQ(inherited.str().find("ZEB1.DAT"), std::string::npos) << inherited.str();
+
+    s.Signal(SIGTERM);
+    int status = 0;
+    ASSERT_TRUE(s.WaitEnd(5000, &status));
+    EXPECT_TRUE(s.TermiosUnchanged());
+}
+
+// Processes that still run (a zombie has ended) and are `program` or in its process
+// group.
+int Live(pid_t program) {
+    int live = 0;
+    DIR* proc = opendir("/proc");
+    while (dirent* entry = readdir(proc)) {
+        std::ifstream stat(std::string("/proc/") + entry->d_name + "/stat");
+        std::string line;
+        if (!std::getline(stat, line) || line.rfind(')') == std::string::npos) continue;
+        // "pid (name) state parent group ..."
+        std::istringstream rest(line.substr(line.rfind(')') + 2));
+        char state = 0;
+        long parent = 0, group = 0;
+        rest >> state >> parent >> group;
+        const bool ours = std::atol(entry->d_name) == program || group == program;
+        if (ours && state != 'Z') ++live;
+    }
+    closedir(proc);
+    return live;
+}
+
+// A signal to the reader while a picture program runs: the program (a script and what
+// it runs) gets it too and ends, then the terminal is given back as it was (raw mode
+// the program set included), and the reader ends by the signal.
+TEST(ChildProgram, ASignalToTheReaderEndsTheProgramFirst) {
+    const std::string dir =
+        pty_session::IssueFolder(std::string(400000, '\xFA'), "echo $$ > program.pid\n"
+                                                              "stty raw -echo\n"
+                                                              "printf '<program running>'\n"
+                                                              "sleep 30\n");
+    for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(strsignal(sig));
+        Session s;
+        Options o;
+        o.dir = dir;
+        ASSERT_TRUE(s.Start(o));
+        ASSERT_TRUE(s.ReadUntil("Midnight Circuit")) << "the design chooser never showed";
+        s.Type("1");
+        ASSERT_TRUE(s.ReadUntil("<program running>"));
+        pid_t program = 0;
+        std::ifstream(dir + "/program.pid") >> program;
+        ASSERT_GT(program, 0);
+        s.Signal(sig);
+        int status = 0;
+        ASSERT_TRUE(s.WaitEnd(10000, &status)) << "the reader did not end";
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
+        EXPECT_TRUE(s.TermiosUnchanged()) << "the shell would get the terminal in raw mode";
+        int live = Live(program);
+        for (int i = 0; i < 500 && live > 0; ++i) { // a signal may take a moment to land
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            live = Live(program);
+        }
+        EXPECT_EQ(live, 0) << "the picture program goes on without the reader";
+    }
+}
+
+} // namespace
