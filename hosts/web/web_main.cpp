@@ -73,6 +73,8 @@ int main() {
         host.Restart();
         dos::attach_host(&host);
         NocturnixMain();
+        // The reader has ended: its last screen stays, without a cursor waiting.
+        dos::machine().cursor_shape = 0;
         host.Present(true);
         dos::attach_host(nullptr);
         js_offer_restart(Farewell().c_str());

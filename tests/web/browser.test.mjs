@@ -144,7 +144,7 @@ describe('scripted screens equal the headless PNGs', () => {
     try {
       await page.goto(url({ steps }));
       await page.waitFor(`window.nocturnix.state === 'finished'`);
-      await expectCanvas(page, expected.png, 'final', { skip: cursorCell(expected.state, 25) });
+      await expectCanvas(page, expected.png, 'final');
       const farewell = await page.eval(`document.getElementById('farewell').textContent`);
       assert.equal(farewell, expected.text[0].trimEnd());
       const box = await page.eval(`(() => { const r = document.getElementById('restart').getBoundingClientRect();
