@@ -196,6 +196,11 @@ export class Page {
     await this.mouse('mouseReleased', x, y, { button: 'left', buttons: 0, clickCount: 1 });
   }
 
+  async tap(x, y) {
+    await this.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y }] });
+    await this.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  }
+
   async wheel(x, y, deltaY) {
     await this.mouse('mouseWheel', x, y, { deltaX: 0, deltaY });
   }

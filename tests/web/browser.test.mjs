@@ -205,7 +205,7 @@ test('a click that opens a picture leaves the button up once the picture ends', 
   }
 });
 
-test('real keys, clicks and the wheel drive the reader; idle costs no CPU', async () => {
+test('real keys, clicks, the wheel and a touch tap drive the reader; idle costs no CPU', async () => {
   const page = await browser.newPage();
   try {
     await page.goto(url({}));
@@ -244,7 +244,13 @@ test('real keys, clicks and the wheel drive the reader; idle costs no CPU', asyn
 
     // Escape goes back to the menu.
     await page.key('Escape', 'Escape', 27);
-    await expectCanvas(page, replay(`${article};key Down;key Down;key Down;key Esc`).png, 'back', { rows: 50 });
+    const back = `${article};key Down;key Down;key Down;key Esc`;
+    await expectCanvas(page, replay(back).png, 'back', { rows: 50 });
+
+    // A touch tap on "Poems2" opens that section as a click does.
+    const col2 = menu.text[row].indexOf('Poems2') + 1;
+    await page.tap(origin[0] + (col2 - 1) * 8 + 4, y);
+    await expectCanvas(page, replay(`${back};wait 500;move ${col2} ${row + 1};click ${col2} ${row + 1}`).png, 'tap', { rows: 50 });
     assert.deepEqual(page.errors, []);
   } finally {
     await page.close();
