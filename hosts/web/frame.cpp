@@ -1,7 +1,7 @@
 #include "hosts/web/frame.h"
 
 #include "platform/machine.h"
-#include "platform/mouse.h"
+#include "platform/pointer_view.h"
 
 namespace web {
 namespace {

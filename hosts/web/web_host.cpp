@@ -8,7 +8,7 @@
 #include "hosts/headless/script.h"
 #include "platform/cp437.h"
 #include "platform/machine.h"
-#include "platform/mouse.h"
+#include "platform/pointer_view.h"
 #include "tools/vgashow/vgashow_args.h"
 
 // The page's side (page.js): the canvas, the input queue, the picture view.
