@@ -334,17 +334,26 @@ int ConvertAll(const ansiview::Args& args, const cli::Tool& tool) {
         std::fprintf(stderr, "ansiview: %s\n", error.c_str());
         return 1;
     }
-    std::atomic<size_t> next{0};
+    std::atomic<size_t> next{0}, done{0};
     std::atomic<int> failed{0};
-    std::mutex report;
+    std::mutex report; // standard error, one worker at a time
+    progress::ProgressLine progress;
     auto work = [&] {
         TallCanvas tall;
         for (size_t i = next++; i < args.files.size(); i = next++) {
             std::string why;
-            if (ConvertOne(args, args.files[i], tall, &why)) continue;
-            ++failed;
+            const bool converted = ConvertOne(args, args.files[i], tall, &why);
+            ++done;
+            if (converted && !progress.enabled()) continue;
             const std::lock_guard<std::mutex> lock(report);
-            std::fprintf(stderr, "ansiview: %s\n", why.c_str());
+            if (!converted) {
+                ++failed;
+                progress.clear();
+                std::fprintf(stderr, "ansiview: %s\n", why.c_str());
+            }
+            if (progress.due())
+                progress.show("ansiview: " + std::to_string(done) + " of " +
+                              std::to_string(args.files.size()) + " files");
         }
     };
     const size_t workers =
