@@ -34,6 +34,7 @@ namespace {
 // The process group of the program running now, 0 when none: read by signal handlers.
 volatile sig_atomic_t g_running_group = 0;
 
+#ifndef __EMSCRIPTEN__
 // Hands the terminal's foreground to `group`; a process in the background may do so
 // only with SIGTTOU held back.
 void give_foreground(int tty, pid_t group) {
@@ -44,6 +45,7 @@ void give_foreground(int tty, pid_t group) {
     tcsetpgrp(tty, group);
     sigprocmask(SIG_SETMASK, &old, nullptr);
 }
+#endif
 
 } // namespace
 
@@ -52,6 +54,12 @@ pid_t running_program_group() {
 }
 
 int run_program(const std::string& file, const std::vector<std::string>& argv) {
+#ifdef __EMSCRIPTEN__
+    // A web page starts no processes; its host shows the pictures itself.
+    (void)file;
+    (void)argv;
+    return -1;
+#else
     std::vector<char*> args;
     if (argv.empty()) args.push_back(const_cast<char*>(file.c_str()));
     for (const std::string& a : argv)
@@ -112,6 +120,7 @@ int run_program(const std::string& file, const std::vector<std::string>& argv) {
     if (WIFEXITED(status)) return WEXITSTATUS(status);
     if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
     return -1;
+#endif
 }
 
 uint32_t available_memory() {
