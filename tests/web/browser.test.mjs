@@ -129,6 +129,9 @@ describe('scripted screens equal the headless PNGs', () => {
               assert.deepEqual(shown.subarray((y * kWidth + x) * 3, (y * kWidth + x) * 3 + 3), lit);
           assert.notDeepEqual([...lit], [0, 0, 0], 'the cursor is drawn');
         }
+        // The same screen as text in the page, for screen readers and selection.
+        const text = await page.eval(`document.getElementById('screen-text').textContent`);
+        assert.equal(text, expected.text.slice(0, c.rows).map((line) => line.trimEnd() + '\n').join(''));
         assert.deepEqual(page.errors, []);
       } finally {
         await page.close();
@@ -157,6 +160,21 @@ describe('scripted screens equal the headless PNGs', () => {
       await page.close();
     }
   });
+});
+
+test('the canvas scales by whole numbers, or exactly by ?scale=', async () => {
+  const page = await browser.newPage(1400, 900);
+  try {
+    const size = `(() => { const r = document.getElementById('screen').getBoundingClientRect();
+      return [r.width, r.height]; })()`;
+    await page.goto(server.url + 'index.html');
+    assert.deepEqual(await page.eval(size), [1280, 800]);
+    await page.goto(server.url + 'index.html?scale=1');
+    assert.deepEqual(await page.eval(size), [640, 400]);
+    assert.deepEqual(page.errors, []);
+  } finally {
+    await page.close();
+  }
 });
 
 test('a missing picture takes the error path', async () => {
