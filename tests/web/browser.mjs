@@ -18,7 +18,7 @@ export function serveFolder(root) {
   const server = http.createServer((req, res) => {
     const name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
     const file = path.join(root, path.normalize(name === '/' ? '/index.html' : name));
-    if (!file.startsWith(root) || !statSync(file, { throwIfNoEntry: false })?.isFile()) {
+    if (!file.startsWith(root + path.sep) || !statSync(file, { throwIfNoEntry: false })?.isFile()) {
       if (process.env.NOCTURNIX_WEB_DEBUG) console.error('404', req.url);
       res.writeHead(404).end();
       return;
