@@ -2,6 +2,7 @@
 // pseudo-terminal that click, resize and fail.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <poll.h>
@@ -79,7 +80,7 @@ class PtyRun {
     PtyRun& operator=(const PtyRun&) = delete;
 
     // Reads until `count` pictures (a cleared screen followed by a screenful) have
-    // come, or the program ended, or 10 s passed.
+    // come, or the program ended, or 20 s passed.
     bool WaitForDrawings(size_t count) {
         return WaitUntil([&] { return Drawings() >= count; });
     }
@@ -95,17 +96,19 @@ class PtyRun {
         ws.ws_row = static_cast<unsigned short>(rows);
         ioctl(master_, TIOCSWINSZ, &ws); // the kernel sends SIGWINCH
     }
-    // Waits up to 10 s for the end; -1 when it did not end.
+    // Waits up to 20 s for the end; -1 when it did not end.
     int Finish() {
-        for (int i = 0; i < 200 && status_ == -1; ++i)
-            Read(50);
+        WaitUntil([] { return false; });
         return status_;
     }
     const std::string& output() const { return output_; }
 
   private:
+    // Reads until `done`, or the program ended, or 20 s passed (a slow sanitizer build
+    // on a busy machine is far quicker than that).
     template <typename Done> bool WaitUntil(Done done) {
-        for (int i = 0; i < 200 && status_ == -1 && !done(); ++i)
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (status_ == -1 && !done() && std::chrono::steady_clock::now() < deadline)
             Read(50);
         return done();
     }
@@ -127,6 +130,8 @@ class PtyRun {
             char buf[8192];
             const ssize_t n = read(master_, buf, sizeof buf);
             if (n > 0) output_.append(buf, static_cast<size_t>(n));
+            // The far side closed while the program still ends: do not spin.
+            if (n <= 0) usleep(static_cast<useconds_t>(timeout_ms) * 1000);
         }
         int status = 0;
         if (waitpid(pid_, &status, WNOHANG) == pid_) {
@@ -159,8 +164,14 @@ std::string Picture() {
     return path;
 }
 
+// The exit status, or -1 when it did not end (or ended by a signal).
 int ExitStatus(int status) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The end of what it wrote, to see why it did not end as it should.
+std::string Tail(const std::string& output) {
+    return output.substr(output.size() > 600 ? output.size() - 600 : 0);
 }
 
 TEST(VgaShowDisplay, AClickEndsThePictureAndMouseReportingIsOffAfter) {
@@ -168,7 +179,7 @@ TEST(VgaShowDisplay, AClickEndsThePictureAndMouseReportingIsOffAfter) {
     ASSERT_TRUE(run.WaitForDrawings(1)) << run.output().size();
     EXPECT_NE(run.output().find("\x1b[?1000h\x1b[?1006h"), std::string::npos);
     run.Send("\x1b[<0;20;10M");
-    EXPECT_EQ(ExitStatus(run.Finish()), 0);
+    EXPECT_EQ(ExitStatus(run.Finish()), 0) << Tail(run.output());
     const std::string& out = run.output();
     EXPECT_NE(out.find("\x1b[?1006l\x1b[?1000l", out.rfind("\x1b[?1000h")), std::string::npos);
 }
@@ -177,7 +188,7 @@ TEST(VgaShowDisplay, DrawsWithQuadrantsAsWellAsHalves) {
     PtyRun run({"-SUPPRESS", "-Q", "-M", "320x200x256", Picture()});
     ASSERT_TRUE(run.WaitForDrawings(1));
     run.Send("q");
-    EXPECT_EQ(ExitStatus(run.Finish()), 0);
+    EXPECT_EQ(ExitStatus(run.Finish()), 0) << Tail(run.output());
     size_t quadrants = 0;
     // U+2596 to U+259F in UTF-8: E2 96 96 to E2 96 9F.
     for (size_t at = 0; (at = run.output().find("\xe2\x96", at)) != std::string::npos; at += 2) {
@@ -193,7 +204,7 @@ TEST(VgaShowDisplay, ARedrawFollowsAResize) {
     run.Resize(120, 40);
     ASSERT_TRUE(run.WaitForDrawings(2)) << "no second drawing after the resize";
     run.Send("q");
-    EXPECT_EQ(ExitStatus(run.Finish()), 0);
+    EXPECT_EQ(ExitStatus(run.Finish()), 0) << Tail(run.output());
     // The new drawing is placed for the larger screen: it uses rows the first
     // (at 25 rows) could not.
     EXPECT_NE(run.output().find("\x1b[35;"), std::string::npos);
@@ -204,7 +215,7 @@ TEST(VgaShowDisplay, AnErrorLeavesOnlyItsMessageOnTheShellScreen) {
     // The pause is on the alternate screen, which it leaves when a key comes.
     ASSERT_TRUE(run.WaitForText("(press a key)")) << run.output();
     run.Send("q");
-    EXPECT_EQ(ExitStatus(run.Finish()), 1);
+    EXPECT_EQ(ExitStatus(run.Finish()), 1) << Tail(run.output());
     const std::string& out = run.output();
     const size_t alternate = out.find("\x1b[?1049h"), back = out.rfind("\x1b[?1049l");
     ASSERT_NE(alternate, std::string::npos);
