@@ -29,19 +29,53 @@ int HighlightedLine(const replay::ReplayResult& r) {
     return found;
 }
 
+// The chooser as drawn at start: eight lines of 46 characters (columns 18 to 63), the
+// first highlighted white on red, and the legend with its white marks.
 TEST(Chooser, ShowsItsLinesLegendAndMarks) {
     const auto r = Play(Folder(), "");
     EXPECT_EQ(r.mode, 64);
-    for (int k = 1; k <= 8; ++k) {
-        EXPECT_EQ(std::strlen(DesignLines[k - 1]), 46u);
-        EXPECT_EQ(Text(r, LineRow(k), 18, 63), DesignLines[k - 1]);
-    }
-    EXPECT_EQ(HighlightedLine(r), 1);
-    EXPECT_EQ(Attr(r, 18, LineRow(2)), 0x07);
-    EXPECT_EQ(Text(r, 45, 15, 65),
-              "ESC \xFA Quit  \xFE  # \xFA Choice  \xFE  Use Arrows or Enter #");
-    EXPECT_EQ(Attr(r, 19, 45), 0x0F);
-    EXPECT_EQ(Attr(r, 15, 45), 0x07);
+    const fixture::Region chooser{r, 15, 27, 51, 19};
+    EXPECT_EQ(chooser.text(), "   (1)  Midnight Circuit - Vexkirra [UMBRA]   (1)  \n"
+                              "                                                   \n"
+                              "   (2)      Deep Water - Ophidia [UMBRA]      (2)  \n"
+                              "                                                   \n"
+                              "   (3)   Blue Cathedral - Cobaltine [FLUX]    (3)  \n"
+                              "                                                   \n"
+                              "   (4)     Violet Hours - Mothwing [FLUX]     (4)  \n"
+                              "                                                   \n"
+                              "   (5)     Cyan Drift - Lumen Drift [HLC]     (5)  \n"
+                              "                                                   \n"
+                              "   (6) Greyscale Rhapsody - Saltmarrow [HLC]  (6)  \n"
+                              "                                                   \n"
+                              "   (7)   Green Phosphor - Quillfire [UMBRA]   (7)  \n"
+                              "                                                   \n"
+                              "   (8)   Silver Screen - Tidewhisper [NCX]    (8)  \n"
+                              "                                                   \n"
+                              "                                                   \n"
+                              "                                                   \n"
+                              "ESC · Quit  ■  # · Choice  ■  Use Arrows or Enter #\n");
+    EXPECT_EQ(chooser.attrs({{0x07, '.'}, {0x4F, 'R'}, {0x0F, 'W'}}),
+              "...RRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRR..\n"
+              "...................................................\n"
+              "...................................................\n"
+              "...................................................\n"
+              "...................................................\n"
+              "...................................................\n"
+              "...................................................\n"
+              "...................................................\n"
+              "...................................................\n"
+              "...................................................\n"
+              "...................................................\n"
+              "...................................................\n"
+              "...................................................\n"
+              "...................................................\n"
+              "...................................................\n"
+              "...................................................\n"
+              "...................................................\n"
+              "...................................................\n"
+              "....W.......W....W.........W.......................\n");
+    for (const char* line : DesignLines)
+        EXPECT_EQ(std::strlen(line), 46u);
     EXPECT_EQ(dos::machine().cursor_shape, 0);
 }
 

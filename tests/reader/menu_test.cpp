@@ -70,6 +70,44 @@ TEST(MainMenu, EverySectionsBoxHasItsGeometryAndAnimation) {
     }
 }
 
+// The Credits box of design 1 as drawn, the first item current: white and dark grey
+// half blocks for the frame's light and shade, items centred on column 40.
+TEST(MainMenu, TheCreditsBoxAsDrawn) {
+    const auto r = Play(Folder(), kStart);
+    const fixture::Region box{r, 32, 32, 17, 11};
+    EXPECT_EQ(box.text(), "▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄\n"
+                          "▌               ▐\n"
+                          "▌ Introduction  ▐\n"
+                          "▌               ▐\n"
+                          "▌  Our History  ▐\n"
+                          "▌               ▐\n"
+                          "▌  Member List  ▐\n"
+                          "▌               ▐\n"
+                          "▌   Site List   ▐\n"
+                          "▌               ▐\n"
+                          "▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀\n");
+    // W white on black, L white on grey, S dark grey on grey, D dark grey on black,
+    // . grey on grey, g black on grey, c light cyan on grey.
+    EXPECT_EQ(box.attrs({{0x0F, 'W'},
+                         {0x7F, 'L'},
+                         {0x78, 'S'},
+                         {0x08, 'D'},
+                         {0x77, '.'},
+                         {0x70, 'g'},
+                         {0x7B, 'c'}}),
+              "WWWWWWWWWWWWWWWWW\n"
+              "L...............S\n"
+              "L.cccccccccccc..S\n"
+              "L...............S\n"
+              "L..ggggggggggg..S\n"
+              "L...............S\n"
+              "L..ggggggggggg..S\n"
+              "L...............S\n"
+              "L...ggggggggg...S\n"
+              "L...............S\n"
+              "DDDDDDDDDDDDDDDDD\n");
+}
+
 TEST(MainMenu, ItemsAreCentredOnColumn40) {
     const auto r = Play(Folder(), kStart);
     // "Introduction" (12, even) on columns 34-45, "Site List" (9, odd) on 36-44.

@@ -10,6 +10,7 @@
 
 #include "program/catalogue.h"
 #include "program/state.h"
+#include "platform/cp437.h"
 #include "platform/machine.h"
 #include "tools/replay/replay.h"
 
@@ -66,6 +67,38 @@ inline std::string Trimmed(std::string s) {
     const auto end = s.find_last_not_of(' ');
     return end == std::string::npos ? "" : s.substr(0, end + 1);
 }
+
+// A rectangle of the final screen as a person sees it, for tests written as picture
+// literals: its characters as rows of UTF-8 (code page 437 shown as Unicode), and its
+// attributes as rows of one letter a cell, from a legend the test gives.
+struct Region {
+    const replay::ReplayResult& r;
+    int col, row, width, height; // 1-based top-left cell and size
+
+    // Rows joined by '\n', each ending in one.
+    std::string text() const {
+        std::string s;
+        for (int y = row; y < row + height; ++y) {
+            for (int x = col; x < col + width; ++x)
+                s += cp437::to_utf8(Char(r, x, y));
+            s += '\n';
+        }
+        return s;
+    }
+
+    // An attribute the legend lacks shows as '?'.
+    std::string attrs(const std::map<uint8_t, char>& legend) const {
+        std::string s;
+        for (int y = row; y < row + height; ++y) {
+            for (int x = col; x < col + width; ++x) {
+                const auto found = legend.find(Attr(r, x, y));
+                s += found == legend.end() ? '?' : found->second;
+            }
+            s += '\n';
+        }
+        return s;
+    }
+};
 
 // An article record: title, author and lines with CR LF.
 inline std::string Article(const std::string& title, const std::string& author, int lines) {

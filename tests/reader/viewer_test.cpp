@@ -79,18 +79,32 @@ TEST(ArticleViewer, KeysScrollByLinePageAndEnds) {
 
 TEST(ArticleViewer, TheFrameAndTheFieldsAreFilledIn) {
     const auto r = Play(Folder(), Open(1));
-    EXPECT_EQ(Text(r, 2, 24, 30), "Author:");
-    EXPECT_EQ(Text(r, 3, 24, 30), "Title :");
-    EXPECT_EQ(Trimmed(Text(r, 3, 32, 62)), "Hundred");
-    EXPECT_EQ(Trimmed(Text(r, 2, 32, 62)), "Tester");
+    // The fields beside the frame's labels: capitals light magenta, the rest magenta,
+    // the padding light magenta.
+    EXPECT_EQ(fixture::Region({r, 24, 2, 39, 2}).text(),
+              "Author: Tester                         \n"
+              "Title : Hundred                        \n");
+    EXPECT_EQ(fixture::Region({r, 32, 2, 31, 2}).attrs({{0x0D, 'M'}, {0x05, 'm'}}),
+              "MmmmmmMMMMMMMMMMMMMMMMMMMMMMMMM\n"
+              "MmmmmmmMMMMMMMMMMMMMMMMMMMMMMMM\n");
+    // The reading position in white; the thumb, a black-on-black full block, at the
+    // top of column 80 while below 100 percent.
+    EXPECT_EQ(fixture::Region({r, 70, 3, 3, 1}).text(), "  0\n");
+    EXPECT_EQ(fixture::Region({r, 70, 3, 3, 1}).attrs({{0x0F, 'W'}}), "WWW\n");
+    const fixture::Region thumb{r, 80, 1, 1, 3};
+    EXPECT_EQ(thumb.text(), "█\n \n \n");
+    EXPECT_EQ(thumb.attrs({{0x00, '_'}, {0x07, '.'}}), "_\n_\n.\n");
+    // The text window, white on black.
+    const fixture::Region window{r, 1, 5, 8, 3};
+    EXPECT_EQ(window.text(), "line 1  \n"
+                             "line 2  \n"
+                             "line 3  \n");
+    EXPECT_EQ(window.attrs({{0x0F, 'W'}}), "WWWWWWWW\n"
+                                           "WWWWWWWW\n"
+                                           "WWWWWWWW\n");
     EXPECT_EQ(Text(r, 23, 38, 40), "ESC");
     EXPECT_EQ(state.article, 13);
     EXPECT_EQ(state.lastline, 100);
-    // The thumb: a black-on-black full block in row 1 while below 100 percent.
-    EXPECT_EQ(Char(r, 80, 1), 0xDB);
-    EXPECT_EQ(Attr(r, 80, 1), 0x00);
-    EXPECT_EQ(Char(r, 80, 2), ' ');
-    EXPECT_EQ(Attr(r, 70, 3), 0x0F);
     EXPECT_EQ(dos::machine().mouse.min_y, 8);
     EXPECT_EQ(dos::machine().mouse.max_y, 184);
 }
