@@ -3,6 +3,7 @@
 // running a program and the free-memory query.
 #pragma once
 #include <cstdarg>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -31,6 +32,11 @@ void delay(int ms); // host()->sleep_ms(ms); returns at once without a host
 
 // --- Standard output: a DOS text stream read by the ANSI interpreter ---
 void write_stdout(uint8_t byte);
+// Writes the bytes as write_stdout() one at a time with a kbhit() after each would, and
+// stops after the first byte after which a key is waiting: true then, with the bytes
+// written in `written`. Bytes between two tests that cannot bring new input (the
+// host's output_run_limit()) go to the interpreter as one run.
+bool write_stdout_until_key(const uint8_t* data, size_t n, size_t* written);
 int printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // --- Text video memory at B800h ---

@@ -1,6 +1,7 @@
 // The narrow interface between the emulated PC and whatever presents it: a real
 // terminal or the headless test host. Nothing in the platform knows which.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -27,6 +28,12 @@ class Host {
 
     // Wait `ms` milliseconds, presenting the screen and taking input meanwhile.
     virtual void sleep_ms(int ms) = 0;
+
+    // How many bytes the program may write to standard output, testing for a key
+    // after each, before one of those tests could bring new input: the art viewer's
+    // player writes that many as one run and tests once after it
+    // (write_stdout_until_key). The default, 1, keeps a test after every byte.
+    virtual size_t output_run_limit() { return 1; }
 
     // Sound the bell.
     virtual void bell() {}

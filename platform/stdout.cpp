@@ -6,6 +6,7 @@
 #include "platform/format.h"
 #include "platform/machine.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <string>
 
@@ -30,6 +31,28 @@ void stream_write(const uint8_t* data, size_t n) {
 
 void write_stdout(uint8_t byte) {
     stream_write(&byte, 1);
+}
+
+bool write_stdout_until_key(const uint8_t* data, size_t n, size_t* written) {
+    // A key already waiting stops the piece after the next byte; else the host says how
+    // far input cannot come (without a host it never comes).
+    const Machine& m = machine();
+    size_t i = 0;
+    while (i < n) {
+        const bool key_waiting = m.pending_scan >= 0 || !m.keys.empty();
+        const size_t limit = key_waiting ? 1
+                             : host()    ? std::max<size_t>(1, host()->output_run_limit())
+                                         : n;
+        const size_t run = std::min(n - i, limit);
+        stream_write(data + i, run);
+        i += run;
+        if (kbhit()) {
+            *written = i;
+            return true;
+        }
+    }
+    *written = n;
+    return false;
 }
 
 int printf(const char* format, ...) {

@@ -1,5 +1,6 @@
 #include "viewers/ansi_viewer.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "program/record.h"
@@ -50,13 +51,23 @@ int16_t ShowAscii() {
         return -1;
     }
 
-    // The record ends at its End marker, or after the largest record at the latest.
-    for (int32_t left = LargestRecord();; --left) {
-        const int c = left > 0 ? std::fgetc(state.dfp) : EOF;
-        // The end of the file, a read failure and the limit read as 0xFF.
-        const auto ch = static_cast<unsigned char>(c == EOF ? 0xFF : c);
-        if (ch != 0xFA && ch != 0xFF) dos::write_stdout(ch);
-        if (dos::kbhit() || ch == 0xFA || ch == 0xFF) break;
+    // The record ends at its End marker (0xFA or 0xFF), or after the largest record
+    // at the latest; the end of the file and a read failure end it too. Each byte is
+    // written with a key test after it, and a key stops the piece there; the record is
+    // read in blocks and the bytes between tests that cannot find a key go out as runs.
+    unsigned char block[4096];
+    for (size_t left = static_cast<size_t>(std::max<int32_t>(LargestRecord(), 0));;) {
+        const size_t got = std::fread(block, 1, std::min(sizeof block, left), state.dfp);
+        left -= got;
+        size_t art = 0;
+        while (art < got && block[art] != 0xFA && block[art] != 0xFF)
+            ++art;
+        size_t written = 0;
+        if (dos::write_stdout_until_key(block, art, &written)) break;
+        if (art < got || got < sizeof block) {
+            dos::kbhit(); // the key test at the end, as after every byte
+            break;
+        }
     }
     while (dos::kbhit())
         dos::getch();

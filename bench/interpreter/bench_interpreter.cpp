@@ -22,6 +22,7 @@ extern "C" {
 
 #include "platform/ansi.h"
 #include "platform/dos.h"
+#include "platform/host.h"
 #include "platform/machine.h"
 #include "tools/ansiview/ansiview_args.h"
 
@@ -167,20 +168,35 @@ void BM_Corpus_nocturnix(benchmark::State& state) {
     SetRate(state, corpus_bytes);
 }
 
-// The art viewer's path: the whole emulated machine, standard output byte by byte
-// with the key test after every byte.
+// A host that never has input: what is measured is the platform.
+class NoInputHost : public dos::Host {
+  public:
+    int64_t now_ms() override { return 0; }
+    void poll(bool) override {}
+    void idle() override {}
+    void sleep_ms(int) override {}
+    int run_child(const std::string&, const std::vector<std::string>&) override { return 0; }
+    size_t output_run_limit() override { return limit; }
+    size_t limit = 1;
+};
+
+// The art viewer's path: the whole emulated machine, standard output with a key test
+// after every byte (write_stdout_until_key), on a host that allows runs of
+// `state.range(0)` bytes between tests (1: a test after every byte).
 void BM_Corpus_reader_path(benchmark::State& state) {
+    NoInputHost host;
+    host.limit = static_cast<size_t>(state.range(0));
+    dos::attach_host(&host);
     for (auto _ : state) {
         for (const std::string& file : corpus) {
             dos::reset_machine();
             dos::textmode(3);
-            for (char ch : file) {
-                dos::write_stdout(static_cast<uint8_t>(ch));
-                if (dos::kbhit()) break;
-            }
+            size_t written = 0;
+            dos::write_stdout_until_key(Bytes(file), file.size(), &written);
             benchmark::DoNotOptimize(dos::machine().vram);
         }
     }
+    dos::attach_host(nullptr);
     SetRate(state, corpus_bytes);
 }
 
@@ -296,7 +312,9 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("BM_StdoutByteByByte", BM_StdoutByteByByte);
     if (!corpus.empty()) {
         benchmark::RegisterBenchmark("BM_Corpus_nocturnix", BM_Corpus_nocturnix);
-        benchmark::RegisterBenchmark("BM_Corpus_reader_path", BM_Corpus_reader_path);
+        benchmark::RegisterBenchmark("BM_Corpus_reader_path", BM_Corpus_reader_path)
+            ->Arg(1)
+            ->Arg(4096);
         benchmark::RegisterBenchmark("BM_Corpus_table_lookup", BM_Corpus_table_lookup);
         benchmark::RegisterBenchmark("BM_Corpus_libvterm", BM_Corpus_libvterm);
         benchmark::RegisterBenchmark("BM_Corpus_libtsm", BM_Corpus_libtsm);

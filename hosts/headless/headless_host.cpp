@@ -1,6 +1,7 @@
 #include "hosts/headless/headless_host.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/machine.h"
 
@@ -92,6 +93,14 @@ void HeadlessHost::poll(bool pointer_read) {
     deliver_due();
     // A change delivered just before a pointer read is seen by that very read.
     if (paused_ && pointer_read) seen_ = true;
+}
+
+size_t HeadlessHost::output_run_limit() {
+    // What a key test's poll(false) would do now: end the run, or deliver a step.
+    const bool would_end = dos::machine().keys.empty() && quiet_ms() >= settle_ms_;
+    const bool would_deliver =
+        (!paused_ || seen_) && (release_pending_ || (next_ < steps_.size() && due_ms_ <= now_ms_));
+    return would_end || would_deliver ? 1 : SIZE_MAX;
 }
 
 void HeadlessHost::idle() {

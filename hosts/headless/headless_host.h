@@ -35,6 +35,9 @@ class HeadlessHost : public dos::Host {
     void poll(bool pointer_read) override;
     void idle() override;
     void sleep_ms(int ms) override;
+    // Input arrives only when the clock moves or a step is due now: while neither, any
+    // number of bytes may go out between two key tests.
+    size_t output_run_limit() override;
     void bell() override { ++bells_; }
     int run_child(const std::string& file, const std::vector<std::string>& argv) override;
 

@@ -42,6 +42,9 @@ class TerminalHost : public dos::Host {
     void poll(bool pointer_read) override;
     void idle() override;
     void sleep_ms(int ms) override;
+    // Keys come in real time: a test after every few kilobytes of output (a few
+    // microseconds of drawing) sees them as soon as one after every byte would.
+    size_t output_run_limit() override { return 4096; }
     void bell() override;
     int run_child(const std::string& file, const std::vector<std::string>& argv) override;
 

@@ -407,4 +407,72 @@ TEST_F(StdoutAnsiTest, LineFeedGoesOutAsCarriageReturnAndLineFeed) {
     EXPECT_EQ(dos::peek_cell(160) & 0xFF, 'd');
 }
 
+// A host that types a key once `at` glyphs stand on the screen (the cursor counts
+// them), and tells the player how many more bytes may go out before that, or a fixed
+// run limit.
+class KeyAfterGlyphs : public dos::Host {
+  public:
+    KeyAfterGlyphs(size_t at, size_t limit) : at_(at), limit_(limit) {}
+    int64_t now_ms() override { return 0; }
+    void poll(bool) override {
+        if (!typed_ && shown() >= at_) {
+            typed_ = true;
+            dos::push_key('k');
+        }
+        ++polls;
+    }
+    void idle() override {}
+    void sleep_ms(int) override {}
+    int run_child(const std::string&, const std::vector<std::string>&) override { return 0; }
+    size_t output_run_limit() override {
+        if (limit_ > 0) return limit_;
+        return typed_ || shown() >= at_ ? 1 : at_ - shown();
+    }
+    int polls = 0;
+
+  private:
+    static size_t shown() {
+        const dos::Machine& m = dos::machine();
+        return static_cast<size_t>(m.cursor_y * 80 + m.cursor_x);
+    }
+    size_t at_, limit_;
+    bool typed_ = false;
+};
+
+// The run-wise player stops after the same byte as a key test after every byte, and
+// leaves the same screen; it tests once per run its host allows.
+TEST_F(StdoutAnsiTest, WritingUntilAKeyStopsWhereByteByByteWould) {
+    std::string piece;
+    for (int i = 0; i < 300; ++i)
+        piece += static_cast<char>('A' + i % 26);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(piece.data());
+    for (size_t at : {size_t{1}, size_t{2}, size_t{79}, size_t{80}, size_t{81}, size_t{299},
+                      size_t{300}, size_t{1000}}) {
+        SCOPED_TRACE(at);
+        // Byte by byte, with the default host limit.
+        KeyAfterGlyphs reference_host(at, 1);
+        dos::attach_host(&reference_host);
+        dos::reset_machine();
+        dos::textmode(3);
+        size_t reference = 0;
+        while (reference < piece.size()) {
+            dos::write_stdout(bytes[reference++]);
+            if (dos::kbhit()) break;
+        }
+        const std::vector<uint8_t> screen(dos::machine().vram, dos::machine().vram + 4000);
+
+        KeyAfterGlyphs host(at, 0);
+        dos::attach_host(&host);
+        dos::reset_machine();
+        dos::textmode(3);
+        size_t written = 0;
+        const bool stopped = dos::write_stdout_until_key(bytes, piece.size(), &written);
+        EXPECT_EQ(stopped, at <= piece.size());
+        EXPECT_EQ(written, reference);
+        EXPECT_EQ(std::vector<uint8_t>(dos::machine().vram, dos::machine().vram + 4000), screen);
+        EXPECT_LE(host.polls, 3) << "a test after each run, not after each byte";
+        dos::attach_host(nullptr);
+    }
+}
+
 } // namespace
