@@ -1,7 +1,8 @@
 // Throughput of the ANSI interpreter: on synthetic art streams of the kinds the issue's
 // screens are made of, and with `--corpus DIR` on every .ans file of a folder, each
 // played on a fresh 80x25 console, beside libvterm and libtsm fed the same bytes and a
-// plain code-page table look-up as the floor. Rates are MB (10^6 bytes) per second.
+// plain code-page table look-up as the floor. Without --corpus, the issue's own art. Rates are MB
+// (10^6 bytes) per second.
 #include <benchmark/benchmark.h>
 
 extern "C" {
@@ -258,17 +259,23 @@ void BM_Corpus_libtsm(benchmark::State& state) {
 }
 
 // Prints, after the table, each corpus case's rate as a multiple of libvterm's in
-// this same run (the best repetition of each).
+// this same run (the median of repetitions, or the best).
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             auto it = run.counters.find("bytes");
-            if (it == run.counters.end() || run.run_type != Run::RT_Iteration) continue;
-            // With repetitions, the best: the run least disturbed by the rest of the machine.
-            double& rate = rates_[run.benchmark_name()];
-            rate = std::max(rate, it->second.value / 1e6); // the counter is already a rate
+            if (it == run.counters.end()) continue;
+            const double rate = it->second.value / 1e6; // the counter is already a rate
+            if (run.run_type == Run::RT_Aggregate) {
+                // With --benchmark_report_aggregates_only, the median.
+                if (run.aggregate_name == "median") rates_[run.run_name.str()] = rate;
+            } else {
+                // Else the best repetition: the run least disturbed by the machine.
+                double& best = rates_[run.run_name.str()];
+                best = std::max(best, rate);
+            }
         }
     }
     void Finalize() override {
@@ -292,7 +299,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 int main(int argc, char** argv) {
     // Our own option first; Google Benchmark rejects what it does not know.
     std::vector<char*> rest;
-    std::string corpus_dir;
+    std::string corpus_dir = DEFAULT_CORPUS; // the issue's own art
     for (int i = 0; i < argc; ++i) {
         if (std::strcmp(argv[i], "--corpus") == 0 && i + 1 < argc) {
             corpus_dir = argv[++i];
