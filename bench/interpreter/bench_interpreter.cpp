@@ -1,8 +1,8 @@
 // Throughput of the ANSI interpreter: on synthetic art streams of the kinds the issue's
-// screens are made of, and with `--corpus DIR` on every .ans file of a folder, each
-// played on a fresh 80x25 console, beside libvterm and libtsm fed the same bytes and a
-// plain code-page table look-up as the floor. Without --corpus, the issue's own art. Rates are MB
-// (10^6 bytes) per second.
+// screens are made of, and on every .ans file of a folder (`--corpus DIR`, the issue's
+// own art unless given), each played on a fresh 80x25 console, beside libvterm and
+// libtsm fed the same bytes and a plain code-page table look-up as the floor. Rates
+// are MB (10^6 bytes) per second.
 #include <benchmark/benchmark.h>
 
 extern "C" {

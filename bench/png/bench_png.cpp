@@ -1,6 +1,7 @@
-// A PNG of every .ans file of a folder (`--corpus DIR`; the art unless given), whole pieces
-// as tall as they are, in this process: nocturnix's interpreter and PNG writer against libansilove
-// on the same files in the same run. Files a second, and the bytes of PNG each writes.
+// A PNG of every .ans file of a folder (`--corpus DIR`, the art unless given),
+// whole pieces as tall as they are, in this process: nocturnix's interpreter and PNG
+// writer against libansilove on the same files in the same run. Files a second, and
+// the bytes of PNG each writes.
 #include <benchmark/benchmark.h>
 
 #include <ansilove.h>
