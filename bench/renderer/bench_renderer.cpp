@@ -11,6 +11,7 @@
 #include "platform/dos.h"
 #include "platform/host.h"
 #include "platform/machine.h"
+#include "bench/renderer/curses_anchor.h"
 #include "tests/terminal/dense_art.h"
 
 namespace {
@@ -71,6 +72,21 @@ void BM_TwoShortLines(benchmark::State& state) {
     state.counters["bytes"] = static_cast<double>(out.size());
 }
 BENCHMARK(BM_TwoShortLines)->Arg(0)->Arg(1)->Arg(2)->ArgName("depth(16,256,24bit)");
+
+void BM_NcursesAnchor(benchmark::State& state) {
+    auto [a, b] = TwoLines();
+    size_t full = 0, lines = 0, unchanged = 0;
+    for (auto _ : state) {
+        bench::CursesScreen curses;
+        full = curses.show(a);
+        lines = curses.show(b);
+        unchanged = curses.show(b);
+    }
+    state.counters["full_frame_bytes"] = static_cast<double>(full);
+    state.counters["two_lines_bytes"] = static_cast<double>(lines);
+    state.counters["unchanged_bytes"] = static_cast<double>(unchanged);
+}
+BENCHMARK(BM_NcursesAnchor)->Unit(benchmark::kMicrosecond);
 
 void BM_UnchangedFrame(benchmark::State& state) {
     Frame frame = DenseArt();
