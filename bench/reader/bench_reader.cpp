@@ -3,6 +3,7 @@
 // and a whole menu session run headless.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -25,6 +26,7 @@ class QuietHost : public dos::Host {
     void poll(bool) override {}
     void idle() override {}
     void sleep_ms(int) override {}
+    size_t output_run_limit() override { return SIZE_MAX; } // no input ever comes
     int run_child(const std::string&, const std::vector<std::string>&) override { return 0; }
 };
 
