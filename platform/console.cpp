@@ -29,6 +29,13 @@ void video_written(uint64_t cells) {
     machine().activity += cells;
 }
 
+// A program that waits (a delay, or for a key) gives the console time to finish:
+// output time below a millisecond is not carried past it, so the few bytes of an
+// attribute reset leave the menus' and the viewer's timing as it was.
+void console_catches_up() {
+    machine().output_owed = 0;
+}
+
 // Window edges, 0-based inclusive.
 struct Edges {
     int left, top, right, bottom;
@@ -199,6 +206,7 @@ int getch() {
     }
     while (m.keys.empty()) {
         if (!host()) return 0;
+        console_catches_up();
         host()->idle();
     }
     uint16_t code = m.keys.front();
@@ -210,6 +218,7 @@ int getch() {
 }
 
 void delay(int ms) {
+    console_catches_up();
     if (ms > 0 && host()) host()->sleep_ms(ms);
 }
 
@@ -222,6 +231,7 @@ void input_poll(bool pointer_read) {
         m.quiet_polls = 0;
     } else if (++m.quiet_polls >= kQuietPollsBeforeIdle) {
         m.quiet_polls = 0;
+        console_catches_up();
         h->idle();
         // Whatever arrived is what this very poll's caller reads next: tell the host.
         h->poll(pointer_read);

@@ -35,6 +35,12 @@ class Host {
     // (write_stdout_until_key). The default, 1, keeps a test after every byte.
     virtual size_t output_run_limit() { return 1; }
 
+    // Standard output kept the console busy for `ms` more milliseconds (see
+    // platform/output_speed.h): let that time pass before the program goes on, taking
+    // input meanwhile, so that a key typed while art plays can stop it. Called when
+    // the owed time reaches a whole millisecond, right after the bytes were drawn.
+    virtual void output_wait(int ms) { sleep_ms(ms); }
+
     // Sound the bell.
     virtual void bell() {}
 

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <deque>
 
+#include "platform/output_speed.h"
+
 namespace dos {
 
 constexpr int kCols = 80;
@@ -56,6 +58,11 @@ struct Machine {
     std::deque<uint16_t> keys; // BIOS key buffer: low byte ASCII (0 for extended), high scan
     int pending_scan = -1;     // scan code getch() owes after returning 0 for an extended key
     int bells = 0;             // bells sounded since the host last looked
+    // Console output speed in bytes a second (0: instant), and the output time not yet
+    // passed on to the host, in byte-milliseconds: bytes x 1000, so that owed / speed
+    // is whole milliseconds and nothing is lost to rounding.
+    uint32_t output_speed = kDefaultOutputSpeed;
+    uint64_t output_owed = 0;
     // Counts every change a program makes (video memory, cursor, stdout, mouse,
     // keys taken). The idle detector compares it between two input polls.
     uint64_t activity = 0;

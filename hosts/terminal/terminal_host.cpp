@@ -276,6 +276,26 @@ void TerminalHost::sleep_ms(int ms) {
     }
 }
 
+// Output time may run ahead of the real clock by up to a frame before the host
+// waits, so frames go out at about 60 a second, not one per byte. The output clock
+// restarts from now whenever real time has overtaken it: a terminal slower than the
+// console (a slow link) sets the pace itself, through the blocking write of frames.
+void TerminalHost::output_wait(int ms) {
+    if (!started_) return;
+    int64_t now = now_ms();
+    output_clock_ms_ = std::max(output_clock_ms_, now) + ms;
+    if (output_clock_ms_ - now < kPollPresentMs) return;
+    if (ScreenChanged(now)) Present();
+    while ((now = now_ms()) < output_clock_ms_) {
+        // A key ends the wait: the program is about to see it and stop.
+        if (WaitAndTakeInput(static_cast<int>(output_clock_ms_ - now)) &&
+            !dos::machine().keys.empty()) {
+            output_clock_ms_ = now_ms();
+            return;
+        }
+    }
+}
+
 void TerminalHost::bell() {
     int64_t now = now_ms();
     if (!started_ || now - last_bell_ms_ < kBellGapMs) return;

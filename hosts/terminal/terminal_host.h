@@ -45,6 +45,7 @@ class TerminalHost : public dos::Host {
     // Keys come in real time: a test after every few kilobytes of output (a few
     // microseconds of drawing) sees them as soon as one after every byte would.
     size_t output_run_limit() override { return 4096; }
+    void output_wait(int ms) override;
     void bell() override;
     int run_child(const std::string& file, const std::vector<std::string>& argv) override;
 
@@ -83,6 +84,7 @@ class TerminalHost : public dos::Host {
     int64_t last_read_ms_ = -100;
     int64_t last_present_ms_ = -100;
     int64_t last_bell_ms_ = -1000;
+    int64_t output_clock_ms_ = 0; // when the console is done with what was written
     bool started_ = false;
 
     Frame last_frame_;

@@ -50,6 +50,7 @@ TEST_F(ReplayCli, BadStepsAndOptionsExitWithTwo) {
         {"--script missing.txt", "cannot read missing.txt"},
         {"--keys 'key a' --settle soon", "--settle: bad milliseconds \"soon\""},
         {"--keys 'key a' --colour", "unknown option --colour"},
+        {"--keys 'key a' --speed fast", "output speed \"fast\""},
         {"", "give exactly one of --script FILE and --keys STEPS"},
         {"--dir nowhere --keys 'key a'", "nowhere"},
         {"--keys 'key a' --record r.gif --fps 0", "--fps takes 1 to 50 frames a second"},

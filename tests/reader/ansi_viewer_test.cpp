@@ -1,5 +1,8 @@
 // The ANSI art viewer: playing a record through standard output, the prompt, and back.
+#include <cstdio>
+
 #include "platform/dos.h"
+#include "platform/output_speed.h"
 #include "platform/host.h"
 #include "tests/reader/reader_fixture.h"
 #include "viewers/ansi_viewer.h"
@@ -12,6 +15,17 @@ using fixture::Play;
 using fixture::Text;
 using fixture::Trimmed;
 
+// "line 001" to "line N", each padded to 70 columns and ended by a line feed.
+std::string NumberedLines(int n) {
+    std::string out;
+    for (int i = 1; i <= n; ++i) {
+        char line[16];
+        std::snprintf(line, sizeof line, "line %03d", i);
+        out += std::string(line) + std::string(62, '.') + "\n";
+    }
+    return out;
+}
+
 // Credits items 3 and 4 are Item numbers 3 and 4 (80x25); ANSi items 1 and 2 are 62
 // and 63 (80x50); Logos item 1 is Item 5.
 std::string Folder() {
@@ -21,6 +35,7 @@ std::string Folder() {
             "never shown\xFA"},
         {5, "GH\xFFIJ\xFA"},
         {62, std::string("\x1b[44m") + std::string(60 * 80, '#') + "\x1b[0mEND\xFA"},
+        {63, NumberedLines(100) + "\xFA"},
     });
     return dir;
 }
@@ -109,6 +124,74 @@ TEST(AnsiViewer, AMissingDataFileShowsTheError) {
     EXPECT_EQ(dos::machine().mouse.hide_level, 0) << "the pointer is shown again";
 }
 
+// The numbered piece (ANSi item 2, 7,100 bytes) at the default output speed; the run
+// ends at the first poll after the script, so the screen is the one at that moment.
+replay::ReplayResult PlayNumbered(const std::string& after_opening) {
+    replay::ReplayOptions options;
+    options.dir = Folder();
+    options.script = kStart + "key Left;key Left;key Down;wait 2000;key Enter;" + after_opening;
+    options.script_name = "test";
+    options.separator = ';';
+    options.settle_ms = 0;
+    replay::ReplayResult r = replay::run_replay(options);
+    EXPECT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(state.article, 63);
+    return r;
+}
+
+// The number of the lowest numbered line on screen, 0 for none.
+int LastLineShown(const replay::ReplayResult& r) {
+    int last = 0;
+    for (int row = 1; row <= r.rows; ++row) {
+        int n = 0;
+        if (std::sscanf(Text(r, row, 1, 8).c_str(), "line %d", &n) == 1) last = n;
+    }
+    return last;
+}
+
+TEST(AnsiViewerPace, APiecePlaysAtTheConsolesSpeed) {
+    ASSERT_EQ(dos::kDefaultOutputSpeed, 11520u) << "the line counts below assume it";
+    // 71 bytes a line: 250 ms draw about 40 lines. Half drawn: no prompt yet.
+    auto r = PlayNumbered("wait 250");
+    const int half = LastLineShown(r);
+    EXPECT_EQ(Text(r, 1, 1, 8), "line 001");
+    EXPECT_GE(half, 30);
+    EXPECT_LE(half, 45);
+    EXPECT_EQ(Trimmed(Text(r, 50)), "");
+    // Later, later lines: the piece is still playing.
+    r = PlayNumbered("wait 400");
+    EXPECT_GT(LastLineShown(r), half + 15);
+    EXPECT_NE(Text(r, 50, 35, 45), "PRESS A KEY");
+    // 616 ms in all: after a second the piece has scrolled to its end and the prompt waits.
+    r = PlayNumbered("wait 1000");
+    EXPECT_EQ(Text(r, 49, 1, 8), "line 100");
+    EXPECT_EQ(Text(r, 1, 1, 8), "line 052");
+    EXPECT_EQ(Text(r, 50, 35, 45), "PRESS A KEY");
+}
+
+TEST(AnsiViewerPace, AKeyStopsAPieceInTheMiddle) {
+    const int half = LastLineShown(PlayNumbered("wait 250"));
+    const auto r = PlayNumbered("wait 250;key x;wait 2000");
+    // Stopped where the key came; the prompt stands under what was drawn.
+    EXPECT_EQ(LastLineShown(r), half);
+    EXPECT_EQ(Text(r, 1, 1, 8), "line 001");
+    EXPECT_EQ(Text(r, 50, 35, 45), "PRESS A KEY");
+    EXPECT_TRUE(dos::machine().keys.empty()) << "the key that stopped it is taken";
+}
+
+TEST(AnsiViewerPace, InstantOutputShowsOnlyTheEnd) {
+    replay::ReplayOptions options;
+    options.dir = Folder();
+    options.script = kStart + "key Left;key Left;key Down;wait 2000;key Enter;wait 1";
+    options.script_name = "test";
+    options.separator = ';';
+    options.settle_ms = 0;
+    options.output_speed = 0; // as --instant
+    const auto r = replay::run_replay(options);
+    EXPECT_EQ(Text(r, 49, 1, 8), "line 100");
+    EXPECT_EQ(Text(r, 50, 35, 45), "PRESS A KEY");
+}
+
 // Records the prompt's colour at each wait, then presses a key after two cycles.
 class PhaseHost : public dos::Host {
   public:
@@ -122,6 +205,7 @@ class PhaseHost : public dos::Host {
         now += ms;
         if (phases.size() == 8) dos::push_key('q');
     }
+    void output_wait(int ms) override { now += ms; } // the art playing: not a phase
     int run_child(const std::string&, const std::vector<std::string>&) override { return 0; }
 };
 
@@ -143,7 +227,7 @@ TEST(AnsiViewer, ThePromptPulsesInFourPhases100msApart) {
     ASSERT_GE(host.phases.size(), 8u);
     const uint8_t colours[4] = {15, 7, 8, 7};
     for (size_t i = 0; i < 8; ++i) {
-        EXPECT_EQ(host.phases[i].first, static_cast<int64_t>(i) * 100);
+        EXPECT_EQ(host.phases[i].first - host.phases[0].first, static_cast<int64_t>(i) * 100);
         EXPECT_EQ(host.phases[i].second, colours[i % 4]) << "phase " << i;
     }
     EXPECT_EQ(dos::machine().mode, 64) << "back in the main menu";

@@ -70,7 +70,8 @@ TEST(TheIssue, EveryAnsiPieceDraws) {
         for (int t = 1; t <= NumSelect[s - 1]; ++t) {
             if (!IsAnsi(s, t)) continue;
             SCOPED_TRACE(std::string(TBStrings[s - 1]) + " item " + std::to_string(t));
-            const auto r = Play(kIssue, Choose(s, t));
+            // The largest piece (17 KB) plays for about 1.5 s at the console's pace.
+            const auto r = Play(kIssue, Choose(s, t) + ";wait 2000");
             const int rows = s <= 2 ? 25 : 50;
             ASSERT_EQ(r.rows, rows);
             EXPECT_EQ(Text(r, rows, 35, 45), "PRESS A KEY");

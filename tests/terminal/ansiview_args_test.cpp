@@ -72,6 +72,35 @@ TEST(AnsiviewArgs, PngNamesComeFromTheInputName) {
     EXPECT_EQ(PngName("dir.d/.hidden"), ".hidden.png");
 }
 
+TEST(AnsiviewArgs, OutputSpeed) {
+    struct Case {
+        std::vector<std::string> args;
+        bool ok;
+        uint32_t speed;
+        bool given;
+    };
+    const Case cases[] = {
+        {{"a.ans"}, true, dos::kDefaultOutputSpeed, false},
+        {{"a.ans", "--speed", "2400"}, true, 240, true},
+        {{"--speed", "1200cps", "a.ans"}, true, 1200, true},
+        {{"a.ans", "--instant"}, true, 0, true},
+        {{"a.ans", "--speed", "instant"}, true, 0, true},
+        {{"a.ans", "--speed"}, false, 0, false},
+        {{"a.ans", "--speed", "warp"}, false, 0, false},
+    };
+    for (const Case& c : cases) {
+        Args args;
+        std::string error;
+        ASSERT_EQ(ParseArgs(c.args, args, error), c.ok) << c.args.back();
+        if (!c.ok) {
+            EXPECT_FALSE(error.empty());
+            continue;
+        }
+        EXPECT_EQ(args.speed, c.speed) << c.args.back();
+        EXPECT_EQ(args.speed_given, c.given) << c.args.back();
+    }
+}
+
 TEST(AnsiviewArgs, SauceRecordIsNotArt) {
     std::string sauce = "SAUCE00" + std::string(121, 'x');
     std::string comment = "COMNT" + std::string(64, 'c');

@@ -28,6 +28,7 @@
 #include "platform/dos.h"
 #include "platform/host.h"
 #include "platform/machine.h"
+#include "platform/output_speed.h"
 #include "tools/ansiview/ansiview_args.h"
 #include "tools/cli/command_line.h"
 #include "tools/input/read_input.h"
@@ -226,6 +227,17 @@ void Play(std::string_view art) {
         dos::write_stdout(static_cast<uint8_t>(c));
 }
 
+// Plays as the reader does: a key typed while the piece plays stops it after the byte
+// just written, and is taken; then the screen stays until a key.
+void PlayUntilKey(std::string_view art) {
+    for (char c : art) {
+        dos::write_stdout(static_cast<uint8_t>(c));
+        if (dos::kbhit()) break;
+    }
+    while (dos::kbhit())
+        dos::getch();
+}
+
 int PlayInTerminal(const ansiview::Args& args, std::string_view art) {
     term::HostOptions options;
     options.program_name = "ansiview";
@@ -237,7 +249,8 @@ int PlayInTerminal(const ansiview::Args& args, std::string_view art) {
     }
     dos::attach_host(&host);
     dos::textmode(args.rows == 50 ? 64 : 3);
-    Play(art);
+    dos::set_output_speed(args.speed);
+    PlayUntilKey(art);
     dos::getch();
     dos::attach_host(nullptr);
     host.Restore();
@@ -259,6 +272,7 @@ int Record(const ansiview::Args& args, std::string_view art) {
     dos::attach_host(&host);
     host.on_clock([&recorder](int64_t from, int64_t to) { recorder.clock_moving(from, to); });
     dos::textmode(args.rows == 50 ? 64 : 3);
+    dos::set_output_speed(args.speed);
     progress::ProgressLine progress;
     try {
         for (size_t i = 0; i < art.size(); ++i) {
@@ -376,6 +390,10 @@ int main(int argc, char** argv) {
     ansiview::Args args;
     std::string error;
     if (!ansiview::ParseArgs(arguments, args, error)) return cli::bad_usage(tool, error);
+    if (!args.speed_given && !dos::output_speed_from_environment(args.speed, error)) {
+        std::fprintf(stderr, "ansiview: %s\n", error.c_str());
+        return 2;
+    }
     if (args.output == ansiview::Args::Output::PngDir) return ConvertAll(args, tool);
 
     Input input;

@@ -7,15 +7,19 @@
 namespace ansiview {
 
 const char kUsage[] =
-    "usage: ansiview FILE [--rows 25|50] [--tall] [--png OUT | --text OUT | --cells OUT]\n"
-    "       ansiview FILE [--rows 25|50] --record OUT.gif [--fps N] [--loop]\n"
+    "usage: ansiview FILE [--rows 25|50] [--speed RATE | --instant]\n"
+    "       ansiview FILE [--rows 25|50] [--tall] [--png OUT | --text OUT | --cells OUT]\n"
+    "       ansiview FILE [--rows 25|50] [--speed RATE] --record OUT.gif [--fps N] [--loop]\n"
     "       ansiview --png-dir DIR [--rows 25|50] [--tall] FILE...\n"
-    "  plays an ANSI art file through the DOS console in this terminal, then waits\n"
-    "  for a key; with --png, --text or --cells it draws headless into OUT instead\n"
-    "  (--tall: on a canvas as tall as the piece, however tall); --record plays\n"
-    "  it headless into an animated GIF, N frames a second (10; at most 50), the\n"
-    "  last frame held (--loop: then it starts again); --png-dir draws every FILE\n"
-    "  into DIR as a PNG named after it, and exits 1 if any failed\n";
+    "  plays an ANSI art file through the DOS console in this terminal at the\n"
+    "  console's pace (a key stops it), then waits for a key; with --png, --text or\n"
+    "  --cells it draws headless into OUT instead (--tall: on a canvas as tall as the\n"
+    "  piece, however tall); --record plays it headless into an animated GIF, N\n"
+    "  frames a second (10; at most 50), the last frame held (--loop: then it starts\n"
+    "  again); --png-dir draws every FILE into DIR as a PNG named after it, and exits\n"
+    "  1 if any failed\n"
+    "  RATE: bits a second (2400, 9600bps), bytes a second (1200cps, 1200B/s), or\n"
+    "  0 or instant; default 115200 bps, or NOCTURNIX_OUTPUT_SPEED\n";
 
 bool ParseArgs(const std::vector<std::string>& args, Args& parsed, std::string& error) {
     bool recording_option = false; // --fps or --loop
@@ -28,6 +32,16 @@ bool ParseArgs(const std::vector<std::string>& args, Args& parsed, std::string& 
                 return false;
             }
             parsed.rows = std::stoi(args[++i]);
+        } else if (a == "--speed") {
+            if (!has_value) {
+                error = "--speed needs a rate";
+                return false;
+            }
+            if (!dos::parse_output_speed(args[++i], parsed.speed, error)) return false;
+            parsed.speed_given = true;
+        } else if (a == "--instant") {
+            parsed.speed = 0;
+            parsed.speed_given = true;
         } else if (a == "--tall") {
             parsed.tall = true;
         } else if (a == "--fps") {

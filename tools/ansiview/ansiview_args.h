@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/output_speed.h"
+
 namespace ansiview {
 
 struct Args {
@@ -15,6 +17,10 @@ struct Args {
     std::string out_path; // the output file, or with --png-dir the folder
     int fps = 10;         // --record: frames a second
     bool loop = false;    // --record: the animation starts again after its last frame
+    // Console output speed in bytes a second (0: instant), and whether the command
+    // line set it (else the environment variable may).
+    uint32_t speed = dos::kDefaultOutputSpeed;
+    bool speed_given = false;
 };
 
 // Parses argv[1..]; false with a message in `error` for a bad command line.

@@ -12,6 +12,7 @@
 #include "hosts/terminal/terminal_host.h"
 #include "platform/host.h"
 #include "platform/machine.h"
+#include "platform/output_speed.h"
 #include "tools/cli/command_line.h"
 #include "tools/nocturnix/issue_folder.h"
 
@@ -51,8 +52,14 @@ int main(int argc, char** argv) {
                              "be a terminal)\n");
         return 1;
     }
-    term::TerminalHost host(term::HostOptions{});
+    uint32_t speed = 0;
     std::string error;
+    if (!dos::output_speed_from_environment(speed, error)) {
+        std::fprintf(stderr, "nocturnix: %s\n", error.c_str());
+        return 2;
+    }
+    dos::set_output_speed(speed);
+    term::TerminalHost host(term::HostOptions{});
     if (!host.Start(&error)) {
         std::fprintf(stderr, "nocturnix: %s\n", error.c_str());
         return 1;

@@ -45,6 +45,7 @@ int main(int argc, char** argv) {
     options.dir = cl.dir;
     options.settle_ms = cl.settle_ms;
     options.mouse = cl.mouse;
+    options.output_speed = cl.output_speed;
     if (cl.has_keys) {
         options.script = cl.keys;
         options.script_name = "--keys";

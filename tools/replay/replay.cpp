@@ -134,6 +134,7 @@ ReplayResult run_routine(const ReplayOptions& options) {
     dos::reset_machine();
     reset_state();
     dos::set_mouse_installed(options.mouse);
+    dos::set_output_speed(options.output_speed);
     headless::HeadlessHost host(std::move(parsed.steps), options.settle_ms);
     dos::attach_host(&host);
     std::optional<headless::ScreenRecorder> recorder;

@@ -8,16 +8,19 @@
 
 #include "hosts/headless/headless_host.h"
 #include "hosts/headless/recorder.h"
+#include "platform/output_speed.h"
 
 namespace replay {
 
 struct ReplayOptions {
-    std::string dir;              // folder to run in; empty: the current one
-    std::string script;           // the steps
-    std::string script_name;      // named in messages: the file name, or "--keys"
-    char separator = '\n';        // between steps: '\n' in a file, ';' for --keys
-    int64_t settle_ms = 1000;     // quiet time after the last step that ends a run
-    bool mouse = true;            // a pointer driver is installed
+    std::string dir;          // folder to run in; empty: the current one
+    std::string script;       // the steps
+    std::string script_name;  // named in messages: the file name, or "--keys"
+    char separator = '\n';    // between steps: '\n' in a file, ';' for --keys
+    int64_t settle_ms = 1000; // quiet time after the last step that ends a run
+    bool mouse = true;        // a pointer driver is installed
+    // Console output speed, bytes a second; 0: standard output takes no time.
+    uint32_t output_speed = dos::kDefaultOutputSpeed;
     std::function<int()> program; // what to run; empty: the whole reader (run_replay)
     // Set: the run is recorded into this animated GIF as a person would have watched
     // it, `record_fps` frames a second, the last frame held (looping with record_loop).

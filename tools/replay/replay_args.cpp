@@ -9,8 +9,8 @@ namespace replay {
 const char* const kUsage =
     "usage: nocturnix-replay [--dir DIR] (--script FILE | --keys STEPS)\n"
     "         [--cells FILE] [--text FILE] [--attrs FILE] [--png FILE]\n"
-    "         [--state FILE] [--runs FILE] [--settle MS] [--no-mouse] [--pointer]\n"
-    "         [--record FILE.gif [--fps N] [--loop]]\n";
+    "         [--state FILE] [--runs FILE] [--settle MS] [--speed RATE | --instant]\n"
+    "         [--no-mouse] [--pointer] [--record FILE.gif [--fps N] [--loop]]\n";
 
 CommandLine parse_command_line(const std::vector<std::string>& args) {
     CommandLine cl;
@@ -32,6 +32,10 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
             cl.loop = true;
             continue;
         }
+        if (opt == "--instant") {
+            cl.output_speed = 0;
+            continue;
+        }
         std::string* target = opt == "--dir"      ? &cl.dir
                               : opt == "--script" ? &cl.script_file
                               : opt == "--keys"   ? &cl.keys
@@ -43,7 +47,8 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
                               : opt == "--runs"   ? &cl.runs_file
                               : opt == "--record" ? &cl.record_file
                                                   : nullptr;
-        if (!target && opt != "--settle" && opt != "--fps") return fail("unknown option " + opt);
+        if (!target && opt != "--settle" && opt != "--fps" && opt != "--speed")
+            return fail("unknown option " + opt);
         if (i + 1 == args.size()) return fail(opt + " needs a value");
         const std::string& value = args[++i];
         if (opt == "--settle") {
@@ -63,6 +68,11 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
                             std::to_string(headless::ScreenRecorder::kMaxFps) + " frames a second");
             cl.fps = fps;
             cl.fps_given = true;
+            continue;
+        }
+        if (opt == "--speed") {
+            std::string error;
+            if (!dos::parse_output_speed(value, cl.output_speed, error)) return fail(error);
             continue;
         }
         if (opt == "--keys") cl.has_keys = true;
