@@ -292,6 +292,20 @@ void WebHost::sleep_ms(int ms) {
     }
 }
 
+// Standard output's time: on the script's virtual clock a delay like any other; in
+// real time it may run up to a frame ahead before the page waits, so frames go out
+// about 60 a second rather than one per byte.
+void WebHost::output_wait(int ms) {
+    if (scripted_) {
+        sleep_ms(ms);
+        return;
+    }
+    const int64_t now = now_ms();
+    output_clock_ms_ = std::max(output_clock_ms_, now) + ms;
+    if (output_clock_ms_ - now >= kPresentEveryMs)
+        sleep_ms(static_cast<int>(output_clock_ms_ - now));
+}
+
 // The picture programs, ZEB2.DAT and ZEB3.DAT, are built into the page: the
 // picture is shown in the canvas until a key or a click (the title picture also ends
 // by itself). Command lines are checked as the terminal's picture program checks them.

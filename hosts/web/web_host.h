@@ -31,6 +31,7 @@ class WebHost : public dos::Host {
     void poll(bool pointer_read) override;
     void idle() override;
     void sleep_ms(int ms) override;
+    void output_wait(int ms) override;
     int run_child(const std::string& file, const std::vector<std::string>& argv) override;
 
   private:
@@ -72,7 +73,8 @@ class WebHost : public dos::Host {
     int64_t last_present_ms_ = -100;
     int64_t last_yield_ms_ = 0;
     int64_t last_input_ms_ = -100;
-    bool mouse_hold_ = false; // a button change the program has not read yet
+    int64_t output_clock_ms_ = 0; // when the console is done with what was written
+    bool mouse_hold_ = false;     // a button change the program has not read yet
     std::string text_;
 };
 

@@ -162,6 +162,7 @@ TEST(HostileDataFile, NoRecordIsReadPastTheLargestOne) {
         options.script = "wait 10";
         options.script_name = "test";
         options.separator = ';';
+        options.output_speed = 0; // only where the reading stops matters
         options.program = [&] {
             state.dfp = std::fopen(path, "rb");
             state.article = static_cast<int16_t>(c.item);

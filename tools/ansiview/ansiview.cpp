@@ -222,11 +222,6 @@ int FontHeight(const ansiview::Args& args) {
     return args.rows == 50 ? 8 : 16;
 }
 
-void Play(std::string_view art) {
-    for (char c : art)
-        dos::write_stdout(static_cast<uint8_t>(c));
-}
-
 // Plays as the reader does: a key typed while the piece plays stops it after the byte
 // just written, and is taken; then the screen stays until a key.
 void PlayUntilKey(std::string_view art) {
