@@ -10,6 +10,7 @@
 #include "platform/dos.h"
 #include "platform/host.h"
 #include "platform/machine.h"
+#include "platform/output_speed.h"
 
 namespace {
 
@@ -464,6 +465,7 @@ TEST_F(StdoutAnsiTest, WritingUntilAKeyStopsWhereByteByByteWould) {
         KeyAfterGlyphs host(at, 0);
         dos::attach_host(&host);
         dos::reset_machine();
+        dos::set_output_speed(0); // instant: only the host's limit ends a run
         dos::textmode(3);
         size_t written = 0;
         const bool stopped = dos::write_stdout_until_key(bytes, piece.size(), &written);

@@ -61,7 +61,9 @@ struct PacingHost : dos::Host {
     void output_wait(int ms) override {
         waits.push_back(ms);
         cursor_at_wait.push_back(dos::machine().cursor_x);
+        if (static_cast<int>(waits.size()) == key_at_wait) dos::push_key('k');
     }
+    int key_at_wait = 0; // a key arrives during this wait (1-based); 0: none
     int total() const {
         int t = 0;
         for (int w : waits)
@@ -91,6 +93,32 @@ TEST_F(Pacing, EachByteCostsItsTimeWhetherWrittenAloneOrInRuns) {
     h.waits.clear();
     dos::printf("%s", "\x1b[1mbcd\n"); // 8 bytes: the program's bytes, not the CR added
     EXPECT_EQ(h.total(), 8);
+}
+
+TEST_F(Pacing, APieceWrittenInRunsStopsWhereByteByByteWould) {
+    const std::string piece(300, '#');
+    const auto* bytes = reinterpret_cast<const uint8_t*>(piece.data());
+    for (int key_at : {1, 2, 7}) {
+        SCOPED_TRACE(key_at);
+        dos::reset_machine();
+        h = PacingHost{};
+        h.key_at_wait = key_at;
+        size_t reference = 0;
+        while (reference < piece.size()) {
+            dos::write_stdout(bytes[reference++]);
+            if (dos::kbhit()) break;
+        }
+        const std::vector<int> reference_waits = h.waits;
+
+        dos::reset_machine();
+        h = PacingHost{};
+        h.key_at_wait = key_at;
+        size_t written = 0;
+        EXPECT_TRUE(dos::write_stdout_until_key(bytes, piece.size(), &written));
+        EXPECT_EQ(written, reference);
+        EXPECT_EQ(h.waits, reference_waits);
+        EXPECT_LT(written, piece.size());
+    }
 }
 
 TEST_F(Pacing, FractionsAddUpWithoutLoss) {
