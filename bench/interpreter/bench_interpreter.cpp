@@ -25,6 +25,7 @@ extern "C" {
 #include "platform/dos.h"
 #include "platform/host.h"
 #include "platform/machine.h"
+#include "platform/output_speed.h"
 #include "tools/ansiview/ansiview_args.h"
 
 namespace {
@@ -183,7 +184,9 @@ class NoInputHost : public dos::Host {
 
 // The art viewer's path: the whole emulated machine, standard output with a key test
 // after every byte (write_stdout_until_key), on a host that allows runs of
-// `state.range(0)` bytes between tests (1: a test after every byte).
+// `state.range(0)` bytes between tests (1: a test after every byte). Output costs no
+// console time here (instant): at a paced speed the machine waits between runs by
+// design, and what is measured is the work.
 void BM_Corpus_reader_path(benchmark::State& state) {
     NoInputHost host;
     host.limit = static_cast<size_t>(state.range(0));
@@ -191,6 +194,7 @@ void BM_Corpus_reader_path(benchmark::State& state) {
     for (auto _ : state) {
         for (const std::string& file : corpus) {
             dos::reset_machine();
+            dos::set_output_speed(0);
             dos::textmode(3);
             size_t written = 0;
             dos::write_stdout_until_key(Bytes(file), file.size(), &written);

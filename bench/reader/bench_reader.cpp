@@ -12,6 +12,7 @@
 #include "platform/dos.h"
 #include "platform/host.h"
 #include "platform/machine.h"
+#include "platform/output_speed.h"
 #include "tools/replay/replay.h"
 #include "viewers/ansi_viewer.h"
 
@@ -58,6 +59,7 @@ void BM_PlayLargestAnsiRecord(benchmark::State& st) {
     dos::attach_host(&host);
     for (auto _ : st) {
         dos::reset_machine();
+        dos::set_output_speed(0); // the work, not the console time it stands for
         reset_state();
         state.dfp = f;
         state.article = static_cast<int16_t>(item);
