@@ -14,6 +14,24 @@ int64_t Picture::lit_pixels() const {
     return lit;
 }
 
+namespace {
+
+uint64_t fnv1a(const std::vector<uint8_t>& bytes) {
+    uint64_t h = 14695981039346656037ull;
+    for (uint8_t b : bytes)
+        h = (h ^ b) * 1099511628211ull;
+    return h;
+}
+
+} // namespace
+
+int64_t Animation::length_cs() const {
+    int64_t total = 0;
+    for (const Frame& f : frames)
+        total += f.delay_cs;
+    return total;
+}
+
 bool read_png(const std::string& path, Picture& out, std::string& error) {
     png_image image;
     std::memset(&image, 0, sizeof image);
@@ -97,8 +115,8 @@ bool read_gif(const std::string& path, Animation& out, std::string& error, bool 
             }
         }
         const bool keep = all_pictures || f == 0 || f == gif->ImageCount - 1;
-        out.frames.push_back(
-            {keep ? canvas : Picture{}, gcb.DelayTime, d.Left, d.Top, d.Width, d.Height});
+        out.frames.push_back({keep ? canvas : Picture{}, gcb.DelayTime, d.Left, d.Top, d.Width,
+                              d.Height, fnv1a(canvas.rgb)});
     }
     DGifCloseFile(gif, &err);
     return ok;

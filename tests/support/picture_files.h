@@ -19,11 +19,13 @@ struct Frame {
     Picture picture;  // the whole picture after this frame is drawn (may be left empty)
     int delay_cs = 0; // how long it stays, 1/100 s
     int left = 0, top = 0, width = 0, height = 0; // the rectangle the frame stored
+    uint64_t hash = 0; // of the whole picture, kept even when the picture is not
 };
 
 struct Animation {
     int width = 0, height = 0;
     bool loops = false; // has the loop-for-ever application extension
+    int64_t length_cs() const;
     std::vector<Frame> frames;
 };
 

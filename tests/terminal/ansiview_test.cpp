@@ -8,6 +8,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
+
+#include "tests/support/picture_files.h"
+
 namespace {
 
 // Scratch files of this process: ctest runs the cases of this program side by side.
@@ -169,6 +173,32 @@ TEST(Ansiview, PngDirConvertsTheRestPastADamagedFile) {
     EXPECT_EQ(RunAnsiview("--png-dir " + out + " " + in + "/one.ans " + in + "/one.ans"), 2);
     std::filesystem::remove_all(in);
     std::filesystem::remove_all(out);
+}
+
+// Every art record of the issue recorded as it plays: the first frame is nearly empty,
+// the last is the picture --png draws, and even the tallest board stays small.
+TEST(Ansiview, RecordingPlaysEachPieceFromNearlyEmptyToItsPicture) {
+    int pieces = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(ART_DIR)) {
+        if (entry.path().extension() != ".ans") continue;
+        ++pieces;
+        const std::string art = entry.path().string();
+        const std::string name = entry.path().filename().string();
+        ASSERT_EQ(RunAnsiview(art + " --record " + Temp("rec.gif")), 0) << name;
+        ASSERT_EQ(RunAnsiview(art + " --png " + Temp("end.png")), 0) << name;
+        EXPECT_EQ(ReadFile(Temp("stderr")), "") << "quiet when not a terminal";
+        EXPECT_LT(std::filesystem::file_size(Temp("rec.gif")), 3u << 20) << name;
+        testpic::Animation gif;
+        testpic::Picture png;
+        std::string error;
+        ASSERT_TRUE(testpic::read_gif(Temp("rec.gif"), gif, error, false)) << error;
+        ASSERT_TRUE(testpic::read_png(Temp("end.png"), png, error)) << error;
+        ASSERT_GE(gif.frames.size(), 3u) << name << ": played over time";
+        const testpic::Picture& first = gif.frames.front().picture;
+        EXPECT_LT(first.lit_pixels(), first.width * first.height / 50) << name;
+        EXPECT_TRUE(gif.frames.back().picture == png) << name;
+    }
+    EXPECT_EQ(pieces, 16);
 }
 
 TEST(Ansiview, Errors) {
