@@ -55,13 +55,15 @@ TEST_F(DocsPictures, MadeAgainTheyEqualTheCommittedOnes) {
             ASSERT_TRUE(testpic::read_gif((made_ / name).string(), now, error, false)) << error;
             ASSERT_TRUE(testpic::read_gif(committed.string(), then, error, false)) << error;
             EXPECT_EQ(now.loops, then.loops) << name;
-            ASSERT_EQ(now.frames.size(), then.frames.size()) << name << kHowToFix;
-            for (size_t i = 0; i < now.frames.size(); ++i) {
-                EXPECT_EQ(now.frames[i].hash, then.frames[i].hash)
-                    << name << " frame " << i << kHowToFix;
-                EXPECT_EQ(now.frames[i].delay_cs, then.frames[i].delay_cs)
-                    << name << " frame " << i << kHowToFix;
-            }
+            // The first frame that differs, if any, in picture or in time.
+            size_t same = 0;
+            while (same < now.frames.size() && same < then.frames.size() &&
+                   now.frames[same].hash == then.frames[same].hash &&
+                   now.frames[same].delay_cs == then.frames[same].delay_cs)
+                ++same;
+            EXPECT_TRUE(same == now.frames.size() && same == then.frames.size())
+                << name << ": frame " << same << " differs (" << now.frames.size()
+                << " frames now, " << then.frames.size() << " committed)" << kHowToFix;
         }
     }
 }

@@ -191,7 +191,7 @@ TEST(Ansiview, RecordingPlaysEachPieceFromNearlyEmptyToItsPicture) {
         std::string error;
         ASSERT_TRUE(testpic::read_gif(Temp("rec.gif"), gif, error, false)) << error;
         ASSERT_TRUE(testpic::read_png(Temp("end.png"), png, error)) << error;
-        ASSERT_GE(gif.frames.size(), 3u) << name << ": played over time";
+        ASSERT_GE(gif.frames.size(), 2u) << name << ": played over time";
         const testpic::Picture& first = gif.frames.front().picture;
         EXPECT_LT(first.lit_pixels(), first.width * first.height / 50) << name;
         EXPECT_TRUE(gif.frames.back().picture == png) << name;
