@@ -47,8 +47,9 @@ uint16_t peek_cell(int offset_cells);
 struct Regs {
     uint16_t ax = 0, bx = 0, cx = 0, dx = 0, bp = 0, si = 0, di = 0, ds = 0, es = 0, flags = 0;
 };
-// Functions 0-9, 11, 15 and 16; others are ignored. Without a pointer device
-// (set_mouse_installed(false)) no driver answers and the registers stay as they were.
+// Functions 0-9, 11, 15, 16 and 11h (the wheel extension: after it, function 3
+// returns the wheel notches since the last read in BH); others are ignored. Without a pointer
+// device (set_mouse_installed(false)) no driver answers and the registers stay as they were.
 // Function 3 is an input poll, like kbhit() with no key waiting.
 void int33(Regs& regs);
 

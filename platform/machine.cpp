@@ -32,9 +32,15 @@ void reset_machine() {
     }
 }
 
-void push_key(uint16_t code) {
+bool push_key(uint16_t code) {
+    if (the_machine.keys.size() >= kKeyBufferKeys) {
+        ++the_machine.bells;
+        if (the_host) the_host->bell();
+        return false;
+    }
     the_machine.keys.push_back(code);
     ++the_machine.activity;
+    return true;
 }
 
 void mouse_input(int x, int y, int buttons) {
@@ -64,6 +70,13 @@ void mouse_input(int x, int y, int buttons) {
     }
     ms.buttons = nb;
     ms.read_since_change = false;
+    ++the_machine.activity;
+}
+
+void mouse_wheel(int notches) {
+    MouseState& ms = the_machine.mouse;
+    if (!ms.installed || notches == 0) return;
+    ms.wheel = clamp(ms.wheel + notches, -128, 127);
     ++the_machine.activity;
 }
 

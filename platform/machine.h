@@ -2,6 +2,7 @@
 // mouse driver and the hosts share. Video memory is the single source of truth for
 // what is on screen; hosts only read it.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 
@@ -39,6 +40,10 @@ struct MouseState {
     int ratio_x = 8, ratio_y = 16;
     int protect_x1 = 0, protect_y1 = 0, protect_x2 = -1, protect_y2 = -1;
     bool read_since_change = true; // the program has read the current state
+    // Wheel notches since the last pointer status read (down positive), reported in BH
+    // of function 3 once the program has asked for the wheel (function 11h).
+    int wheel = 0;
+    bool wheel_api = false;
 };
 
 struct Machine {
@@ -81,13 +86,20 @@ void reset_machine();
 
 // --- For hosts: feeding input in ---
 
+// The BIOS keyboard buffer holds 15 keys (16 words, one always left free).
+constexpr size_t kKeyBufferKeys = 15;
+
 // A key as the BIOS buffer holds it: ascii in the low byte (0 for an extended key),
-// scan code in the high byte. Counts as activity (input arrived).
-void push_key(uint16_t code);
+// scan code in the high byte. Counts as activity (input arrived). A key typed while
+// the buffer is full is dropped and the bell sounds, as on the PC; false then.
+bool push_key(uint16_t code);
 // The pointer device moved to driver pixel (x, y) with these buttons down. The
 // driver clamps the position to its limits, counts presses and releases and the
 // motion in mickeys. Ignored while no pointer device is installed.
 void mouse_input(int x, int y, int buttons);
 void set_mouse_installed(bool present);
+// The wheel turned `notches` (down positive, up negative). The driver counts them
+// until the program reads the pointer status. Counts as input arriving.
+void mouse_wheel(int notches);
 
 } // namespace dos

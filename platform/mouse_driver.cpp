@@ -100,7 +100,9 @@ void int33(Regs& r) {
         break;
     case 3: // position and buttons as they are now; an input poll
         input_poll(true);
-        r.bx = u16(ms.buttons);
+        // With the wheel asked for, BH holds the notches since the last read.
+        r.bx = u16(ms.buttons | (ms.wheel_api ? (ms.wheel & 0xFF) << 8 : 0));
+        ms.wheel = 0;
         r.cx = u16(ms.x);
         r.dx = u16(ms.y);
         ms.read_since_change = true;
@@ -125,6 +127,13 @@ void int33(Regs& r) {
         ms.protect_y1 = s16(r.dx);
         ms.protect_x2 = s16(r.si);
         ms.protect_y2 = s16(r.di);
+        break;
+    case 0x11: // wheel support check, as the wheel extension of the DOS drivers had it
+        ms.wheel_api = true;
+        ms.wheel = 0;
+        r.ax = 0x574D; // "WM"
+        r.bx = 0;
+        r.cx = 1; // a wheel
         break;
     default: break;
     }

@@ -1,5 +1,7 @@
 #include "pointer/mouse.h"
 
+#include <algorithm>
+
 #include "program/state.h"
 #include "platform/dos.h"
 
@@ -8,9 +10,21 @@ namespace {
 // The module's single register pack, shared by every operation.
 dos::Regs reg;
 
+// Wheel notches seen by status reads and not yet taken, when the driver has a wheel.
+bool wheel_driver = false;
+int wheel_notches = 0;
+
 void call_driver(uint16_t function) {
     reg.ax = function;
     dos::int33(reg);
+}
+
+// A status read: the wheel's notches in BH are kept aside, BX keeps the buttons alone.
+void read_status() {
+    call_driver(3);
+    if (!wheel_driver) return;
+    wheel_notches = std::clamp(wheel_notches + static_cast<int8_t>(reg.bx >> 8), -32768, 32767);
+    reg.bx &= 0xFF;
 }
 
 int16_t s16(uint16_t v) {
@@ -24,7 +38,20 @@ uint16_t u16(int16_t v) {
 
 int InitMouse() {
     call_driver(0);
-    return reg.ax != 0 ? 1 : 0;
+    const int found = reg.ax != 0 ? 1 : 0;
+    wheel_notches = 0;
+    wheel_driver = false;
+    if (found) {
+        call_driver(0x11);
+        wheel_driver = reg.ax == 0x574D;
+    }
+    return found;
+}
+
+int16_t TakeMouseWheel() {
+    const int n = wheel_notches;
+    wheel_notches = 0;
+    return static_cast<int16_t>(n);
 }
 
 void ShowMouse() {
@@ -39,7 +66,7 @@ void HideMouse() {
 
 void GetMouseStatus(int16_t* x, int16_t* y, int16_t* button) {
     if (!state.Mouse) return;
-    call_driver(3);
+    read_status();
     *x = s16(reg.cx);
     *y = s16(reg.dx);
     *button = s16(reg.bx);
@@ -47,7 +74,7 @@ void GetMouseStatus(int16_t* x, int16_t* y, int16_t* button) {
 
 void GetTextMouseStatus(int16_t* x, int16_t* y, int16_t* button) {
     if (!state.Mouse) return;
-    call_driver(3);
+    read_status();
     // Unsigned division by the 8 units of a text cell.
     *x = static_cast<int16_t>((reg.cx >> 3) + 1);
     *y = static_cast<int16_t>((reg.dx >> 3) + 1);

@@ -62,10 +62,10 @@ int HeadlessHost::deliver_due() {
         last_delivery_ms_ = now_ms_;
         switch (step.kind) {
         case StepKind::Key:
-            dos::push_key(step.key);
-            ++keys_pushed_;
+            if (dos::push_key(step.key)) ++keys_pushed_; // a full buffer drops it
             break;
         case StepKind::Child: child_status_ = step.status; break;
+        case StepKind::Wheel: dos::mouse_wheel(step.notches); break;
         case StepKind::Move: apply_mouse(step.x, step.y, mouse.buttons); break;
         case StepKind::Press: apply_mouse(mouse.x, mouse.y, mouse.buttons | step.button); break;
         case StepKind::Release: apply_mouse(mouse.x, mouse.y, mouse.buttons & ~step.button); break;

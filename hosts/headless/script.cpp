@@ -202,6 +202,15 @@ std::string parse_entry(std::string_view entry, int line, std::vector<Step>& out
         step.kind = command == "press" ? StepKind::Press : StepKind::Release;
         step.button = *bit;
         out.push_back(step);
+    } else if (command == "wheel") {
+        if (std::string e = need_args(1, 2); !e.empty()) return e;
+        const std::string way = lower(w[1]);
+        if (way != "up" && way != "down") return "wheel: up or down, not " + quoted(w[1]);
+        std::optional<int> n = w.size() == 3 ? number(w[2]) : 1;
+        if (!n || *n < 1 || *n > 100) return "wheel: bad notches " + quoted(w[2]);
+        step.kind = StepKind::Wheel;
+        step.notches = way == "down" ? *n : -*n;
+        out.push_back(step);
     } else if (command == "child") {
         if (std::string e = need_args(1, 1); !e.empty()) return e;
         std::optional<int> status = number(w[1]);

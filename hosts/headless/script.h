@@ -9,7 +9,7 @@
 
 namespace headless {
 
-enum class StepKind : uint8_t { Key, Wait, Move, Press, Release, Click, Child };
+enum class StepKind : uint8_t { Key, Wait, Move, Press, Release, Click, Child, Wheel };
 
 constexpr int kLeftButton = 1;
 constexpr int kRightButton = 2;
@@ -22,6 +22,7 @@ struct Step {
     int x = 0, y = 0; // Move, Click: driver units, 8 per text cell
     int button = 0;   // Press, Release, Click: one button bit
     int status = 0;   // Child: exit status, -1 for could-not-start
+    int notches = 0;  // Wheel: down positive, up negative
     int line = 0;     // where the step was written, for messages
     bool operator==(const Step&) const = default;
 };

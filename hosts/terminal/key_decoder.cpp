@@ -33,12 +33,13 @@ InputEvent KeyEvent(uint16_t key) {
     return e;
 }
 
-InputEvent MouseEvent(int x, int y, int buttons) {
+InputEvent MouseEvent(int x, int y, int buttons, int wheel) {
     InputEvent e;
     e.kind = InputEvent::Kind::Mouse;
     e.x = x;
     e.y = y;
     e.buttons = buttons;
+    e.wheel = wheel;
     return e;
 }
 
@@ -293,7 +294,16 @@ void KeyDecoder::FinishX10Mouse() {
 }
 
 void KeyDecoder::Mouse(int button_code, int column, int row, bool release) {
-    if (button_code & 64) return; // wheel: the driver has no wheel
+    if (column < 1) column = 1;
+    if (row < 1) row = 1;
+    if (button_code & 64) {
+        // The wheel: 64 up, 65 down (66 and 67, sideways, mean nothing here).
+        const int low = button_code & 3;
+        if (low < 2 && !release)
+            events_.push_back(
+                MouseEvent((column - 1) * 8, (row - 1) * 8, buttons_, low == 0 ? -1 : 1));
+        return;
+    }
     // Terminal buttons 0 left, 1 middle, 2 right; the driver's mask bit 0 left,
     // bit 1 right, bit 2 middle.
     static constexpr int kMaskOf[4] = {1, 4, 2, 0};
@@ -309,8 +319,6 @@ void KeyDecoder::Mouse(int button_code, int column, int row, bool release) {
     } else {
         buttons_ |= kMaskOf[low];
     }
-    if (column < 1) column = 1;
-    if (row < 1) row = 1;
     events_.push_back(MouseEvent((column - 1) * 8, (row - 1) * 8, buttons_));
 }
 

@@ -12,20 +12,21 @@ namespace term {
 struct InputEvent {
     enum class Kind : uint8_t {
         Key,              // `key` is a BIOS key code
-        Mouse,            // `x`, `y` in driver units, `buttons` the driver's mask
+        Mouse,            // `x`, `y` in driver units, `buttons` the driver's mask, `wheel`
         ModeReport,       // DECRPM reply: `mode` and its state `value`
         DeviceAttributes, // primary device attributes reply (ends a query)
     };
     Kind kind = Kind::Key;
     uint16_t key = 0;
     int x = 0, y = 0, buttons = 0;
+    int wheel = 0; // Mouse: a wheel notch, 1 down or -1 up (buttons unchanged)
     int mode = 0, value = 0;
 
     bool operator==(const InputEvent&) const = default;
 };
 
 InputEvent KeyEvent(uint16_t key);
-InputEvent MouseEvent(int x, int y, int buttons);
+InputEvent MouseEvent(int x, int y, int buttons, int wheel = 0);
 
 class KeyDecoder {
   public:

@@ -164,7 +164,7 @@ TerminalHost::Snapshot TerminalHost::TakeSnapshot() const {
     s.mouse_x = m.mouse.x;
     s.mouse_y = m.mouse.y;
     s.hide_level = m.mouse.hide_level;
-    s.pointer = dos::pointer_visible();
+    s.pointer = dos::pointer_visible() && mouse_reported_;
     return s;
 }
 
@@ -207,7 +207,7 @@ void TerminalHost::Present() {
         view.vram = m.vram;
         view.rows = m.rows;
         view.blink_on = BlinkOn(now);
-        view.pointer_visible = dos::pointer_visible();
+        view.pointer_visible = dos::pointer_visible() && mouse_reported_;
         view.pointer_x = m.mouse.x;
         view.pointer_y = m.mouse.y;
         view.cursor_visible = m.cursor_shape == 2 && m.cursor_x >= 0 && m.cursor_x < kFrameCols &&
@@ -235,6 +235,7 @@ void TerminalHost::Present() {
 
 void TerminalHost::poll(bool pointer_read) {
     if (!started_) return;
+    if (!mouse_queue_.empty()) DeliverMouse(false);
     int64_t now = (ClockNs(CLOCK_MONOTONIC_COARSE) - start_ns_) / 1000000;
     if (now - last_read_ms_ >= kReadEveryMs) {
         last_read_ms_ = now;
@@ -258,10 +259,14 @@ void TerminalHost::poll(bool pointer_read) {
 
 void TerminalHost::idle() {
     hold_after_child_ = false; // waiting for input: show the screen as it stands
+    // A program that waits gets the pointer's changes even without reading it between.
+    idling_ = true;
     for (;;) {
+        if (DeliverMouse(true)) break;
         Present();
-        if (WaitAndTakeInput(TimeoutUntilNextEvent(now_ms(), -1))) return;
+        if (WaitAndTakeInput(TimeoutUntilNextEvent(now_ms(), -1))) break;
     }
+    idling_ = false;
 }
 
 void TerminalHost::sleep_ms(int ms) {
@@ -316,6 +321,7 @@ int TerminalHost::run_child(const std::string& file, const std::vector<std::stri
     // the release of the click that started it): the buttons count as up until the
     // terminal reports them again.
     const dos::MouseState& mouse = dos::machine().mouse;
+    mouse_queue_.clear();
     dos::mouse_input(mouse.x, mouse.y, 0);
     decoder_ = KeyDecoder{};
     ReadTerminalSize();
@@ -369,8 +375,11 @@ bool TerminalHost::Deliver(const std::vector<InputEvent>& events) {
             delivered = true;
         } else if (e.kind == InputEvent::Kind::Mouse && caps_.mouse) {
             // Reports count from the terminal's corner; the driver's from the screen's.
-            dos::mouse_input(e.x - origin_x_ * 8, e.y - origin_y_ * 8, e.buttons);
-            delivered = true;
+            InputEvent report = e;
+            report.x -= origin_x_ * 8;
+            report.y -= origin_y_ * 8;
+            mouse_queue_.push_back(report);
+            mouse_reported_ = true;
         }
         // A reply after the query's time limit (a slow link) still counts.
         if (e.kind == InputEvent::Kind::ModeReport && e.mode == 2026 && !caps_.sync_output) {
@@ -378,6 +387,29 @@ bool TerminalHost::Deliver(const std::vector<InputEvent>& events) {
             TakeQueryReplies({e}, caps_, ignored);
             if (caps_.sync_output) UpdateModeOptions();
         }
+    }
+    return DeliverMouse(idling_) || delivered;
+}
+
+// A press and a release that arrive in one read (a quick click, or any click over a
+// slow link) must both be seen by a program that polls the button state: button
+// changes go to the driver one per pointer read, as the headless host delivers them.
+// Motion and wheel notches go on behind a change as soon as it may go.
+bool TerminalHost::DeliverMouse(bool waiting) {
+    const dos::MouseState& mouse = dos::machine().mouse;
+    if (button_change_unread_ && mouse.read_since_change) button_change_unread_ = false;
+    bool delivered = false;
+    while (!mouse_queue_.empty()) {
+        const InputEvent& e = mouse_queue_.front();
+        const bool button_change = e.buttons != mouse.buttons;
+        // A program that waits for input gets a held-back change when nothing else came,
+        // so that it wakes; one that polls the pointer gets it after its next read.
+        if (button_change && button_change_unread_ && !(waiting && !delivered)) break;
+        dos::mouse_input(e.x, e.y, e.buttons);
+        dos::mouse_wheel(e.wheel);
+        if (button_change) button_change_unread_ = true;
+        mouse_queue_.pop_front();
+        delivered = true;
     }
     return delivered;
 }

@@ -3,6 +3,7 @@
 // signal that ends or stops the program).
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,10 @@ class TerminalHost : public dos::Host {
     // Reads what the input holds now and hands it over; true when input was given.
     bool ReadInput();
     bool Deliver(const std::vector<InputEvent>& events);
+    // Hands queued pointer input to the driver: a button change only once the program
+    // has read the pointer since the last one; while the program waits (`waiting`),
+    // one held-back change when nothing else could go. True when something went.
+    bool DeliverMouse(bool waiting);
     void HandleSignals();
     void ReadTerminalSize();
     void InputClosed();
@@ -101,6 +106,14 @@ class TerminalHost : public dos::Host {
     bool hold_after_child_ = false;
     uint64_t changes_after_child_ = 0;
     std::string out_;
+    // Pointer reports not yet handed to the driver (see DeliverMouse), in driver units
+    // relative to the screen.
+    std::deque<InputEvent> mouse_queue_;
+    bool button_change_unread_ = false; // the program has not read the last change
+    bool idling_ = false;               // inside idle(): nothing is held back
+    // The terminal has reported the mouse: only then is the pointer drawn, so an
+    // untouched or absent mouse leaves no inverted cell on the screen.
+    bool mouse_reported_ = false;
 };
 
 // The notice shown when the terminal is smaller than the screen.

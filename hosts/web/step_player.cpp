@@ -46,6 +46,7 @@ bool StepPlayer::deliver_due(int64_t now_ms) {
         switch (step.kind) {
         case StepKind::Key: dos::push_key(step.key); break;
         case StepKind::Child: child_status_ = step.status; break;
+        case StepKind::Wheel: dos::mouse_wheel(step.notches); break;
         case StepKind::Move: apply_mouse(step.x, step.y, mouse.buttons); break;
         case StepKind::Press: apply_mouse(mouse.x, mouse.y, mouse.buttons | step.button); break;
         case StepKind::Release: apply_mouse(mouse.x, mouse.y, mouse.buttons & ~step.button); break;

@@ -42,6 +42,9 @@ void Check(std::string_view text, char separator) {
         case StepKind::Press:
         case StepKind::Release: FUZZ_REQUIRE(OneButton(s.button)); break;
         case StepKind::Child: FUZZ_REQUIRE(s.status >= -1 && s.status <= 255); break;
+        case StepKind::Wheel:
+            FUZZ_REQUIRE(s.notches != 0 && s.notches >= -100 && s.notches <= 100);
+            break;
         }
     }
 }

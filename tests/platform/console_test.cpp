@@ -261,6 +261,18 @@ TEST_F(ConsoleTest, ExtendedKeysArriveAsZeroThenScanCode) {
     EXPECT_EQ(dos::getch(), 0); // no host and no key: returns rather than hang
 }
 
+TEST_F(ConsoleTest, TheKeyBufferHoldsFifteenKeysAndBeepsAtTheSixteenth) {
+    for (int i = 0; i < 15; ++i)
+        EXPECT_TRUE(dos::push_key(static_cast<uint16_t>('a' + i))) << i;
+    EXPECT_EQ(dos::machine().bells, 0);
+    EXPECT_FALSE(dos::push_key('z'));
+    EXPECT_EQ(dos::machine().bells, 1);
+    for (int i = 0; i < 15; ++i)
+        EXPECT_EQ(dos::getch(), 'a' + i);
+    EXPECT_EQ(dos::kbhit(), 0) << "the sixteenth never arrived";
+    EXPECT_TRUE(dos::push_key('z')) << "room again once keys are taken";
+}
+
 struct PokeCase {
     int offset;
     bool inside;

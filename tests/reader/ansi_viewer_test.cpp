@@ -107,6 +107,9 @@ TEST(AnsiViewer, AKeyOrAHeldButtonEndsThePrompt) {
     EXPECT_EQ(state.currentselect, 3);
     r = Play(Folder(), kStart + "key Down;key Down;key Enter;wait 1000;press left;wait 500");
     EXPECT_EQ(r.mode, 64) << "held over the third phase";
+    // A quick click between two of the prompt's pointer reads is still seen.
+    r = Play(Folder(), kStart + "key Down;key Down;key Enter;wait 1000;click 40 10;wait 500");
+    EXPECT_EQ(r.mode, 64) << "a click between reads";
     // An arrow ends the prompt with its 0; the main loop then reads its scan code as a
     // plain key, so the section does not change.
     r = Play(Folder(), kStart + "key Down;key Down;key Enter;wait 1000;key Right;wait 500");

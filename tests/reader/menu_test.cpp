@@ -28,6 +28,17 @@ std::string Repeat(const std::string& step, int n) {
     return s;
 }
 
+TEST(MainMenu, KeysTypedAheadFillTheBiosBufferAndTheSixteenthIsDropped) {
+    // Sixteen Down keys arrive at once while the first one animates: fifteen fit.
+    const int items = NumSelect[0];
+    const auto r = Play(Folder(), kStart + Repeat("key Down", 16));
+    EXPECT_EQ(state.currentselect, 1 + 15 % items);
+    EXPECT_GE(dos::machine().bells, 1) << "the PC beeped";
+    const auto fewer = Play(Folder(), kStart + Repeat("key Down", 15));
+    EXPECT_EQ(state.currentselect, 1 + 15 % items);
+    EXPECT_EQ(fewer.now_ms, r.now_ms) << "the same work: the sixteenth did nothing";
+}
+
 struct BoxCase {
     int section, x1, x2, y1, y2, passes;
 };

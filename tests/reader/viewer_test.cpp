@@ -184,6 +184,21 @@ TEST(ArticleViewer, MouseSpotsScroll) {
     EXPECT_EQ(state.currentline, 17) << "spots that do nothing";
 }
 
+TEST(ArticleViewer, TheWheelScrollsALineANotch) {
+    Play(Folder(), Open(1) + "move 30 10;wheel down");
+    EXPECT_EQ(state.currentline, 18);
+    Play(Folder(), Open(1) + "wheel down 5;wait 10;wheel up 2");
+    EXPECT_EQ(state.currentline, 20);
+    Play(Folder(), Open(1) + "wheel up 3");
+    EXPECT_EQ(state.currentline, 17) << "stops at the top";
+    Play(Folder(), Open(1) + "wheel down 100;wheel down 100");
+    EXPECT_EQ(state.currentline, 100) << "stops at the end";
+    // Turned in the main menu, before the article opens: nothing for the article.
+    Play(Folder(), "key 1;wait 500;key Right;key Right;wheel down 3;wait 500;key Enter;wait 2000");
+    EXPECT_EQ(state.currentline, 17);
+    EXPECT_EQ(state.currentselect, 1) << "nor for the menu";
+}
+
 TEST(ArticleViewer, HeldButtonsScrollEveryPass) {
     auto r = Play(Folder(), Open(1) + "move 56 23;press left;wait 1");
     EXPECT_EQ(state.currentline, 100);

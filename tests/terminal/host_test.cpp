@@ -144,11 +144,57 @@ TEST_F(HostTest, PresentShowsTextPointerAndCursor) {
     EXPECT_EQ(Row(model, 1).substr(0, 8), U"  Hi ╔═ ");
     EXPECT_EQ(model.At(2, 1).fg, 0xFFFF55u);
     EXPECT_EQ(model.At(2, 1).bg, 0x0000AAu);
-    EXPECT_EQ(model.At(10, 5).bg, 0xAAAAAAu) << "the pointer's cell is shown inverted";
-    EXPECT_EQ(dos::peek_cell(5 * 80 + 10), 0x0720) << "and not written into video memory";
+    EXPECT_EQ(model.At(10, 5).bg, 0x000000u) << "no pointer before the terminal reports one";
     EXPECT_TRUE(model.cursor_visible());
     EXPECT_EQ(model.cursor_x(), 7);
     EXPECT_EQ(model.cursor_y(), 1);
+
+    far.Type("\x1b[<35;12;6M"); // the mouse moves to column 12, row 6
+    for (int i = 0; i < 1000 && dos::machine().mouse.x != 88; ++i)
+        host->sleep_ms(2);
+    ASSERT_EQ(dos::machine().mouse.x, 88);
+    dos::cprintf("!"); // the end of the next frame
+    host->Present();
+    model.Feed(far.OutputWith("!"));
+    EXPECT_EQ(model.At(11, 5).bg, 0xAAAAAAu) << "the pointer's cell is shown inverted";
+    EXPECT_EQ(dos::peek_cell(5 * 80 + 11), 0x0720) << "and not written into video memory";
+    host->Restore();
+}
+
+// A program that polls the button state sees every click, even when its press and
+// its release come in one read from the terminal.
+TEST_F(HostTest, ButtonChangesReachTheProgramOnePerPointerRead) {
+    FarSide far(80, 50);
+    auto host = StartHost(far);
+    dos::textmode(64);
+    auto buttons_read = [] {
+        dos::Regs r;
+        r.ax = 3;
+        dos::int33(r);
+        return r.bx;
+    };
+    dos::Regs wheel;
+    wheel.ax = 0x11; // the wheel's notches come in BH
+    dos::int33(wheel);
+    far.Type("\x1b[<0;10;5M\x1b[<0;10;5m\x1b[<35;11;5M\x1b[<65;11;5M");
+    for (int i = 0; i < 1000 && dos::machine().mouse.buttons == 0; ++i)
+        host->sleep_ms(2);
+    ASSERT_EQ(dos::machine().mouse.buttons, 1) << "the press went in";
+    host->sleep_ms(20);
+    EXPECT_EQ(dos::machine().mouse.buttons, 1) << "the release waits for a read";
+    EXPECT_EQ(buttons_read(), 1);
+    EXPECT_EQ(buttons_read(), 0x0100) << "the next read sees the release and the wheel";
+    EXPECT_EQ(dos::machine().mouse.x, 80) << "and the motion behind it";
+
+    // A program that waits without reading the pointer still gets each change, one
+    // each time it waits, so that a loop which idles between reads sees them all.
+    far.Type("\x1b[<0;10;5M\x1b[<0;10;5m");
+    host->idle();
+    EXPECT_EQ(dos::machine().mouse.buttons, 1);
+    EXPECT_EQ(dos::machine().mouse.press_count[0], 2);
+    host->idle();
+    EXPECT_EQ(dos::machine().mouse.buttons, 0);
+    EXPECT_EQ(dos::machine().mouse.release_count[0], 2);
     host->Restore();
 }
 

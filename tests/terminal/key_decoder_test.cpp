@@ -143,7 +143,10 @@ TEST(KeyDecoder, MouseReportsGiveDriverUnitsAndMask) {
          "\x1b[<0;5;5M\x1b[<35;6;5M",
          {MouseEvent(32, 32, 1), MouseEvent(40, 32, 0)}},
         {"SGR drag after a press we missed", "\x1b[<34;6;5M", {MouseEvent(40, 32, 2)}},
-        {"SGR wheel ignored", "\x1b[<64;5;5M\x1b[<65;5;5M", {}},
+        {"SGR wheel up and down, buttons kept",
+         "\x1b[<0;5;5M\x1b[<64;5;5M\x1b[<65;6;5M",
+         {MouseEvent(32, 32, 1), MouseEvent(32, 32, 1, -1), MouseEvent(40, 32, 1, 1)}},
+        {"SGR sideways wheel ignored", "\x1b[<66;5;5M\x1b[<67;5;5M", {}},
         {"X10 press and release", "\x1b[M !!\x1b[M#!!", {MouseEvent(0, 0, 1), MouseEvent(0, 0, 0)}},
         {"X10 right at 3,4", "\x1b[M\"#$", {MouseEvent(16, 24, 2)}},
     };
