@@ -106,7 +106,7 @@ describe('scripted screens equal the headless PNGs', () => {
     { name: 'menu-design-1', steps: kMenu, rows: 50 },
     { name: 'menu-design-6-poems', steps: 'key 6;wait 500;key Right;key Right;key Down', rows: 50 },
     { name: 'article', steps: `${kMenu};key Right;key Right;key Down;key Down;key Enter;wait 300;key PgDn`, rows: 25 },
-    { name: 'ansi-prompt', steps: `${kMenu};key Left;key Left;key Enter`, rows: 50 },
+    { name: 'ansi-prompt', steps: `${kMenu};key Left;key Left;key Enter;wait 3000`, rows: 50 },
     { name: 'ansi-left-by-click', steps: `${kMenu};key Left;key Left;key Enter;wait 3000;click 40 20`, rows: 50 },
     { name: 'closing-screen', steps: `${kMenu};key Esc;wait 2000`, rows: 25, cursor: true },
   ];
