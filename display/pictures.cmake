@@ -6,17 +6,17 @@
 # row its art may use, and what else the reader draws on it. The build writes it as
 # picture_list.inc for the compiler's rules, the picture sheet and the tests.
 set(PICTURES
-  "Menu1 50 1 23 DesignBackground"
-  "Menu2 50 1 23 DesignBackground"
-  "Menu3 50 1 23 DesignBackground"
-  "Menu4 50 1 23 DesignBackground"
-  "Menu5 50 1 23 DesignBackground"
-  "Menu6 50 1 23 DesignBackground"
-  "Menu7 50 2 21 DesignBackground"
-  "Menu8 50 2 22 DesignBackground"
-  "OpenMenu 50 3 22 ChooserBackground"
-  "ShowReader 25 1 23 ReaderFrame"
-  "ShowCloser 25 1 22 ClosingScreen")
+  "Menu1 50 1 23 kDesignBackground"
+  "Menu2 50 1 23 kDesignBackground"
+  "Menu3 50 1 23 kDesignBackground"
+  "Menu4 50 1 23 kDesignBackground"
+  "Menu5 50 1 23 kDesignBackground"
+  "Menu6 50 1 23 kDesignBackground"
+  "Menu7 50 2 21 kDesignBackground"
+  "Menu8 50 2 22 kDesignBackground"
+  "OpenMenu 50 3 22 kChooserBackground"
+  "ShowReader 25 1 23 kReaderFrame"
+  "ShowCloser 25 1 22 kClosingScreen")
 
 set(picture_list_dir ${CMAKE_BINARY_DIR}/generated/picture-list)
 set(picture_list "// The eleven full-screen pictures, written by display/pictures.cmake.\n")

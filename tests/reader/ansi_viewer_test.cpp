@@ -10,7 +10,7 @@
 namespace {
 
 using fixture::Attr;
-using fixture::Char;
+using fixture::CharAt;
 using fixture::Play;
 using fixture::Text;
 using fixture::Trimmed;
@@ -58,11 +58,11 @@ TEST(AnsiViewer, CreditsPlayIn80x25WithThePromptOnRow25) {
     } frame[] = {{31, '.', 8},  {32, 'o', 7}, {33, 'O', 15},
                  {47, 'O', 15}, {48, 'o', 7}, {49, '.', 8}};
     for (const auto& f : frame) {
-        EXPECT_EQ(Char(r, f.col, 25), f.ch) << f.col;
+        EXPECT_EQ(CharAt(r, f.col, 25), f.ch) << f.col;
         EXPECT_EQ(Attr(r, f.col, 25), f.attr) << f.col;
     }
     EXPECT_EQ(Text(r, 25, 35, 45), "PRESS A KEY");
-    EXPECT_EQ(Char(r, 34, 25), ' ');
+    EXPECT_EQ(CharAt(r, 34, 25), ' ');
     EXPECT_EQ(dos::machine().cursor_shape, 0);
 }
 

@@ -7,7 +7,7 @@
 namespace {
 
 using fixture::Attr;
-using fixture::Char;
+using fixture::CharAt;
 using fixture::Play;
 using fixture::Text;
 using fixture::Trimmed;

@@ -34,7 +34,7 @@ int NonBlankCells(const replay::ReplayResult& r, int first_row, int last_row) {
     int n = 0;
     for (int row = first_row; row <= last_row; ++row)
         for (int col = 1; col <= 80; ++col)
-            if (fixture::Char(r, col, row) != ' ' && fixture::Char(r, col, row) != 0) ++n;
+            if (fixture::CharAt(r, col, row) != ' ' && fixture::CharAt(r, col, row) != 0) ++n;
     return n;
 }
 

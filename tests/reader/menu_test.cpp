@@ -7,7 +7,7 @@
 namespace {
 
 using fixture::Attr;
-using fixture::Char;
+using fixture::CharAt;
 using fixture::Play;
 using fixture::Text;
 using fixture::Trimmed;
@@ -64,19 +64,19 @@ TEST(MainMenu, EverySectionsBoxHasItsGeometryAndAnimation) {
         // animation pass 8 ms.
         EXPECT_EQ(r.now_ms - 20500 - 150, c.passes * 8);
         // Frame: white half blocks on top and left, dark grey at bottom and right.
-        EXPECT_EQ(Char(r, c.x1, c.y1), 220);
+        EXPECT_EQ(CharAt(r, c.x1, c.y1), 220);
         EXPECT_EQ(Attr(r, c.x1, c.y1), 0x0F);
-        EXPECT_EQ(Char(r, c.x2, c.y2), 223);
+        EXPECT_EQ(CharAt(r, c.x2, c.y2), 223);
         EXPECT_EQ(Attr(r, c.x2, c.y2), 0x08);
-        EXPECT_EQ(Char(r, c.x1, c.y1 + 1), 221);
+        EXPECT_EQ(CharAt(r, c.x1, c.y1 + 1), 221);
         EXPECT_EQ(Attr(r, c.x1, c.y1 + 1), 0x7F);
-        EXPECT_EQ(Char(r, c.x2, c.y2 - 1), 222);
+        EXPECT_EQ(CharAt(r, c.x2, c.y2 - 1), 222);
         EXPECT_EQ(Attr(r, c.x2, c.y2 - 1), 0x78);
         // The first item stands on row y1 + 2; nothing is left outside the box.
         const char* first = SELStrings[c.section - 1][0];
         const int n = static_cast<int>(std::strlen(first));
         EXPECT_EQ(Text(r, c.y1 + 2, 40 - n / 2, 40 - n / 2 + n - 1), first);
-        EXPECT_EQ(Char(r, c.x1 - 1, c.y1), ' ');
+        EXPECT_EQ(CharAt(r, c.x1 - 1, c.y1), ' ');
         EXPECT_EQ(Attr(r, c.x1 - 1, c.y1) & 0x70, 0);
     }
 }
@@ -124,8 +124,8 @@ TEST(MainMenu, ItemsAreCentredOnColumn40) {
     // "Introduction" (12, even) on columns 34-45, "Site List" (9, odd) on 36-44.
     EXPECT_EQ(Text(r, 34, 34, 45), "Introduction");
     EXPECT_EQ(Text(r, 40, 36, 44), "Site List");
-    EXPECT_EQ(Char(r, 33, 34), ' ');
-    EXPECT_EQ(Char(r, 46, 34), ' ');
+    EXPECT_EQ(CharAt(r, 33, 34), ' ');
+    EXPECT_EQ(CharAt(r, 46, 34), ' ');
     // Current item light cyan on light grey, the others black on light grey.
     EXPECT_EQ(Attr(r, 34, 34), 0x7B);
     EXPECT_EQ(Attr(r, 36, 40), 0x70);
@@ -160,7 +160,7 @@ TEST(MainMenu, ANarrowerBoxLeavesTheOldRectangleBlack) {
     for (int row = 28; row <= 46; ++row)
         for (int col : {16, 20, 30, 50, 60, 64})
             if (col < 32 || col > 48 || row < 32 || row > 42) {
-                EXPECT_EQ(Char(r, col, row), ' ') << col << "," << row;
+                EXPECT_EQ(CharAt(r, col, row), ' ') << col << "," << row;
                 EXPECT_EQ(Attr(r, col, row) & 0x70, 0) << col << "," << row;
             }
 }

@@ -47,7 +47,7 @@ inline replay::ReplayResult Play(const std::string& dir, const std::string& keys
     return r;
 }
 
-inline uint8_t Char(const replay::ReplayResult& r, int col, int row) {
+inline uint8_t CharAt(const replay::ReplayResult& r, int col, int row) {
     return r.cells[static_cast<size_t>(((row - 1) * 80 + (col - 1)) * 2)];
 }
 
@@ -59,7 +59,7 @@ inline uint8_t Attr(const replay::ReplayResult& r, int col, int row) {
 inline std::string Text(const replay::ReplayResult& r, int row, int from = 1, int to = 80) {
     std::string s;
     for (int c = from; c <= to; ++c)
-        s += static_cast<char>(Char(r, c, row));
+        s += static_cast<char>(CharAt(r, c, row));
     return s;
 }
 
@@ -80,7 +80,7 @@ struct Region {
         std::string s;
         for (int y = row; y < row + height; ++y) {
             for (int x = col; x < col + width; ++x)
-                s += cp437::to_utf8(Char(r, x, y));
+                s += cp437::to_utf8(CharAt(r, x, y));
             s += '\n';
         }
         return s;

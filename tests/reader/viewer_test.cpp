@@ -5,7 +5,7 @@
 namespace {
 
 using fixture::Attr;
-using fixture::Char;
+using fixture::CharAt;
 using fixture::Play;
 using fixture::Text;
 using fixture::Trimmed;
@@ -133,17 +133,17 @@ TEST(ArticleViewer, TitleColoursAndControlBytes) {
     const std::string expect_chars = "MiXed caSe 9!";
     for (size_t i = 0; i < expect_chars.size(); ++i) {
         const char ch = expect_chars[i];
-        EXPECT_EQ(Char(r, 32 + static_cast<int>(i), 3), static_cast<uint8_t>(ch));
+        EXPECT_EQ(CharAt(r, 32 + static_cast<int>(i), 3), static_cast<uint8_t>(ch));
         const int colour = ch >= 'a' && ch <= 'z' ? 5 : 13;
         EXPECT_EQ(Attr(r, 32 + static_cast<int>(i), 3), colour) << "column " << 32 + i;
     }
-    EXPECT_EQ(Char(r, 45, 3), ' ') << "the bell's cell stays blank";
-    EXPECT_EQ(Char(r, 46, 3), ' ') << "the backspace's cell stays blank";
-    EXPECT_EQ(Char(r, 47, 3), 'x');
-    EXPECT_EQ(Char(r, 48, 3), ' ') << "carriage return";
-    EXPECT_EQ(Char(r, 49, 3), 'y');
-    EXPECT_EQ(Char(r, 50, 3), ' ') << "line feed";
-    EXPECT_EQ(Char(r, 51, 3), 'z');
+    EXPECT_EQ(CharAt(r, 45, 3), ' ') << "the bell's cell stays blank";
+    EXPECT_EQ(CharAt(r, 46, 3), ' ') << "the backspace's cell stays blank";
+    EXPECT_EQ(CharAt(r, 47, 3), 'x');
+    EXPECT_EQ(CharAt(r, 48, 3), ' ') << "carriage return";
+    EXPECT_EQ(CharAt(r, 49, 3), 'y');
+    EXPECT_EQ(CharAt(r, 50, 3), ' ') << "line feed";
+    EXPECT_EQ(CharAt(r, 51, 3), 'z');
     EXPECT_EQ(Attr(r, 32, 2), 5) << "author 'a'";
     EXPECT_EQ(Attr(r, 34, 2), 13) << "author's space";
 }
@@ -211,7 +211,7 @@ TEST(ArticleViewer, TheThumbPagesEvery100msThenHolds) {
     const auto r = Play(Folder(), Open(1) + "move 80 2;press left;wait 1");
     EXPECT_EQ(state.currentline, 100);
     EXPECT_EQ(state.percent, 100);
-    EXPECT_EQ(Char(r, 80, 2), 0xDB);
+    EXPECT_EQ(CharAt(r, 80, 2), 0xDB);
     // Six pages of 16 lines, 100 ms apart, then the hold waits without pausing.
     const auto from_17 = Play(Folder(), Open(1));
     EXPECT_EQ(r.now_ms - from_17.now_ms, 600);

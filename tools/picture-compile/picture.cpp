@@ -135,8 +135,8 @@ bool arrow_mark(uint8_t c) {
 
 class Checker {
   public:
-    Checker(const Picture& pic, const int* row_lines, std::vector<Problem>& problems)
-        : pic_(pic), row_lines_(row_lines), problems_(problems) {}
+    Checker(const Picture& picture, const int* lines, std::vector<Problem>& found)
+        : pic_(picture), row_lines_(lines), problems_(found) {}
 
     void fail(int row, int col, const std::string& message) {
         problems_.push_back({row > 0 && row_lines_ ? row_lines_[row - 1] : 0, row, col, message});
@@ -375,10 +375,10 @@ bool check(const Picture& pic, const Rules& rules, const int row_lines[kRows],
             k.require_blank(r, 1, kCols, format("row %d", r).c_str());
     }
     switch (rules.extra) {
-    case Rules::Extra::DesignBackground: check_design(k, rules); break;
-    case Rules::Extra::ChooserBackground: check_chooser(k); break;
-    case Rules::Extra::ReaderFrame: check_reader(k); break;
-    case Rules::Extra::ClosingScreen: break;
+    case Rules::Extra::kDesignBackground: check_design(k, rules); break;
+    case Rules::Extra::kChooserBackground: check_chooser(k); break;
+    case Rules::Extra::kReaderFrame: check_reader(k); break;
+    case Rules::Extra::kClosingScreen: break;
     }
     return problems.size() == before;
 }

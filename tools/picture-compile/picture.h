@@ -36,7 +36,7 @@ struct Rules {
     int shown_rows;   // 50 in the 80x50 mode, 25 in the 80x25 mode
     int art_first;    // rows outside art_first..art_last must be blank (1-based)
     int art_last;
-    enum class Extra { DesignBackground, ChooserBackground, ReaderFrame, ClosingScreen } extra;
+    enum class Extra { kDesignBackground, kChooserBackground, kReaderFrame, kClosingScreen } extra;
 };
 
 // The rules of a routine by its name ("Menu1" ... "ShowCloser"); nullptr when unknown.
