@@ -23,7 +23,7 @@ namespace {
 // opens on this system but cannot be read. O_NONBLOCK keeps the open of a named pipe
 // without a writer from waiting for ever; it changes nothing for a regular file.
 // Close-on-exec: the picture programs the reader starts get no copy of it.
-FILE* OpenDataFile() {
+FILE* open_data_file() {
     const int fd = open(datafile1, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return nullptr;
     struct stat st {};
@@ -43,12 +43,12 @@ bool in_box(int mx, int my) {
     return state.y1 <= my && my <= state.y2 && state.x1 <= mx && mx <= state.x2;
 }
 
-void RunCurrentAction() {
+void run_current_action() {
     ActionRoutine action = state.Action[state.currentmenu - 1][state.currentselect - 1];
     if (action) action();
 }
 
-void ChangeSection(int s) {
+void change_section(int s) {
     state.currentmenu = static_cast<int16_t>(s);
     state.currentselect = 1;
     EraseMenu();
@@ -56,8 +56,8 @@ void ChangeSection(int s) {
     DrawMenu();
 }
 
-void StartUp() {
-    state.dfp = OpenDataFile();
+void start_up() {
+    state.dfp = open_data_file();
     if (!state.dfp) {
         dos::printf("\n");
         show_error("%s data file not found or can't read!\n", datafile1);
@@ -65,7 +65,7 @@ void StartUp() {
     dos::clrscr();
 }
 
-void SetUpMainMenu() {
+void set_up_main_menu() {
     state.pic = 1;
     ShowVGA();
     dos::_setcursortype(0);
@@ -82,7 +82,7 @@ void SetUpMainMenu() {
     DrawMainMenu();
 }
 
-void MainLoop() {
+void main_loop() {
     int16_t mx = 0, my = 0, button = 0;
     GetTextMouseStatus(&mx, &my, &button);
     int16_t oldmx = mx, oldmy = my;
@@ -99,12 +99,12 @@ void MainLoop() {
         if (button != 0) {
             for (int s = 1; s <= kSections; ++s) {
                 if (s != state.currentmenu && on_caption(s, mx, my)) {
-                    ChangeSection(s);
+                    change_section(s);
                     break;
                 }
             }
             // Also right after a toolbar switch, with the new section's box.
-            if (in_box(mx, my)) RunCurrentAction();
+            if (in_box(mx, my)) run_current_action();
         } else if (move == 1 && in_box(mx, my)) {
             int row = state.y1 + 2;
             for (int t = 1; t <= NumSelect[state.currentmenu - 1]; ++t, row += 2) {
@@ -121,14 +121,14 @@ void MainLoop() {
         if (ch == bios::kCharEscape) {
             state.done = 1;
         } else if (ch == bios::kCharSpace || ch == bios::kCharEnter) {
-            RunCurrentAction();
+            run_current_action();
         } else if (ch == 0) {
             ch = static_cast<signed char>(dos::getch());
             const int count = NumSelect[state.currentmenu - 1];
             if (ch == bios::kScanLeft) {
-                ChangeSection(state.currentmenu == 1 ? kSections : state.currentmenu - 1);
+                change_section(state.currentmenu == 1 ? kSections : state.currentmenu - 1);
             } else if (ch == bios::kScanRight) {
-                ChangeSection(state.currentmenu == kSections ? 1 : state.currentmenu + 1);
+                change_section(state.currentmenu == kSections ? 1 : state.currentmenu + 1);
             } else if (ch == bios::kScanUp) {
                 state.currentselect = static_cast<int16_t>(
                     state.currentselect == 1 ? count : state.currentselect - 1);
@@ -142,7 +142,7 @@ void MainLoop() {
     }
 }
 
-void ShutDown() {
+void shut_down() {
     HideMouse();
     dos::gotoxy(1, 25);
     for (int i = 0; i < 25; ++i) {
@@ -171,8 +171,8 @@ void ShutDown() {
 
 } // namespace
 
-int NocturnixMain() {
-    StartUp();
+int nocturnix_main() {
+    start_up();
     OpenSelect();
     if (state.whichmenu == -1) {
         // The reader left the chooser: nothing else is shown.
@@ -180,8 +180,8 @@ int NocturnixMain() {
         dos::_setcursortype(2);
         return 0;
     }
-    SetUpMainMenu();
-    MainLoop();
-    ShutDown();
+    set_up_main_menu();
+    main_loop();
+    shut_down();
     return 0;
 }

@@ -2,4 +2,4 @@
 // status, always 0.
 #pragma once
 
-int NocturnixMain();
+int nocturnix_main();

@@ -12,5 +12,5 @@ constexpr uint16_t PicBuf[kPictureCells] = {
 } // namespace
 
 void OpenMenu() {
-    PaintPicture(PicBuf, kMode80x50);
+    paint_picture(PicBuf, kMode80x50);
 }

@@ -2,7 +2,7 @@
 
 #include "platform/dos.h"
 
-void PaintPicture(const uint16_t* picture, int mode) {
+void paint_picture(const uint16_t* picture, int mode) {
     const uint16_t* cell = picture;
     dos::textmode(mode);
     dos::clrscr();

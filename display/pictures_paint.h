@@ -11,4 +11,4 @@ constexpr int kMode80x50 = 64;
 
 // Switches to `mode`, clears the screen and copies the rows that mode shows (25 or 50)
 // of `picture`, cell by cell from the top-left, straight into video memory.
-void PaintPicture(const uint16_t* picture, int mode);
+void paint_picture(const uint16_t* picture, int mode);

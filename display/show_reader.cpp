@@ -12,5 +12,5 @@ constexpr uint16_t PicBuf[kPictureCells] = {
 } // namespace
 
 void ShowReader() {
-    PaintPicture(PicBuf, kMode80x25);
+    paint_picture(PicBuf, kMode80x25);
 }

@@ -6,7 +6,7 @@
 #include "platform/bios_keys.h"
 #include "platform/dos.h"
 
-const char* const DesignLines[8] = {
+const char* const kDesignLines[8] = {
     "(1)  Midnight Circuit - Vexkirra [UMBRA]   (1)",
     "(2)      Deep Water - Ophidia [UMBRA]      (2)",
     "(3)   Blue Cathedral - Cobaltine [FLUX]    (3)",
@@ -32,7 +32,7 @@ const Design kDesigns[8] = {
 
 // Stores design n's settings and makes it current; repaints at once once the main
 // menu is up.
-void GoMenu(int n) {
+void go_menu(int n) {
     const Design& d = kDesigns[n - 1];
     state.CENTERX = d.centerx;
     state.CENTERY = d.centery;
@@ -47,7 +47,7 @@ void GoMenu(int n) {
     if (state.GoMag == 1) DrawMainMenu();
 }
 
-void DrawLegend() {
+void draw_legend() {
     dos::textcolor(7);
     dos::gotoxy(15, 45);
     dos::cprintf("ESC   Quit     #   Choice     Use Arrows or Enter #");
@@ -62,7 +62,7 @@ void DrawLegend() {
     dos::cprintf("%c", 254);
 }
 
-void DrawDesignLines() {
+void draw_design_lines() {
     for (int k = 1; k <= 8; ++k) {
         dos::gotoxy(18, 25 + 2 * k);
         if (k == state.Select) {
@@ -72,7 +72,7 @@ void DrawDesignLines() {
             dos::textcolor(7);
             dos::textbackground(0);
         }
-        dos::cprintf("%s", DesignLines[k - 1]);
+        dos::cprintf("%s", kDesignLines[k - 1]);
     }
 }
 
@@ -84,35 +84,35 @@ bool accepted(int key) {
 } // namespace
 
 void GoMenu1() {
-    GoMenu(1);
+    go_menu(1);
 }
 void GoMenu2() {
-    GoMenu(2);
+    go_menu(2);
 }
 void GoMenu3() {
-    GoMenu(3);
+    go_menu(3);
 }
 void GoMenu4() {
-    GoMenu(4);
+    go_menu(4);
 }
 void GoMenu5() {
-    GoMenu(5);
+    go_menu(5);
 }
 void GoMenu6() {
-    GoMenu(6);
+    go_menu(6);
 }
 void GoMenu7() {
-    GoMenu(7);
+    go_menu(7);
 }
 void GoMenu8() {
-    GoMenu(8);
+    go_menu(8);
 }
 
 void OpenSelect() {
     OpenMenu();
-    DrawLegend();
+    draw_legend();
     do {
-        DrawDesignLines();
+        draw_design_lines();
         dos::_setcursortype(0);
         // Single bytes: an arrow key's 0 prefix is dropped and its second byte acts.
         int key;
@@ -121,7 +121,7 @@ void OpenSelect() {
         } while (!accepted(key));
 
         if (key >= '1' && key <= '8') {
-            GoMenu(key - '0');
+            go_menu(key - '0');
         } else if (key == bios::kScanUp) {
             state.Select = static_cast<int16_t>(state.Select == 1 ? 8 : state.Select - 1);
         } else if (key == bios::kScanDown) {
@@ -130,7 +130,7 @@ void OpenSelect() {
             state.whichmenu = -1;
         } else if (key == bios::kCharEnter) {
             state.whichmenu = state.Select;
-            GoMenu(state.Select);
+            go_menu(state.Select);
         }
     } while (state.whichmenu == 0);
     dos::textbackground(0);

@@ -13,4 +13,4 @@ void GoMenu7();
 void GoMenu8();
 
 // The chooser's eight lines, each 46 characters (columns 18 to 63).
-extern const char* const DesignLines[8];
+extern const char* const kDesignLines[8];

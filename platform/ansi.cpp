@@ -15,18 +15,18 @@ constexpr uint8_t kEsc = 0x1B;
 
 // What a byte does outside a sequence: most bytes are glyphs, so one table look-up
 // keeps the common path short.
-enum ByteClass : uint8_t { Glyph, Cr, Lf, Bs, Bel, Esc };
+enum ByteClass : uint8_t { kGlyph, kCr, kLf, kBs, kBel, kEscClass };
 
 struct ClassTable {
     ByteClass of[256];
     constexpr ClassTable() : of{} {
         for (auto& c : of)
-            c = Glyph;
-        of[0x0D] = Cr;  // CR
-        of[0x0A] = Lf;  // LF
-        of[0x08] = Bs;  // BS
-        of[0x07] = Bel; // BEL
-        of[kEsc] = Esc;
+            c = kGlyph;
+        of[0x0D] = kCr;  // CR
+        of[0x0A] = kLf;  // LF
+        of[0x08] = kBs;  // BS
+        of[0x07] = kBel; // BEL
+        of[kEsc] = kEscClass;
     }
 };
 constexpr ClassTable kClass;
@@ -171,11 +171,11 @@ struct Run {
     // and the next glyph overwrites it.
     [[gnu::always_inline]] const uint8_t* glyph_run(const uint8_t* p, const uint8_t* end) {
         const uint8_t attr = st.attr;
-        while (p != end && kClass.of[*p] == Glyph) {
+        while (p != end && kClass.of[*p] == kGlyph) {
             const uint8_t* stop = p + (end - p < kCols - x ? end - p : kCols - x);
             const uint8_t* q = p;
             uint8_t* out = row(y) + x * 2;
-            for (; q != stop && (*q >= 0x20 || kClass.of[*q] == Glyph); ++q, out += 2) {
+            for (; q != stop && (*q >= 0x20 || kClass.of[*q] == kGlyph); ++q, out += 2) {
                 const uint16_t cell = cell_bits(*q, attr);
                 std::memcpy(out, &cell, 2);
             }
@@ -196,20 +196,20 @@ struct Run {
     // A control byte outside any sequence.
     void control(uint8_t b) {
         switch (kClass.of[b]) {
-        case Cr: x = 0; break;
-        case Lf: line_feed(); break;
-        case Bs:
+        case kCr: x = 0; break;
+        case kLf: line_feed(); break;
+        case kBs:
             if (x > 0) --x;
             break;
-        case Bel: ++bells; break;
-        case Esc: st.phase = AnsiState::Phase::Escape; break;
-        case Glyph: break; // glyph_run's
+        case kBel: ++bells; break;
+        case kEscClass: st.phase = AnsiState::Phase::kEscape; break;
+        case kGlyph: break; // glyph_run's
         }
     }
 
     // A byte outside any sequence, taken one at a time.
     void plain(uint8_t b) {
-        if (kClass.of[b] == Glyph)
+        if (kClass.of[b] == kGlyph)
             glyph_run(&b, &b + 1);
         else
             control(b);
@@ -238,7 +238,7 @@ struct Run {
 
     // The final byte of ESC [ ... : act on it and go back to plain bytes.
     [[gnu::always_inline]] void final_byte(uint8_t b) {
-        st.phase = AnsiState::Phase::Normal;
+        st.phase = AnsiState::Phase::kNormal;
         if (b == 'm') { // the most common by far
             sgr();
             return;
@@ -280,7 +280,7 @@ struct Run {
     }
 
     void start_params() {
-        st.phase = AnsiState::Phase::Params;
+        st.phase = AnsiState::Phase::kParams;
         st.nparams = 0;
         st.params[0] = 0; // each later parameter is zeroed when its ';' arrives
     }
@@ -291,9 +291,9 @@ struct Run {
     void param_end(uint8_t b) {
         if (b == '"' || b == '\'') {
             st.quote = b;
-            st.phase = AnsiState::Phase::Quote;
+            st.phase = AnsiState::Phase::kQuote;
         } else if (b == kEsc) {
-            st.phase = AnsiState::Phase::Escape;
+            st.phase = AnsiState::Phase::kEscape;
         } else {
             final_byte(b);
         }
@@ -302,24 +302,24 @@ struct Run {
     void write(const uint8_t* p, const uint8_t* end) {
         while (p != end) {
             switch (st.phase) {
-            case AnsiState::Phase::Normal:
+            case AnsiState::Phase::kNormal:
                 // Glyph runs, controls and whole sequences, without a round through the
                 // phases for each byte.
                 while (p != end) {
                     const ByteClass c = kClass.of[*p];
-                    if (c == Glyph) {
+                    if (c == kGlyph) {
                         p = glyph_run(p, end);
                         continue;
                     }
                     ++p;
-                    if (c != Esc) {
+                    if (c != kEscClass) {
                         control(p[-1]);
                         continue;
                     }
                     // ESC: a following '[' opens a sequence; anything else drops the
                     // ESC and is then an ordinary byte.
                     if (p == end) {
-                        st.phase = AnsiState::Phase::Escape;
+                        st.phase = AnsiState::Phase::kEscape;
                         return;
                     }
                     if (*p != '[') continue;
@@ -327,23 +327,23 @@ struct Run {
                     p = param_run(st, p + 1, end);
                     if (p == end) return; // the rest comes with the next write
                     param_end(*p++);
-                    if (st.phase != AnsiState::Phase::Normal) break;
+                    if (st.phase != AnsiState::Phase::kNormal) break;
                 }
                 break;
-            case AnsiState::Phase::Params:
+            case AnsiState::Phase::kParams:
                 p = param_run(st, p, end);
                 if (p != end) param_end(*p++);
                 break;
-            case AnsiState::Phase::Escape:
+            case AnsiState::Phase::kEscape:
                 if (*p == '[') {
                     ++p;
                     start_params();
                 } else {
-                    st.phase = AnsiState::Phase::Normal; // the byte is handled as a plain one
+                    st.phase = AnsiState::Phase::kNormal; // the byte is handled as a plain one
                 }
                 break;
-            case AnsiState::Phase::Quote:
-                if (*p++ == st.quote) st.phase = AnsiState::Phase::Params;
+            case AnsiState::Phase::kQuote:
+                if (*p++ == st.quote) st.phase = AnsiState::Phase::kParams;
                 break;
             }
         }

@@ -84,14 +84,14 @@ char to_ascii(uint8_t code) {
 }
 
 int from_unicode(char32_t cp) {
-    static const std::unordered_map<char32_t, int> reverse = [] {
+    static const std::unordered_map<char32_t, int> kReverse = [] {
         std::unordered_map<char32_t, int> m;
         for (int i = 255; i >= 1; --i)
             m[kUnicode[i]] = i;
         return m;
     }();
-    auto it = reverse.find(cp);
-    return it == reverse.end() ? -1 : it->second;
+    auto it = kReverse.find(cp);
+    return it == kReverse.end() ? -1 : it->second;
 }
 
 } // namespace cp437

@@ -15,8 +15,8 @@ constexpr int kMaxRows = 50;
 
 // State of the ANSI.SYS-style interpreter on standard output.
 struct AnsiState {
-    enum class Phase : uint8_t { Normal, Escape, Params, Quote };
-    Phase phase = Phase::Normal;
+    enum class Phase : uint8_t { kNormal, kEscape, kParams, kQuote };
+    Phase phase = Phase::kNormal;
     uint8_t attr = 0x07; // its own current attribute, reset by ESC[0m
     bool wrap = true;    // ESC[=7h / ESC[=7l
     int params[16] = {}; // parameter values, each kept in one byte (mod 256)

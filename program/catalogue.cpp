@@ -64,15 +64,15 @@ const int32_t TextOff[kMaxItemNumbers] = {
     // 77 to 99: no items
     0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 
-int16_t ItemNumber(int s, int t) {
+int16_t item_number(int s, int t) {
     int n = 0;
     for (int i = 0; i < s - 1; ++i)
         n += NumSelect[i];
     return static_cast<int16_t>(n + t);
 }
 
-int32_t LargestRecord() {
-    static const int32_t largest = [] {
+int32_t largest_record() {
+    static const int32_t kLargest = [] {
         std::array<int32_t, kMaxItemNumbers> offsets{};
         std::copy(TextOff, TextOff + kMaxItemNumbers, offsets.begin());
         std::sort(offsets.begin(), offsets.end());
@@ -83,5 +83,5 @@ int32_t LargestRecord() {
         const int32_t article = 2 * kFieldLen + kBufferRows * (kBufferCols + 2) + 3;
         return std::max(room, article);
     }();
-    return largest;
+    return kLargest;
 }

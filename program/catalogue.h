@@ -18,11 +18,11 @@ extern const int32_t TextOff[kMaxItemNumbers];
 // table leaves between two records, and at least a whole Article buffer. The last
 // record in the file has no neighbour to end it, so every read of a record stops here
 // at the latest: a field that runs on counts as ended.
-int32_t LargestRecord();
+int32_t largest_record();
 
 // Name of the content data file, relative to the current directory.
 extern const char* const datafile1;
 
 // Item number of section s, item t (both 1-based): the items of the sections before
 // s, plus t.
-int16_t ItemNumber(int s, int t);
+int16_t item_number(int s, int t);

@@ -19,7 +19,7 @@ int32_t g_record_left = 0;
 
 // Next byte of the record, or -1 at the end of a field (End marker, 0xFF, end of
 // file, a read error, or the largest record read).
-int NextFieldByte() {
+int next_field_byte() {
     if (g_record_left <= 0) return -1;
     --g_record_left;
     int c = std::fgetc(state.dfp);
@@ -28,15 +28,15 @@ int NextFieldByte() {
 }
 
 // Reads one field, keeping its first 31 bytes.
-void ReadField(char (&field)[kFieldLen]) {
+void read_field(char (&field)[kFieldLen]) {
     int stored = 0;
-    for (int c = NextFieldByte(); c >= 0; c = NextFieldByte())
+    for (int c = next_field_byte(); c >= 0; c = next_field_byte())
         if (stored < kFieldLen) field[stored++] = static_cast<char>(c);
 }
 
-void ReadText() {
+void read_text() {
     int row = 0, col = 0;
-    for (int c = NextFieldByte(); c >= 0; c = NextFieldByte()) {
+    for (int c = next_field_byte(); c >= 0; c = next_field_byte()) {
         if (c == '\r') {
             col = 0;
         } else if (c == '\n') {
@@ -64,7 +64,7 @@ void ReadText() {
 
 int16_t ReadInArticle() {
     ClearBuffer();
-    g_record_left = LargestRecord();
+    g_record_left = largest_record();
     if (!seek_record()) {
         HideMouse();
         DrawMainMenu();
@@ -73,9 +73,9 @@ int16_t ReadInArticle() {
         ShowMouse();
         return -1;
     }
-    ReadField(state.Title);
-    ReadField(state.Author);
-    ReadText();
+    read_field(state.Title);
+    read_field(state.Author);
+    read_text();
     NormalText();
     return 1;
 }

@@ -15,77 +15,77 @@ constexpr int kWindowLines = 17;
 constexpr int kPageStep = kWindowLines - 1;
 constexpr int kTextTopRow = 5;
 
-void ApplyPercentRule() {
+void apply_percent_rule() {
     if (state.lastline > kWindowLines && state.currentline == kWindowLines)
         state.percent = 0;
     else
         state.percent = 100 * static_cast<int32_t>(state.currentline) / state.lastline;
 }
 
-void Redraw() {
+void redraw() {
     HideMouse();
-    ApplyPercentRule();
+    apply_percent_rule();
     DrawPercent();
     DrawText();
     ShowMouse();
 }
 
-void SetLine(int line) {
+void set_line(int line) {
     state.currentline = static_cast<int16_t>(line);
 }
 
-void LineUp() {
-    SetLine(state.currentline - 1);
+void line_up() {
+    set_line(state.currentline - 1);
     if (state.currentline < kWindowLines)
-        SetLine(kWindowLines);
+        set_line(kWindowLines);
     else
-        Redraw();
+        redraw();
 }
 
-void LineDown() {
-    SetLine(state.currentline + 1);
+void line_down() {
+    set_line(state.currentline + 1);
     if (state.currentline > state.lastline)
-        SetLine(state.lastline);
+        set_line(state.lastline);
     else
-        Redraw();
+        redraw();
 }
 
-void PageUp() {
+void page_up() {
     if (state.currentline <= kWindowLines) return;
-    SetLine(std::max(state.currentline - kPageStep, kWindowLines));
-    Redraw();
+    set_line(std::max(state.currentline - kPageStep, kWindowLines));
+    redraw();
 }
 
-void PageDown() {
+void page_down() {
     if (state.currentline >= state.lastline) return;
-    SetLine(std::min(state.currentline + kPageStep, static_cast<int>(state.lastline)));
-    Redraw();
+    set_line(std::min(state.currentline + kPageStep, static_cast<int>(state.lastline)));
+    redraw();
 }
 
-void Top() {
+void top() {
     if (state.currentline <= kWindowLines) return;
-    SetLine(kWindowLines);
-    Redraw();
+    set_line(kWindowLines);
+    redraw();
 }
 
-void Bottom() {
+void bottom() {
     if (state.currentline >= state.lastline) return;
-    SetLine(state.lastline);
-    Redraw();
+    set_line(state.lastline);
+    redraw();
 }
 
-int ThumbRow() {
+int thumb_row() {
     return static_cast<int>(state.percent * 1 / 100 + 1);
 }
 
 // A click on column 80, row 2: page down while the thumb is in row 1; once the end
 // is reached, hold until the button changes or the pointer leaves rows 1 to 2.
-void ThumbClick(int16_t* mx, int16_t* my, int16_t* button) {
-    if (ThumbRow() == 1) {
+void thumb_click(int16_t* mx, int16_t* my, int16_t* button) {
+    if (thumb_row() == 1) {
         HideMouse();
         if (state.currentline < state.lastline) {
-            SetLine(std::min(state.currentline + kPageStep, static_cast<int>(state.lastline)));
-            ApplyPercentRule();
+            set_line(std::min(state.currentline + kPageStep, static_cast<int>(state.lastline)));
+            apply_percent_rule();
             DrawPercent();
             DrawText();
         }
@@ -100,7 +100,7 @@ void ThumbClick(int16_t* mx, int16_t* my, int16_t* button) {
 }
 
 // Draws one field (author or title) on row `row`, one positioned character at a time.
-void DrawField(const char (&field)[kFieldLen], int row) {
+void draw_field(const char (&field)[kFieldLen], int row) {
     for (int i = 0; i < kFieldLen; ++i) {
         const unsigned char c = static_cast<unsigned char>(field[i]);
         dos::textcolor(c >= 'a' && c <= 'z' ? 5 : 13);
@@ -109,7 +109,7 @@ void DrawField(const char (&field)[kFieldLen], int row) {
     }
 }
 
-void Leave() {
+void leave_viewer() {
     HideMouse();
     HighRes();
     SetMouseMinMaxY(8, 376);
@@ -136,7 +136,7 @@ void DrawText() {
 void DrawPercent() {
     dos::textcolor(0);
     dos::textbackground(0);
-    const int thumb = ThumbRow();
+    const int thumb = thumb_row();
     for (int row = 1; row <= 2; ++row) {
         dos::gotoxy(80, row);
         dos::cprintf("%c", row == thumb ? 0xDB : ' ');
@@ -158,18 +158,18 @@ void ShowArticle() {
     SetMousePosition(80, 80);
     ShowMouse();
 
-    state.article = ItemNumber(state.currentmenu, state.currentselect);
+    state.article = item_number(state.currentmenu, state.currentselect);
     if (ReadInArticle() < 0) {
         SetMouseMinMaxY(8, 376);
         return;
     }
-    SetLine(std::min(kWindowLines, static_cast<int>(state.lastline)));
-    ApplyPercentRule();
+    set_line(std::min(kWindowLines, static_cast<int>(state.lastline)));
+    apply_percent_rule();
 
     HideMouse();
     dos::textbackground(0);
-    DrawField(state.Title, 3);
-    DrawField(state.Author, 2);
+    draw_field(state.Title, 3);
+    draw_field(state.Author, 2);
     DrawPercent();
     DrawText();
     ShowMouse();
@@ -181,24 +181,24 @@ void ShowArticle() {
         // The wheel scrolls a line a notch: an addition, the PC's mouse had no wheel.
         for (int n = TakeMouseWheel(); n != 0; n += n > 0 ? -1 : 1) {
             if (n > 0)
-                LineDown();
+                line_down();
             else
-                LineUp();
+                line_up();
         }
         if (button != 0 && button != 2) {
             if (my == 23) {
                 if (mx == 52 || mx == 53)
-                    LineUp();
+                    line_up();
                 else if (mx >= 55 && mx <= 58)
-                    LineDown();
+                    line_down();
                 else if (mx >= 38 && mx <= 40)
                     leave = 1;
             }
             if (mx == 80) {
                 if (my == 3)
-                    LineDown();
+                    line_down();
                 else if (my == 2)
-                    ThumbClick(&mx, &my, &button);
+                    thumb_click(&mx, &my, &button);
             }
         }
         if (dos::kbhit()) {
@@ -208,17 +208,17 @@ void ShowArticle() {
                 leave = 1;
             } else if (key == 0) {
                 switch (dos::getch()) {
-                case bios::kScanUp: LineUp(); break;
-                case bios::kScanDown: LineDown(); break;
-                case bios::kScanPgUp: PageUp(); break;
-                case bios::kScanPgDn: PageDown(); break;
-                case bios::kScanHome: Top(); break;
-                case bios::kScanEnd: Bottom(); break;
+                case bios::kScanUp: line_up(); break;
+                case bios::kScanDown: line_down(); break;
+                case bios::kScanPgUp: page_up(); break;
+                case bios::kScanPgDn: page_down(); break;
+                case bios::kScanHome: top(); break;
+                case bios::kScanEnd: bottom(); break;
                 default: break;
                 }
             }
         }
         if (leave || button == 2) break;
     }
-    Leave();
+    leave_viewer();
 }

@@ -13,23 +13,23 @@
 namespace {
 
 // Sections 1 and 2 play on 80x25, every other section on 80x50.
-bool LowResSection() {
+bool low_res_section() {
     return state.currentmenu == 1 || state.currentmenu == 2;
 }
 
-void PutAt(int col, int row, int colour, const char* text) {
+void put_at(int col, int row, int colour, const char* text) {
     dos::textcolor(colour);
     dos::gotoxy(col, row);
     dos::cprintf("%s", text);
 }
 
-void DrawPromptFrame(int row) {
-    PutAt(33, row, 15, "O");
-    PutAt(47, row, 15, "O");
-    PutAt(32, row, 7, "o");
-    PutAt(48, row, 7, "o");
-    PutAt(31, row, 8, ".");
-    PutAt(49, row, 8, ".");
+void draw_prompt_frame(int row) {
+    put_at(33, row, 15, "O");
+    put_at(47, row, 15, "O");
+    put_at(32, row, 7, "o");
+    put_at(48, row, 7, "o");
+    put_at(31, row, 8, ".");
+    put_at(49, row, 8, ".");
 }
 
 } // namespace
@@ -37,7 +37,7 @@ void DrawPromptFrame(int row) {
 int16_t ShowAscii() {
     dos::textbackground(0);
     dos::clrscr();
-    if (LowResSection())
+    if (low_res_section())
         LowRes();
     else
         HighRes();
@@ -56,7 +56,7 @@ int16_t ShowAscii() {
     // written with a key test after it, and a key stops the piece there; the record is
     // read in blocks and the bytes between tests that cannot find a key go out as runs.
     unsigned char block[4096];
-    for (size_t left = static_cast<size_t>(std::max<int32_t>(LargestRecord(), 0));;) {
+    for (size_t left = static_cast<size_t>(std::max<int32_t>(largest_record(), 0));;) {
         const size_t got = std::fread(block, 1, std::min(sizeof block, left), state.dfp);
         left -= got;
         size_t art = 0;
@@ -76,11 +76,11 @@ int16_t ShowAscii() {
 }
 
 void ShowAAscii() {
-    state.article = ItemNumber(state.currentmenu, state.currentselect);
+    state.article = item_number(state.currentmenu, state.currentselect);
     if (ShowAscii() < 0) return;
 
-    const int row = LowResSection() ? 25 : 50;
-    DrawPromptFrame(row);
+    const int row = low_res_section() ? 25 : 50;
+    draw_prompt_frame(row);
     dos::_setcursortype(0);
 
     const int phase_colour[4] = {15, 7, 8, 7};
@@ -88,7 +88,7 @@ void ShowAAscii() {
     for (;;) {
         for (int phase = 0; phase < 4; ++phase) {
             if (phase == 2) GetMouseStatus(&mx, &my, &button);
-            PutAt(35, row, phase_colour[phase], "PRESS A KEY");
+            put_at(35, row, phase_colour[phase], "PRESS A KEY");
             dos::delay(100);
         }
         if (dos::kbhit() || button != 0) break;

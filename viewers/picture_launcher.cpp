@@ -12,7 +12,7 @@
 namespace {
 
 // Runs the command line of picture `pic`; 0 when there is none for that value.
-int RunPictureProgram(int pic) {
+int run_picture_program(int pic) {
     const std::vector<std::string> closing_viewer = {"ZEB3.DAT", "-SUPPRESS", "-Q", "-M",
                                                      "320x200x256"};
     switch (pic) {
@@ -31,7 +31,7 @@ int RunPictureProgram(int pic) {
     }
 }
 
-void ReportStartFailure() {
+void report_start_failure() {
     const unsigned long free_bytes = dos::free_memory();
     dos::gotoxy(1, 1);
     show_error("ZEB2.DAT or ZEB3.DAT does not exist, or not enough memory!\r\n"
@@ -48,8 +48,8 @@ void ShowVGA() {
     int16_t mx = 0, my = 0, button = 0;
     HideMouse();
     GetMouseStatus(&mx, &my, &button);
-    const auto result = static_cast<int16_t>(RunPictureProgram(state.pic));
-    if (result == -1) ReportStartFailure();
+    const auto result = static_cast<int16_t>(run_picture_program(state.pic));
+    if (result == -1) report_start_failure();
     dos::_setcursortype(0);
     InitMouse();
     SetMouseMinMaxY(8, 376);

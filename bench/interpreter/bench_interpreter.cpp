@@ -33,7 +33,7 @@ namespace {
 constexpr size_t kStreamBytes = 1 << 20;
 
 // Every cell its own colours: the densest SGR use, as in shaded gradients.
-std::string DenseColour() {
+std::string dense_colour() {
     std::mt19937 rng(1);
     std::string s;
     while (s.size() < kStreamBytes) {
@@ -48,7 +48,7 @@ std::string DenseColour() {
 
 // Long runs of block and shade characters with a colour change every dozen cells and
 // CR LF at each line end, the bulk of most logos.
-std::string Blocks() {
+std::string blocks() {
     std::mt19937 rng(2);
     std::string s;
     while (s.size() < kStreamBytes) {
@@ -63,7 +63,7 @@ std::string Blocks() {
 
 // Positioned pieces: cursor moves for the empty parts, saved and restored positions,
 // text between them.
-std::string CursorMoves() {
+std::string cursor_moves() {
     std::mt19937 rng(3);
     std::string s;
     while (s.size() < kStreamBytes) {
@@ -75,14 +75,14 @@ std::string CursorMoves() {
     return s;
 }
 
-void SetRate(benchmark::State& state, size_t bytes_per_iteration) {
+void set_rate(benchmark::State& state, size_t bytes_per_iteration) {
     // "bytes" as a rate in thousands: the console shows M/s, 10^6 bytes a second.
     state.counters["bytes"] = benchmark::Counter(
         static_cast<double>(state.iterations()) * static_cast<double>(bytes_per_iteration),
         benchmark::Counter::kIsRate, benchmark::Counter::OneK::kIs1000);
 }
 
-void RunOnCanvas(benchmark::State& state, const std::string& stream) {
+void run_on_canvas(benchmark::State& state, const std::string& stream) {
     static uint8_t cells[dos::kCols * 25 * 2];
     int x = 0, y = 0;
     dos::AnsiState st;
@@ -92,33 +92,33 @@ void RunOnCanvas(benchmark::State& state, const std::string& stream) {
         dos::ansi_write(canvas, data, stream.size());
         benchmark::DoNotOptimize(cells);
     }
-    SetRate(state, stream.size());
+    set_rate(state, stream.size());
 }
 
 void BM_DenseColour(benchmark::State& state) {
-    static const std::string stream = DenseColour();
-    RunOnCanvas(state, stream);
+    static const std::string kStream = dense_colour();
+    run_on_canvas(state, kStream);
 }
 void BM_Blocks(benchmark::State& state) {
-    static const std::string stream = Blocks();
-    RunOnCanvas(state, stream);
+    static const std::string kStream = blocks();
+    run_on_canvas(state, kStream);
 }
 void BM_CursorMoves(benchmark::State& state) {
-    static const std::string stream = CursorMoves();
-    RunOnCanvas(state, stream);
+    static const std::string kStream = cursor_moves();
+    run_on_canvas(state, kStream);
 }
 
 // The way the art viewer plays a record: one byte at a time through standard output.
 void BM_StdoutByteByByte(benchmark::State& state) {
-    static const std::string stream = Blocks();
+    static const std::string kStream = blocks();
     dos::reset_machine();
     dos::textmode(3);
     for (auto _ : state) {
-        for (char ch : stream)
+        for (char ch : kStream)
             dos::write_stdout(static_cast<uint8_t>(ch));
         benchmark::DoNotOptimize(dos::machine().vram);
     }
-    SetRate(state, stream.size());
+    set_rate(state, kStream.size());
 }
 
 // --- The corpus: every .ans file of a folder, each on a fresh 80x25 console ---
@@ -126,7 +126,7 @@ void BM_StdoutByteByByte(benchmark::State& state) {
 std::vector<std::string> corpus;
 size_t corpus_bytes = 0;
 
-bool LoadCorpus(const std::string& dir) {
+bool load_corpus(const std::string& dir) {
     std::vector<std::filesystem::path> paths;
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
@@ -139,14 +139,14 @@ bool LoadCorpus(const std::string& dir) {
     for (const auto& path : paths) {
         std::ifstream in(path, std::ios::binary);
         std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        data.resize(ansiview::ArtLength(data)); // the SAUCE record is not art
+        data.resize(ansiview::art_length(data)); // the SAUCE record is not art
         corpus_bytes += data.size();
         corpus.push_back(std::move(data));
     }
     return true;
 }
 
-const uint8_t* Bytes(const std::string& s) {
+const uint8_t* bytes(const std::string& s) {
     return reinterpret_cast<const uint8_t*>(s.data());
 }
 
@@ -163,11 +163,11 @@ void BM_Corpus_nocturnix(benchmark::State& state) {
             int x = 0, y = 0;
             dos::AnsiState st;
             dos::AnsiCanvas canvas{cells, 25, &x, &y, &st};
-            dos::ansi_write(canvas, Bytes(file), file.size());
+            dos::ansi_write(canvas, bytes(file), file.size());
             benchmark::DoNotOptimize(cells);
         }
     }
-    SetRate(state, corpus_bytes);
+    set_rate(state, corpus_bytes);
 }
 
 // A host that never has input: what is measured is the platform.
@@ -197,12 +197,12 @@ void BM_Corpus_reader_path(benchmark::State& state) {
             dos::set_output_speed(0);
             dos::textmode(3);
             size_t written = 0;
-            dos::write_stdout_until_key(Bytes(file), file.size(), &written);
+            dos::write_stdout_until_key(bytes(file), file.size(), &written);
             benchmark::DoNotOptimize(dos::machine().vram);
         }
     }
     dos::attach_host(nullptr);
-    SetRate(state, corpus_bytes);
+    set_rate(state, corpus_bytes);
 }
 
 // The floor: each byte turned into a cell through a 256-entry table, nothing parsed.
@@ -222,7 +222,7 @@ void BM_Corpus_table_lookup(benchmark::State& state) {
             benchmark::DoNotOptimize(cells);
         }
     }
-    SetRate(state, corpus_bytes);
+    set_rate(state, corpus_bytes);
 }
 
 void BM_Corpus_libvterm(benchmark::State& state) {
@@ -237,10 +237,10 @@ void BM_Corpus_libvterm(benchmark::State& state) {
             vterm_free(vt);
         }
     }
-    SetRate(state, corpus_bytes);
+    set_rate(state, corpus_bytes);
 }
 
-void TsmWrite(tsm_vte*, const char*, size_t, void*) {}
+void tsm_write(tsm_vte*, const char*, size_t, void*) {}
 
 void BM_Corpus_libtsm(benchmark::State& state) {
     for (auto _ : state) {
@@ -249,7 +249,7 @@ void BM_Corpus_libtsm(benchmark::State& state) {
             tsm_vte* vte = nullptr;
             if (tsm_screen_new(&screen, nullptr, nullptr) != 0 ||
                 tsm_screen_resize(screen, 80, 25) != 0 ||
-                tsm_vte_new(&vte, screen, TsmWrite, nullptr, nullptr, nullptr) != 0) {
+                tsm_vte_new(&vte, screen, tsm_write, nullptr, nullptr, nullptr) != 0) {
                 state.SkipWithError("libtsm could not make a screen");
                 return;
             }
@@ -259,7 +259,7 @@ void BM_Corpus_libtsm(benchmark::State& state) {
             tsm_screen_unref(screen);
         }
     }
-    SetRate(state, corpus_bytes);
+    set_rate(state, corpus_bytes);
 }
 
 // Prints, after the table, each corpus case's rate as a multiple of libvterm's in
@@ -313,7 +313,7 @@ int main(int argc, char** argv) {
             rest.push_back(argv[i]);
         }
     }
-    if (!corpus_dir.empty() && !LoadCorpus(corpus_dir)) {
+    if (!corpus_dir.empty() && !load_corpus(corpus_dir)) {
         std::fprintf(stderr, "bench-interpreter: no .ans files in %s\n", corpus_dir.c_str());
         return 1;
     }

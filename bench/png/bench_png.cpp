@@ -58,7 +58,7 @@ void BM_Png_nocturnix(benchmark::State& state) {
             std::ifstream in(file, std::ios::binary);
             std::string data((std::istreambuf_iterator<char>(in)),
                              std::istreambuf_iterator<char>());
-            data.resize(ansiview::ArtLength(data));
+            data.resize(ansiview::art_length(data));
             std::memcpy(cells.data(), blank.data(), blank.size()); // a fresh canvas
             int x = 0, y = 0;
             dos::AnsiState st;

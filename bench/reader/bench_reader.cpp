@@ -32,7 +32,7 @@ class QuietHost : public dos::Host {
 };
 
 // The ANSI item whose record is largest, and its size.
-std::pair<int, long> LargestAnsiItem(FILE* f) {
+std::pair<int, long> largest_ansi_item(FILE* f) {
     int best = 0;
     long best_size = 0;
     for (int item : {3, 4, 5, 6, 7, 8, 9, 10, 11, 62, 63, 64, 65, 66, 67, 68}) {
@@ -54,7 +54,7 @@ void BM_PlayLargestAnsiRecord(benchmark::State& st) {
         st.SkipWithError("build the issue folder first (target issue)");
         return;
     }
-    const auto [item, size] = LargestAnsiItem(f);
+    const auto [item, size] = largest_ansi_item(f);
     QuietHost host;
     dos::attach_host(&host);
     for (auto _ : st) {

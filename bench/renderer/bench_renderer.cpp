@@ -20,13 +20,13 @@ using term::ColorDepth;
 using term::Frame;
 using term::kFrameCols;
 
-Frame DenseArt() {
-    return term_test::DenseArt(1);
+Frame dense_art() {
+    return term_test::dense_art(1);
 }
 
 // A menu screen and the same screen with two short lines of text changed.
-std::pair<Frame, Frame> TwoLines() {
-    Frame a = DenseArt();
+std::pair<Frame, Frame> two_lines() {
+    Frame a = dense_art();
     Frame b = a;
     for (int row : {10, 30}) {
         for (int x = 20; x < 40; ++x)
@@ -38,12 +38,12 @@ std::pair<Frame, Frame> TwoLines() {
 
 void BM_FullFrame(benchmark::State& state) {
     ColorDepth depth = static_cast<ColorDepth>(state.range(0));
-    Frame frame = DenseArt();
+    Frame frame = dense_art();
     std::string out;
     for (auto _ : state) {
         out.clear();
         term::TerminalState ts;
-        term::RenderFrame(nullptr, frame, depth, ts, out);
+        term::render_frame(nullptr, frame, depth, ts, out);
         benchmark::DoNotOptimize(out.data());
     }
     state.counters["bytes"] = static_cast<double>(out.size());
@@ -52,29 +52,29 @@ BENCHMARK(BM_FullFrame)->Arg(0)->Arg(1)->Arg(2)->ArgName("depth(16,256,24bit)");
 
 void BM_TwoShortLines(benchmark::State& state) {
     ColorDepth depth = static_cast<ColorDepth>(state.range(0));
-    auto [a, b] = TwoLines();
+    auto [a, b] = two_lines();
     std::string out;
     term::TerminalState ts;
-    term::RenderFrame(nullptr, a, depth, ts, out);
+    term::render_frame(nullptr, a, depth, ts, out);
     bool forward = true; // the lines drawn, then taken back
     for (auto _ : state) {
         out.clear();
-        term::RenderFrame(forward ? &a : &b, forward ? b : a, depth, ts, out);
+        term::render_frame(forward ? &a : &b, forward ? b : a, depth, ts, out);
         forward = !forward;
         benchmark::DoNotOptimize(out.data());
     }
     // Bytes of one change, the lines drawn over the frame shown before.
     out.clear();
     term::TerminalState fresh;
-    term::RenderFrame(nullptr, a, depth, fresh, out);
+    term::render_frame(nullptr, a, depth, fresh, out);
     out.clear();
-    term::RenderFrame(&a, b, depth, fresh, out);
+    term::render_frame(&a, b, depth, fresh, out);
     state.counters["bytes"] = static_cast<double>(out.size());
 }
 BENCHMARK(BM_TwoShortLines)->Arg(0)->Arg(1)->Arg(2)->ArgName("depth(16,256,24bit)");
 
 void BM_NcursesAnchor(benchmark::State& state) {
-    auto [a, b] = TwoLines();
+    auto [a, b] = two_lines();
     size_t full = 0, lines = 0, unchanged = 0;
     for (auto _ : state) {
         bench::CursesScreen curses;
@@ -89,12 +89,12 @@ void BM_NcursesAnchor(benchmark::State& state) {
 BENCHMARK(BM_NcursesAnchor)->Unit(benchmark::kMicrosecond);
 
 void BM_UnchangedFrame(benchmark::State& state) {
-    Frame frame = DenseArt();
+    Frame frame = dense_art();
     std::string out;
     term::TerminalState ts;
     for (auto _ : state) {
         out.clear();
-        term::RenderFrame(&frame, frame, ColorDepth::TrueColor, ts, out);
+        term::render_frame(&frame, frame, ColorDepth::kTrueColor, ts, out);
         benchmark::DoNotOptimize(out.data());
     }
     state.counters["bytes"] = static_cast<double>(out.size());
@@ -108,7 +108,7 @@ void BM_ComposeFrame(benchmark::State& state) {
     view.rows = 50;
     view.pointer_visible = true;
     for (auto _ : state) {
-        Frame f = term::ComposeFrame(view);
+        Frame f = term::compose_frame(view);
         benchmark::DoNotOptimize(f.cells.data());
     }
 }
@@ -150,9 +150,9 @@ void BM_StartToFirstFrame(benchmark::State& state) {
         options.in_fd = options.out_fd = pty.slave;
         options.query = false;
         term::TerminalHost host(options);
-        host.Start(nullptr);
-        host.Present();
-        host.Restore();
+        host.start(nullptr);
+        host.present();
+        host.restore();
     }
 }
 BENCHMARK(BM_StartToFirstFrame)->Unit(benchmark::kMicrosecond);
@@ -164,12 +164,12 @@ void BM_PollWithNothingNew(benchmark::State& state) {
     options.in_fd = options.out_fd = pty.slave;
     options.query = false;
     term::TerminalHost host(options);
-    host.Start(nullptr);
+    host.start(nullptr);
     dos::textmode(64);
-    host.Present();
+    host.present();
     for (auto _ : state)
         host.poll(false);
-    host.Restore();
+    host.restore();
 }
 BENCHMARK(BM_PollWithNothingNew);
 

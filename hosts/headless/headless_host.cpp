@@ -54,27 +54,27 @@ int HeadlessHost::deliver_due() {
         }
         if (next_ == steps_.size() || due_ms_ > now_ms_) return delivered;
         const Step& step = steps_[next_++];
-        if (step.kind == StepKind::Wait) {
+        if (step.kind == StepKind::kWait) {
             due_ms_ = now_ms_ + step.ms;
             continue;
         }
         ++delivered;
         last_delivery_ms_ = now_ms_;
         switch (step.kind) {
-        case StepKind::Key:
+        case StepKind::kKey:
             if (dos::push_key(step.key)) ++keys_pushed_; // a full buffer drops it
             break;
-        case StepKind::Child: child_status_ = step.status; break;
-        case StepKind::Wheel: dos::mouse_wheel(step.notches); break;
-        case StepKind::Move: apply_mouse(step.x, step.y, mouse.buttons); break;
-        case StepKind::Press: apply_mouse(mouse.x, mouse.y, mouse.buttons | step.button); break;
-        case StepKind::Release: apply_mouse(mouse.x, mouse.y, mouse.buttons & ~step.button); break;
-        case StepKind::Click:
+        case StepKind::kChild: child_status_ = step.status; break;
+        case StepKind::kWheel: dos::mouse_wheel(step.notches); break;
+        case StepKind::kMove: apply_mouse(step.x, step.y, mouse.buttons); break;
+        case StepKind::kPress: apply_mouse(mouse.x, mouse.y, mouse.buttons | step.button); break;
+        case StepKind::kRelease: apply_mouse(mouse.x, mouse.y, mouse.buttons & ~step.button); break;
+        case StepKind::kClick:
             apply_mouse(step.x, step.y, mouse.buttons | step.button);
             release_pending_ = true;
             release_button_ = step.button;
             break;
-        case StepKind::Wait: break;
+        case StepKind::kWait: break;
         }
     }
     return delivered;

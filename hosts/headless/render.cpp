@@ -63,11 +63,11 @@ constexpr int kZlibLevel = 7;
 } // namespace
 
 void pack_scanline(const uint8_t* row_cells, const VgaFont& font, int y, uint8_t* out) {
-    static const NibbleMasks masks;
+    static const NibbleMasks kMasks;
     for (int c = 0; c < kCols; ++c) {
         const uint8_t ch = row_cells[2 * c];
         const uint8_t attr = row_cells[2 * c + 1];
-        const uint32_t lit = masks.of[font.glyph(ch)[y]];
+        const uint32_t lit = kMasks.of[font.glyph(ch)[y]];
         const uint32_t fg = (attr & 0x0Fu) * 0x11111111u;
         const uint32_t bg = ((attr >> 4) & 0x07u) * 0x11111111u;
         const uint32_t pixels = (lit & fg) | (~lit & bg);

@@ -151,7 +151,7 @@ std::string parse_entry(std::string_view entry, int line, std::vector<Step>& out
         if (rest.empty()) return "key: missing key name";
         std::optional<uint16_t> code = key_code(rest);
         if (!code) return "unknown key " + quoted(rest);
-        step.kind = StepKind::Key;
+        step.kind = StepKind::kKey;
         step.key = *code;
         out.push_back(step);
     } else if (command == "type") {
@@ -159,7 +159,7 @@ std::string parse_entry(std::string_view entry, int line, std::vector<Step>& out
         for (std::string_view ch : utf8_chars(rest)) {
             std::optional<uint8_t> code = cp437_char(ch);
             if (!code) return "type: no code page 437 character for " + quoted(ch);
-            step.kind = StepKind::Key;
+            step.kind = StepKind::kKey;
             step.key = bios::char_key(*code);
             out.push_back(step);
         }
@@ -167,7 +167,7 @@ std::string parse_entry(std::string_view entry, int line, std::vector<Step>& out
         if (std::string e = need_args(1, 1); !e.empty()) return e;
         std::optional<int> ms = number(w[1]);
         if (!ms || *ms < 0) return "wait: bad milliseconds " + quoted(w[1]);
-        step.kind = StepKind::Wait;
+        step.kind = StepKind::kWait;
         step.ms = *ms;
         out.push_back(step);
     } else if (command == "move" || command == "click") {
@@ -178,11 +178,11 @@ std::string parse_entry(std::string_view entry, int line, std::vector<Step>& out
         step.x = (*col - 1) * 8;
         step.y = (*row - 1) * 8;
         if (command == "move") {
-            step.kind = StepKind::Move;
+            step.kind = StepKind::kMove;
         } else {
             std::optional<int> bit = w.size() == 4 ? button_bit(w[3]) : kLeftButton;
             if (!bit) return "click: unknown button " + quoted(w[3]);
-            step.kind = StepKind::Click;
+            step.kind = StepKind::kClick;
             step.button = *bit;
         }
         out.push_back(step);
@@ -191,7 +191,7 @@ std::string parse_entry(std::string_view entry, int line, std::vector<Step>& out
         std::optional<int> x = number(w[1]), y = number(w[2]);
         if (!x || *x < -32768 || *x > 32767) return "movepx: bad x " + quoted(w[1]);
         if (!y || *y < -32768 || *y > 32767) return "movepx: bad y " + quoted(w[2]);
-        step.kind = StepKind::Move;
+        step.kind = StepKind::kMove;
         step.x = *x;
         step.y = *y;
         out.push_back(step);
@@ -199,7 +199,7 @@ std::string parse_entry(std::string_view entry, int line, std::vector<Step>& out
         if (std::string e = need_args(1, 1); !e.empty()) return e;
         std::optional<int> bit = button_bit(w[1]);
         if (!bit) return command + ": unknown button " + quoted(w[1]);
-        step.kind = command == "press" ? StepKind::Press : StepKind::Release;
+        step.kind = command == "press" ? StepKind::kPress : StepKind::kRelease;
         step.button = *bit;
         out.push_back(step);
     } else if (command == "wheel") {
@@ -208,14 +208,14 @@ std::string parse_entry(std::string_view entry, int line, std::vector<Step>& out
         if (way != "up" && way != "down") return "wheel: up or down, not " + quoted(w[1]);
         std::optional<int> n = w.size() == 3 ? number(w[2]) : 1;
         if (!n || *n < 1 || *n > 100) return "wheel: bad notches " + quoted(w[2]);
-        step.kind = StepKind::Wheel;
+        step.kind = StepKind::kWheel;
         step.notches = way == "down" ? *n : -*n;
         out.push_back(step);
     } else if (command == "child") {
         if (std::string e = need_args(1, 1); !e.empty()) return e;
         std::optional<int> status = number(w[1]);
         if (!status || *status < -1 || *status > 255) return "child: bad status " + quoted(w[1]);
-        step.kind = StepKind::Child;
+        step.kind = StepKind::kChild;
         step.status = *status;
         out.push_back(step);
     } else {

@@ -9,14 +9,14 @@
 
 namespace headless {
 
-enum class StepKind : uint8_t { Key, Wait, Move, Press, Release, Click, Child, Wheel };
+enum class StepKind : uint8_t { kKey, kWait, kMove, kPress, kRelease, kClick, kChild, kWheel };
 
 constexpr int kLeftButton = 1;
 constexpr int kRightButton = 2;
 constexpr int kMiddleButton = 4;
 
 struct Step {
-    StepKind kind = StepKind::Key;
+    StepKind kind = StepKind::kKey;
     uint16_t key = 0; // Key: as the BIOS buffer holds it, ascii | scan << 8
     int ms = 0;       // Wait
     int x = 0, y = 0; // Move, Click: driver units, 8 per text cell

@@ -11,7 +11,7 @@ namespace {
 
 // The locale's character set as terminal programs find it. A locale the system does
 // not have installed (common over SSH) still says what the terminal uses in its name.
-std::string LocaleCodeset() {
+std::string locale_codeset() {
     if (locale_t loc = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr))) {
         std::string codeset = nl_langinfo_l(CODESET, loc);
         freelocale(loc);
@@ -32,7 +32,7 @@ std::string LocaleCodeset() {
 
 } // namespace
 
-Environment ReadEnvironment() {
+Environment read_environment() {
     auto get = [](const char* name) {
         const char* v = std::getenv(name);
         return std::string(v ? v : "");
@@ -42,26 +42,26 @@ Environment ReadEnvironment() {
                        get("NOCTURNIX_NO_MOUSE"),
                        get("NOCTURNIX_COLORS"),
                        get("NOCTURNIX_CHARSET"),
-                       LocaleCodeset()};
+                       locale_codeset()};
 }
 
-Capabilities CapabilitiesFromEnvironment(const Environment& env) {
+Capabilities capabilities_from_environment(const Environment& env) {
     Capabilities caps;
     bool simple = env.term.empty() || env.term == "dumb";
     bool linux_console = env.term == "linux";
     if (env.colors == "24bit" || env.colors == "truecolor") {
-        caps.depth = ColorDepth::TrueColor;
+        caps.depth = ColorDepth::kTrueColor;
     } else if (env.colors == "256") {
-        caps.depth = ColorDepth::Palette256;
+        caps.depth = ColorDepth::kPalette256;
     } else if (env.colors == "16") {
-        caps.depth = ColorDepth::Ansi16;
+        caps.depth = ColorDepth::kAnsi16;
     } else if (linux_console || simple) {
-        caps.depth = ColorDepth::Ansi16;
+        caps.depth = ColorDepth::kAnsi16;
     } else if (env.colorterm == "truecolor" || env.colorterm == "24bit" ||
                env.term.find("-direct") != std::string::npos) {
-        caps.depth = ColorDepth::TrueColor;
+        caps.depth = ColorDepth::kTrueColor;
     } else if (env.term.find("256") != std::string::npos) {
-        caps.depth = ColorDepth::Palette256;
+        caps.depth = ColorDepth::kPalette256;
     }
     caps.mouse = !simple && !linux_console && env.no_mouse != "1";
     caps.query = !simple;
@@ -74,21 +74,21 @@ Capabilities CapabilitiesFromEnvironment(const Environment& env) {
     return caps;
 }
 
-bool TakeQueryReplies(const std::vector<InputEvent>& events, Capabilities& caps,
-                      std::vector<InputEvent>& input) {
+bool take_query_replies(const std::vector<InputEvent>& events, Capabilities& caps,
+                        std::vector<InputEvent>& input) {
     bool done = false;
     for (const InputEvent& e : events) {
         if (done) {
-            if (e.kind == InputEvent::Kind::Key || e.kind == InputEvent::Kind::Mouse)
+            if (e.kind == InputEvent::Kind::kKey || e.kind == InputEvent::Kind::kMouse)
                 input.push_back(e);
             continue;
         }
         switch (e.kind) {
-        case InputEvent::Kind::ModeReport:
+        case InputEvent::Kind::kModeReport:
             // 1 set, 2 reset: the terminal knows the mode; 3 permanently set works too.
             if (e.mode == 2026) caps.sync_output = e.value == 1 || e.value == 2 || e.value == 3;
             break;
-        case InputEvent::Kind::DeviceAttributes: done = true; break;
+        case InputEvent::Kind::kDeviceAttributes: done = true; break;
         default: input.push_back(e); break;
         }
     }

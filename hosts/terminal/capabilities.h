@@ -10,7 +10,7 @@
 namespace term {
 
 struct Capabilities {
-    ColorDepth depth = ColorDepth::Ansi16;
+    ColorDepth depth = ColorDepth::kAnsi16;
     bool sync_output = false; // mode 2026: a frame shows at once, never half drawn
     bool mouse = false;       // the terminal reports mouse events
     bool query = false;       // worth asking the terminal (it answers device attributes)
@@ -26,8 +26,8 @@ struct Environment {
     std::string codeset;   // the character set of the locale (LC_ALL, LC_CTYPE, LANG)
 };
 
-Environment ReadEnvironment();
-Capabilities CapabilitiesFromEnvironment(const Environment& env);
+Environment read_environment();
+Capabilities capabilities_from_environment(const Environment& env);
 
 // The query we send: the state of mode 2026, then the primary device attributes.
 // Every terminal answers the latter, and answers in order, so its reply ends the wait.
@@ -38,7 +38,7 @@ inline constexpr int kQueryTimeoutMs = 200;
 // Takes decoded events that arrived while waiting for the query's replies. Replies
 // update `caps`; keys and mouse events typed meanwhile are kept in `input`. Returns
 // true once the device attributes arrived (later events are kept as input too).
-bool TakeQueryReplies(const std::vector<InputEvent>& events, Capabilities& caps,
-                      std::vector<InputEvent>& input);
+bool take_query_replies(const std::vector<InputEvent>& events, Capabilities& caps,
+                        std::vector<InputEvent>& input);
 
 } // namespace term

@@ -9,6 +9,6 @@ namespace term {
 // The non-blank rows 0..cursor_row of `vram` (80 cells a row), code page 437 as
 // UTF-8, trailing spaces stripped, one line each. Control glyphs are shown as their
 // Unicode pictures, so no byte of the screen reaches the terminal as a control.
-std::string FinalScreenText(const uint8_t* vram, int rows, int cursor_row);
+std::string final_screen_text(const uint8_t* vram, int rows, int cursor_row);
 
 } // namespace term

@@ -11,7 +11,7 @@ constexpr size_t kMaxSequence = 64;
 using namespace bios;
 
 // Parameters of a control sequence: numbers separated by ';' (missing ones are 0).
-std::vector<int> Params(const std::string& body) {
+std::vector<int> params(const std::string& body) {
     std::vector<int> params(1, 0);
     for (char c : body) {
         if (c == ';') {
@@ -26,16 +26,16 @@ std::vector<int> Params(const std::string& body) {
 
 } // namespace
 
-InputEvent KeyEvent(uint16_t key) {
+InputEvent key_event(uint16_t key) {
     InputEvent e;
-    e.kind = InputEvent::Kind::Key;
+    e.kind = InputEvent::Kind::kKey;
     e.key = key;
     return e;
 }
 
-InputEvent MouseEvent(int x, int y, int buttons, int wheel) {
+InputEvent mouse_event(int x, int y, int buttons, int wheel) {
     InputEvent e;
-    e.kind = InputEvent::Kind::Mouse;
+    e.kind = InputEvent::Kind::kMouse;
     e.x = x;
     e.y = y;
     e.buttons = buttons;
@@ -43,74 +43,74 @@ InputEvent MouseEvent(int x, int y, int buttons, int wheel) {
     return e;
 }
 
-uint16_t AsciiKey(uint8_t ascii) {
+uint16_t ascii_key(uint8_t ascii) {
     if (ascii < 0x20 || ascii > 0x7E) return 0;
     return char_key(ascii);
 }
 
-std::vector<InputEvent> KeyDecoder::Take() {
+std::vector<InputEvent> KeyDecoder::take() {
     std::vector<InputEvent> out;
     out.swap(events_);
     return out;
 }
 
-void KeyDecoder::Emit(uint16_t key) {
-    events_.push_back(KeyEvent(key));
+void KeyDecoder::emit(uint16_t key) {
+    events_.push_back(key_event(key));
 }
 
-void KeyDecoder::Reset() {
-    state_ = State::Ground;
+void KeyDecoder::reset() {
+    state_ = State::kGround;
     overflow_ = false;
     pending_.clear();
 }
 
-int KeyDecoder::PendingDeadlineMs() const {
-    if (state_ == State::Escape || state_ == State::Utf8) return kEscapeTimeoutMs;
+int KeyDecoder::pending_deadline_ms() const {
+    if (state_ == State::kEscape || state_ == State::kUtf8) return kEscapeTimeoutMs;
     return kSequenceTimeoutMs;
 }
 
-void KeyDecoder::Timeout(int quiet_ms) {
-    if (pending_.empty() || quiet_ms < PendingDeadlineMs()) return;
+void KeyDecoder::timeout(int quiet_ms) {
+    if (pending_.empty() || quiet_ms < pending_deadline_ms()) return;
     // A lone Escape is the Escape key; anything else cut short is dropped.
-    if (state_ == State::Escape) Emit(kEscape);
-    Reset();
+    if (state_ == State::kEscape) emit(kEscape);
+    reset();
 }
 
-void KeyDecoder::Add(uint8_t byte) {
+void KeyDecoder::add(uint8_t byte) {
     switch (state_) {
-    case State::Ground: Ground(byte); return;
-    case State::Escape:
+    case State::kGround: ground(byte); return;
+    case State::kEscape:
         if (byte == '[') {
-            state_ = State::Csi;
+            state_ = State::kCsi;
             pending_ += static_cast<char>(byte);
         } else if (byte == 'O') {
-            state_ = State::Ss3;
+            state_ = State::kSs3;
             pending_ += static_cast<char>(byte);
         } else if (byte == 0x1B) {
-            Emit(kEscape); // Escape pressed twice: the second may start a sequence
+            emit(kEscape); // Escape pressed twice: the second may start a sequence
         } else if ((byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z')) {
             // Alt+letter: the BIOS gives ascii 0 and the letter's scan code.
-            Reset();
-            Emit(extended(scan_of(byte)));
+            reset();
+            emit(extended(scan_of(byte)));
         } else {
-            Reset();
-            Emit(kEscape);
-            Ground(byte);
+            reset();
+            emit(kEscape);
+            ground(byte);
         }
         return;
-    case State::Csi:
+    case State::kCsi:
         if (pending_ == "\x1b[" && byte == 'M') {
-            state_ = State::X10Mouse; // legacy mouse report: three raw bytes follow
+            state_ = State::kX10Mouse; // legacy mouse report: three raw bytes follow
             pending_ += static_cast<char>(byte);
         } else if (pending_ == "\x1b[" && byte == '[') {
             pending_ += static_cast<char>(byte); // Linux console F1-F5: ESC [ [ A-E
         } else if (pending_ == "\x1b[[") {
-            Reset();
-            if (byte >= 'A' && byte <= 'E') Emit(function_key(byte - 'A' + 1));
+            reset();
+            if (byte >= 'A' && byte <= 'E') emit(function_key(byte - 'A' + 1));
         } else if (byte >= 0x40 && byte <= 0x7E) {
-            FinishCsi(byte);
+            finish_csi(byte);
         } else if (byte == '$' && pending_.find('?') == std::string::npos) {
-            FinishCsi(byte); // rxvt's Shift+key form ends in '$'
+            finish_csi(byte); // rxvt's Shift+key form ends in '$'
         } else if (byte >= 0x20 && byte <= 0x3F) {
             // An overlong sequence is read to its end and then dropped.
             if (pending_.size() < kMaxSequence)
@@ -118,61 +118,61 @@ void KeyDecoder::Add(uint8_t byte) {
             else
                 overflow_ = true;
         } else {
-            Reset(); // a broken sequence is dropped; a control byte still counts
-            if (byte < 0x20 || byte == 0x7F) Ground(byte);
+            reset(); // a broken sequence is dropped; a control byte still counts
+            if (byte < 0x20 || byte == 0x7F) ground(byte);
         }
         return;
-    case State::Ss3:
+    case State::kSs3:
         if (byte >= '0' && byte <= '9' && pending_.size() < kMaxSequence) {
             pending_ += static_cast<char>(byte); // old xterm modifier digits
         } else {
-            FinishSs3(byte);
+            finish_ss3(byte);
         }
         return;
-    case State::X10Mouse:
+    case State::kX10Mouse:
         pending_ += static_cast<char>(byte);
-        if (pending_.size() == 6) FinishX10Mouse();
+        if (pending_.size() == 6) finish_x10_mouse();
         return;
-    case State::Utf8:
+    case State::kUtf8:
         if ((byte & 0xC0) != 0x80) {
-            Reset(); // broken character dropped
-            Ground(byte);
+            reset(); // broken character dropped
+            ground(byte);
             return;
         }
         utf8_cp_ = (utf8_cp_ << 6) | (byte & 0x3F);
         if (--utf8_left_ == 0) {
-            Reset();
+            reset();
             int code = cp437::from_unicode(utf8_cp_);
-            if (code >= 0x80 || (code > 0 && code < 0x20)) Emit(static_cast<uint16_t>(code));
+            if (code >= 0x80 || (code > 0 && code < 0x20)) emit(static_cast<uint16_t>(code));
         }
         return;
     }
 }
 
-void KeyDecoder::Ground(uint8_t byte) {
+void KeyDecoder::ground(uint8_t byte) {
     if (byte == 0x1B) {
-        state_ = State::Escape;
+        state_ = State::kEscape;
         pending_.assign(1, '\x1b');
     } else if (byte == 0x0D) {
-        Emit(kEnter);
+        emit(kEnter);
     } else if (byte == 0x0A) {
-        Emit(kCtrlEnter);
+        emit(kCtrlEnter);
     } else if (byte == 0x09) {
-        Emit(kTab);
+        emit(kTab);
     } else if (byte == 0x08 || byte == 0x7F) {
-        Emit(kBackspace);
+        emit(kBackspace);
     } else if (byte == 0x00) {
-        Emit(extended(3)); // Ctrl+@
+        emit(extended(3)); // Ctrl+@
     } else if (byte < 0x1B) {
         // Ctrl+letter: the letter's control code with the letter's scan code.
-        Emit(key(scan_of(static_cast<uint8_t>('a' + byte - 1)), byte));
+        emit(key(scan_of(static_cast<uint8_t>('a' + byte - 1)), byte));
     } else if (byte < 0x20) {
         static constexpr uint8_t kScans[] = {0x2B, 0x1B, 0x07, 0x0C}; // Ctrl+\ ] ^ _
-        Emit(key(kScans[byte - 0x1C], byte));
+        emit(key(kScans[byte - 0x1C], byte));
     } else if (byte < 0x7F) {
-        Emit(AsciiKey(byte));
+        emit(ascii_key(byte));
     } else if (byte >= 0xC2 && byte <= 0xF4) {
-        state_ = State::Utf8;
+        state_ = State::kUtf8;
         pending_.assign(1, static_cast<char>(byte));
         utf8_left_ = byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : 1;
         utf8_cp_ = static_cast<char32_t>(byte & (byte >= 0xF0 ? 0x07 : byte >= 0xE0 ? 0x0F : 0x1F));
@@ -184,7 +184,7 @@ namespace {
 
 // The keys that CSI and SS3 sequences both end in a letter for: arrows (lower case
 // is rxvt's Shift and Ctrl forms), Home, End and F1-F4; 0 for any other final byte.
-uint16_t LetterKey(uint8_t final_byte) {
+uint16_t letter_key(uint8_t final_byte) {
     switch (final_byte) {
     case 'A':
     case 'a': return kUp;
@@ -206,40 +206,40 @@ uint16_t LetterKey(uint8_t final_byte) {
 
 } // namespace
 
-void KeyDecoder::FinishCsi(uint8_t final_byte) {
+void KeyDecoder::finish_csi(uint8_t final_byte) {
     std::string body = pending_.substr(2);
     bool overflow = overflow_;
-    Reset();
+    reset();
     if (overflow) return;
     char prefix = body.empty() ? 0 : body[0];
-    std::vector<int> p = Params(body);
+    std::vector<int> p = params(body);
 
     if (prefix == '<' && (final_byte == 'M' || final_byte == 'm')) {
-        if (p.size() >= 3) Mouse(p[0], p[1], p[2], final_byte == 'm');
+        if (p.size() >= 3) mouse(p[0], p[1], p[2], final_byte == 'm');
         return;
     }
     if (prefix == '?') {
         if (final_byte == 'y' && body.find('$') != std::string::npos && p.size() >= 2) {
             InputEvent e; // DECRPM: CSI ? mode ; value $ y
-            e.kind = InputEvent::Kind::ModeReport;
+            e.kind = InputEvent::Kind::kModeReport;
             e.mode = p[0];
             e.value = p[1];
             events_.push_back(e);
         } else if (final_byte == 'c') {
             InputEvent e; // DA1: CSI ? ... c
-            e.kind = InputEvent::Kind::DeviceAttributes;
+            e.kind = InputEvent::Kind::kDeviceAttributes;
             events_.push_back(e);
         }
         return;
     }
     if (prefix == '<' || prefix == '>' || prefix == '=') return;
 
-    if (const uint16_t key = LetterKey(final_byte)) {
-        Emit(key);
+    if (const uint16_t key = letter_key(final_byte)) {
+        emit(key);
         return;
     }
     switch (final_byte) {
-    case 'Z': Emit(kShiftTab); return;
+    case 'Z': emit(kShiftTab); return;
     case '~':
     case '^':
     case '$':
@@ -248,52 +248,52 @@ void KeyDecoder::FinishCsi(uint8_t final_byte) {
     }
     switch (p[0]) {
     case 1:
-    case 7: Emit(kHome); return;
-    case 2: Emit(kIns); return;
-    case 3: Emit(kDel); return;
+    case 7: emit(kHome); return;
+    case 2: emit(kIns); return;
+    case 3: emit(kDel); return;
     case 4:
-    case 8: Emit(kEnd); return;
-    case 5: Emit(kPgUp); return;
-    case 6: Emit(kPgDn); return;
+    case 8: emit(kEnd); return;
+    case 5: emit(kPgUp); return;
+    case 6: emit(kPgDn); return;
     case 11:
     case 12:
     case 13:
     case 14:
-    case 15: Emit(function_key(p[0] - 10)); return;
+    case 15: emit(function_key(p[0] - 10)); return;
     case 17:
     case 18:
     case 19:
     case 20:
-    case 21: Emit(function_key(p[0] - 11)); return;
+    case 21: emit(function_key(p[0] - 11)); return;
     case 23:
-    case 24: Emit(function_key(p[0] - 12)); return;
+    case 24: emit(function_key(p[0] - 12)); return;
     default: return;
     }
 }
 
-void KeyDecoder::FinishSs3(uint8_t final_byte) {
-    Reset();
-    if (const uint16_t key = LetterKey(final_byte)) {
-        Emit(key);
+void KeyDecoder::finish_ss3(uint8_t final_byte) {
+    reset();
+    if (const uint16_t key = letter_key(final_byte)) {
+        emit(key);
         return;
     }
     switch (final_byte) {
-    case 'M': Emit(kEnter); return;
+    case 'M': emit(kEnter); return;
     default:
-        if (final_byte < 0x20 || final_byte == 0x7F) Ground(final_byte);
+        if (final_byte < 0x20 || final_byte == 0x7F) ground(final_byte);
         return;
     }
 }
 
-void KeyDecoder::FinishX10Mouse() {
+void KeyDecoder::finish_x10_mouse() {
     int code = static_cast<uint8_t>(pending_[3]) - 32;
     int column = static_cast<uint8_t>(pending_[4]) - 32;
     int row = static_cast<uint8_t>(pending_[5]) - 32;
-    Reset();
-    Mouse(code, column, row, (code & 3) == 3 && (code & 32) == 0);
+    reset();
+    mouse(code, column, row, (code & 3) == 3 && (code & 32) == 0);
 }
 
-void KeyDecoder::Mouse(int button_code, int column, int row, bool release) {
+void KeyDecoder::mouse(int button_code, int column, int row, bool release) {
     if (column < 1) column = 1;
     if (row < 1) row = 1;
     if (button_code & 64) {
@@ -301,7 +301,7 @@ void KeyDecoder::Mouse(int button_code, int column, int row, bool release) {
         const int low = button_code & 3;
         if (low < 2 && !release)
             events_.push_back(
-                MouseEvent((column - 1) * 8, (row - 1) * 8, buttons_, low == 0 ? -1 : 1));
+                mouse_event((column - 1) * 8, (row - 1) * 8, buttons_, low == 0 ? -1 : 1));
         return;
     }
     // Terminal buttons 0 left, 1 middle, 2 right; the driver's mask bit 0 left,
@@ -319,7 +319,7 @@ void KeyDecoder::Mouse(int button_code, int column, int row, bool release) {
     } else {
         buttons_ |= kMaskOf[low];
     }
-    events_.push_back(MouseEvent((column - 1) * 8, (row - 1) * 8, buttons_));
+    events_.push_back(mouse_event((column - 1) * 8, (row - 1) * 8, buttons_));
 }
 
 } // namespace term

@@ -11,12 +11,12 @@ namespace term {
 
 struct InputEvent {
     enum class Kind : uint8_t {
-        Key,              // `key` is a BIOS key code
-        Mouse,            // `x`, `y` in driver units, `buttons` the driver's mask, `wheel`
-        ModeReport,       // DECRPM reply: `mode` and its state `value`
-        DeviceAttributes, // primary device attributes reply (ends a query)
+        kKey,              // `key` is a BIOS key code
+        kMouse,            // `x`, `y` in driver units, `buttons` the driver's mask, `wheel`
+        kModeReport,       // DECRPM reply: `mode` and its state `value`
+        kDeviceAttributes, // primary device attributes reply (ends a query)
     };
-    Kind kind = Kind::Key;
+    Kind kind = Kind::kKey;
     uint16_t key = 0;
     int x = 0, y = 0, buttons = 0;
     int wheel = 0; // Mouse: a wheel notch, 1 down or -1 up (buttons unchanged)
@@ -25,8 +25,8 @@ struct InputEvent {
     bool operator==(const InputEvent&) const = default;
 };
 
-InputEvent KeyEvent(uint16_t key);
-InputEvent MouseEvent(int x, int y, int buttons, int wheel = 0);
+InputEvent key_event(uint16_t key);
+InputEvent mouse_event(int x, int y, int buttons, int wheel = 0);
 
 class KeyDecoder {
   public:
@@ -35,29 +35,29 @@ class KeyDecoder {
     // A started control sequence that never ends is dropped after this much quiet.
     static constexpr int kSequenceTimeoutMs = 500;
 
-    void Add(uint8_t byte);
+    void add(uint8_t byte);
     // `quiet_ms` milliseconds have passed since the last byte.
-    void Timeout(int quiet_ms);
+    void timeout(int quiet_ms);
     // True while bytes wait for their sequence to end (the host then needs a timeout).
-    bool Pending() const { return !pending_.empty(); }
+    bool pending() const { return !pending_.empty(); }
     // Milliseconds of quiet after which Timeout() will settle what is pending.
-    int PendingDeadlineMs() const;
+    int pending_deadline_ms() const;
 
     // Events decoded so far, oldest first; the list is emptied.
-    std::vector<InputEvent> Take();
+    std::vector<InputEvent> take();
 
   private:
-    enum class State : uint8_t { Ground, Escape, Csi, Ss3, Utf8, X10Mouse };
+    enum class State : uint8_t { kGround, kEscape, kCsi, kSs3, kUtf8, kX10Mouse };
 
-    void Ground(uint8_t byte);
-    void FinishCsi(uint8_t final_byte);
-    void FinishSs3(uint8_t final_byte);
-    void FinishX10Mouse();
-    void Mouse(int button_code, int column, int row, bool release);
-    void Emit(uint16_t key);
-    void Reset();
+    void ground(uint8_t byte);
+    void finish_csi(uint8_t final_byte);
+    void finish_ss3(uint8_t final_byte);
+    void finish_x10_mouse();
+    void mouse(int button_code, int column, int row, bool release);
+    void emit(uint16_t key);
+    void reset();
 
-    State state_ = State::Ground;
+    State state_ = State::kGround;
     std::string pending_;   // bytes of the sequence being read
     bool overflow_ = false; // the sequence outgrew kMaxSequence and will be dropped
     int utf8_left_ = 0;     // continuation bytes still expected
@@ -67,6 +67,6 @@ class KeyDecoder {
 };
 
 // BIOS key code of a typed ASCII byte (US layout scan codes), or 0 when none.
-uint16_t AsciiKey(uint8_t ascii);
+uint16_t ascii_key(uint8_t ascii);
 
 } // namespace term

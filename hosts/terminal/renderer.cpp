@@ -11,7 +11,7 @@ const uint32_t kVgaRgb[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 
 
 namespace {
 
-uint32_t Palette256Rgb(int index) {
+uint32_t palette256_rgb(int index) {
     if (index >= 232) {
         uint32_t v = static_cast<uint32_t>(8 + 10 * (index - 232));
         return v << 16 | v << 8 | v;
@@ -21,7 +21,7 @@ uint32_t Palette256Rgb(int index) {
     return kLevels[i / 36] << 16 | kLevels[i / 6 % 6] << 8 | kLevels[i % 6];
 }
 
-int Distance(uint32_t a, uint32_t b) {
+int distance(uint32_t a, uint32_t b) {
     int d = 0;
     for (int shift = 0; shift <= 16; shift += 8) {
         int delta = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
@@ -31,14 +31,14 @@ int Distance(uint32_t a, uint32_t b) {
 }
 
 // Characters that show only their background, or only their foreground.
-bool ShowsOnlyBackground(uint8_t ch) {
+bool shows_only_background(uint8_t ch) {
     return ch == 0x20 || ch == 0x00 || ch == 0xFF;
 }
-bool ShowsOnlyForeground(uint8_t ch) {
+bool shows_only_foreground(uint8_t ch) {
     return ch == 0xDB;
 }
 
-void AppendNumber(std::string& out, int n) {
+void append_number(std::string& out, int n) {
     char buf[12];
     int len = 0;
     do {
@@ -49,43 +49,43 @@ void AppendNumber(std::string& out, int n) {
         out += buf[--len];
 }
 
-int Digits(int n) {
+int digits(int n) {
     return n >= 100 ? 3 : n >= 10 ? 2 : 1;
 }
 
-void AppendColor(std::string& out, int vga, bool background, ColorDepth depth) {
+void append_color(std::string& out, int vga, bool background, ColorDepth depth) {
     switch (depth) {
-    case ColorDepth::TrueColor: {
+    case ColorDepth::kTrueColor: {
         out += background ? "48;2;" : "38;2;";
         uint32_t rgb = kVgaRgb[vga];
-        AppendNumber(out, static_cast<int>(rgb >> 16));
+        append_number(out, static_cast<int>(rgb >> 16));
         out += ';';
-        AppendNumber(out, static_cast<int>((rgb >> 8) & 0xFF));
+        append_number(out, static_cast<int>((rgb >> 8) & 0xFF));
         out += ';';
-        AppendNumber(out, static_cast<int>(rgb & 0xFF));
+        append_number(out, static_cast<int>(rgb & 0xFF));
         return;
     }
-    case ColorDepth::Palette256:
+    case ColorDepth::kPalette256:
         out += background ? "48;5;" : "38;5;";
-        AppendNumber(out, Palette256Of(vga));
+        append_number(out, palette256_of(vga));
         return;
-    case ColorDepth::Ansi16:
+    case ColorDepth::kAnsi16:
         if (background) {
-            AppendNumber(out, 40 + dos::vga_to_ansi(vga));
+            append_number(out, 40 + dos::vga_to_ansi(vga));
         } else {
-            AppendNumber(out, (vga < 8 ? 30 : 90) + dos::vga_to_ansi(vga));
+            append_number(out, (vga < 8 ? 30 : 90) + dos::vga_to_ansi(vga));
         }
         return;
     }
 }
 
 // Sets the pen for a cell, changing only what the cell shows.
-void SetPen(uint16_t cell, ColorDepth depth, TerminalState& state, std::string& out) {
+void set_pen(uint16_t cell, ColorDepth depth, TerminalState& state, std::string& out) {
     uint8_t ch = static_cast<uint8_t>(cell & 0xFF);
     int fg = (cell >> 8) & 0x0F;
     int bg = (cell >> 12) & 0x07;
-    bool need_fg = fg != state.fg && !ShowsOnlyBackground(ch);
-    bool need_bg = bg != state.bg && !ShowsOnlyForeground(ch);
+    bool need_fg = fg != state.fg && !shows_only_background(ch);
+    bool need_bg = bg != state.bg && !shows_only_foreground(ch);
     if (!need_fg && !need_bg) return;
     out += "\x1b[";
     if (state.fg < 0 || state.bg < 0) {
@@ -94,58 +94,58 @@ void SetPen(uint16_t cell, ColorDepth depth, TerminalState& state, std::string& 
         need_fg = need_bg = true;
     }
     if (need_fg) {
-        AppendColor(out, fg, false, depth);
+        append_color(out, fg, false, depth);
         state.fg = fg;
     }
     if (need_bg) {
         if (need_fg) out += ';';
-        AppendColor(out, bg, true, depth);
+        append_color(out, bg, true, depth);
         state.bg = bg;
     }
     out += 'm';
 }
 
 // True when `cell` would look the same written with the current pen.
-bool PenFits(uint16_t cell, const TerminalState& state) {
+bool pen_fits(uint16_t cell, const TerminalState& state) {
     uint8_t ch = static_cast<uint8_t>(cell & 0xFF);
     int fg = (cell >> 8) & 0x0F;
     int bg = (cell >> 12) & 0x07;
-    return (fg == state.fg || ShowsOnlyBackground(ch)) &&
-           (bg == state.bg || ShowsOnlyForeground(ch));
+    return (fg == state.fg || shows_only_background(ch)) &&
+           (bg == state.bg || shows_only_foreground(ch));
 }
 
-void AppendCup(std::string& out, int x, int y) {
+void append_cup(std::string& out, int x, int y) {
     out += "\x1b[";
-    if (y > 0 || x > 0) AppendNumber(out, y + 1);
+    if (y > 0 || x > 0) append_number(out, y + 1);
     if (x > 0) {
         out += ';';
-        AppendNumber(out, x + 1);
+        append_number(out, x + 1);
     }
     out += 'H';
 }
 
 // Moves the cursor to (x, y) the short way. On the same row a small gap of cells
 // that the pen already fits is rewritten instead of jumped.
-void MoveTo(const Frame& next, int x, int y, TerminalState& state, std::string& out) {
+void move_to(const Frame& next, int x, int y, TerminalState& state, std::string& out) {
     if (state.y == y && state.x == x) return;
     const int tx = x + next.origin_x, ty = y + next.origin_y;
-    int cup_cost = 3 + Digits(ty + 1) + (tx > 0 ? 1 + Digits(tx + 1) : 0);
+    int cup_cost = 3 + digits(ty + 1) + (tx > 0 ? 1 + digits(tx + 1) : 0);
     if (state.y == y && state.x >= 0 && x > state.x) {
         int gap = x - state.x;
-        int cuf_cost = 3 + Digits(gap);
+        int cuf_cost = 3 + digits(gap);
         if (gap <= 4) {
             int rewrite_cost = 0;
             for (int i = state.x; i < x && rewrite_cost >= 0; ++i) {
                 uint16_t cell = next.cells[static_cast<size_t>(y * kFrameCols + i)];
-                if (!PenFits(cell, state)) {
+                if (!pen_fits(cell, state)) {
                     rewrite_cost = -1;
                 } else {
-                    rewrite_cost += static_cast<int>(GlyphUtf8(static_cast<uint8_t>(cell)).size());
+                    rewrite_cost += static_cast<int>(glyph_utf8(static_cast<uint8_t>(cell)).size());
                 }
             }
             if (rewrite_cost >= 0 && rewrite_cost <= cuf_cost && rewrite_cost <= cup_cost) {
                 for (int i = state.x; i < x; ++i)
-                    out += GlyphUtf8(
+                    out += glyph_utf8(
                         static_cast<uint8_t>(next.cells[static_cast<size_t>(y * kFrameCols + i)]));
                 state.x = x;
                 return;
@@ -153,7 +153,7 @@ void MoveTo(const Frame& next, int x, int y, TerminalState& state, std::string& 
         }
         if (cuf_cost < cup_cost) {
             out += "\x1b[";
-            if (gap > 1) AppendNumber(out, gap);
+            if (gap > 1) append_number(out, gap);
             out += 'C';
             state.x = x;
             return;
@@ -165,7 +165,7 @@ void MoveTo(const Frame& next, int x, int y, TerminalState& state, std::string& 
     } else if (x == 0 && next.origin_x == 0 && y == state.y) {
         out += '\r';
     } else {
-        AppendCup(out, x + next.origin_x, y + next.origin_y);
+        append_cup(out, x + next.origin_x, y + next.origin_y);
     }
     state.x = x;
     state.y = y;
@@ -173,56 +173,56 @@ void MoveTo(const Frame& next, int x, int y, TerminalState& state, std::string& 
 
 } // namespace
 
-int Palette256Of(int vga) {
-    static const std::array<int, 16> nearest = [] {
+int palette256_of(int vga) {
+    static const std::array<int, 16> kNearest = [] {
         std::array<int, 16> table{};
         for (int v = 0; v < 16; ++v) {
             int best = 16;
             for (int i = 16; i < 256; ++i) {
-                if (Distance(Palette256Rgb(i), kVgaRgb[v]) <
-                    Distance(Palette256Rgb(best), kVgaRgb[v]))
+                if (distance(palette256_rgb(i), kVgaRgb[v]) <
+                    distance(palette256_rgb(best), kVgaRgb[v]))
                     best = i;
             }
             table[static_cast<size_t>(v)] = best;
         }
         return table;
     }();
-    return nearest[static_cast<size_t>(vga & 15)];
+    return kNearest[static_cast<size_t>(vga & 15)];
 }
 
 namespace {
-GlyphSet g_glyph_set = GlyphSet::Utf8;
+GlyphSet g_glyph_set = GlyphSet::kUtf8;
 } // namespace
 
-void UseGlyphs(GlyphSet set) {
+void use_glyphs(GlyphSet set) {
     g_glyph_set = set;
 }
 
-const std::string& GlyphUtf8(uint8_t code) {
-    static const std::array<std::string, 256> utf8 = [] {
+const std::string& glyph_utf8(uint8_t code) {
+    static const std::array<std::string, 256> kUtf8 = [] {
         std::array<std::string, 256> table;
         for (int i = 0; i < 256; ++i)
             table[static_cast<size_t>(i)] = cp437::to_utf8(static_cast<uint8_t>(i));
         return table;
     }();
-    static const std::array<std::string, 256> ascii = [] {
+    static const std::array<std::string, 256> kAscii = [] {
         std::array<std::string, 256> table;
         for (int i = 0; i < 256; ++i)
             table[static_cast<size_t>(i)] =
                 std::string(1, cp437::to_ascii(static_cast<uint8_t>(i)));
         return table;
     }();
-    return g_glyph_set == GlyphSet::Ascii ? ascii[code] : utf8[code];
+    return g_glyph_set == GlyphSet::kAscii ? kAscii[code] : kUtf8[code];
 }
 
-bool HasBlinkingCells(const uint8_t* vram, int rows) {
+bool has_blinking_cells(const uint8_t* vram, int rows) {
     for (int i = 0; i < rows * kFrameCols; ++i) {
         if (vram[i * 2 + 1] & 0x80) return true;
     }
     return false;
 }
 
-Frame ComposeFrame(const ScreenView& view) {
+Frame compose_frame(const ScreenView& view) {
     Frame frame;
     frame.rows = view.rows;
     for (int i = 0; i < view.rows * kFrameCols; ++i) {
@@ -254,8 +254,8 @@ Frame ComposeFrame(const ScreenView& view) {
     return frame;
 }
 
-void RenderFrame(const Frame* prev, const Frame& next, ColorDepth depth, TerminalState& state,
-                 std::string& out) {
+void render_frame(const Frame* prev, const Frame& next, ColorDepth depth, TerminalState& state,
+                  std::string& out) {
     if (prev != nullptr && (prev->rows != next.rows || prev->origin_x != next.origin_x ||
                             prev->origin_y != next.origin_y))
         prev = nullptr;
@@ -268,15 +268,15 @@ void RenderFrame(const Frame* prev, const Frame& next, ColorDepth depth, Termina
             size_t i = static_cast<size_t>(y * kFrameCols + x);
             uint16_t cell = next.cells[i];
             if (prev != nullptr && prev->cells[i] == cell) continue;
-            MoveTo(next, x, y, state, out);
-            SetPen(cell, depth, state, out);
-            out += GlyphUtf8(static_cast<uint8_t>(cell));
+            move_to(next, x, y, state, out);
+            set_pen(cell, depth, state, out);
+            out += glyph_utf8(static_cast<uint8_t>(cell));
             // After the last column the terminal waits to wrap: its column is unknown.
             state.x = x + 1 < kFrameCols ? x + 1 : -1;
         }
     }
     if (next.cursor_visible) {
-        MoveTo(next, next.cursor_x, next.cursor_y, state, out);
+        move_to(next, next.cursor_x, next.cursor_y, state, out);
         if (state.cursor_visible != 1) out += "\x1b[?25h";
         state.cursor_visible = 1;
     } else if (state.cursor_visible != 0) {

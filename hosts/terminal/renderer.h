@@ -9,7 +9,7 @@
 
 namespace term {
 
-enum class ColorDepth : uint8_t { Ansi16, Palette256, TrueColor };
+enum class ColorDepth : uint8_t { kAnsi16, kPalette256, kTrueColor };
 
 constexpr int kFrameCols = 80;
 constexpr int kFrameMaxRows = 50;
@@ -37,8 +37,8 @@ struct ScreenView {
     int cursor_x = 0, cursor_y = 0;
 };
 
-Frame ComposeFrame(const ScreenView& view);
-bool HasBlinkingCells(const uint8_t* vram, int rows);
+Frame compose_frame(const ScreenView& view);
+bool has_blinking_cells(const uint8_t* vram, int rows);
 
 // What the real terminal holds between frames, as far as we know; -1 is unknown.
 struct TerminalState {
@@ -49,18 +49,18 @@ struct TerminalState {
 
 // Appends the bytes that turn the terminal from `prev` into `next`. Without a
 // previous frame the screen is cleared and every cell written.
-void RenderFrame(const Frame* prev, const Frame& next, ColorDepth depth, TerminalState& state,
-                 std::string& out);
+void render_frame(const Frame* prev, const Frame& next, ColorDepth depth, TerminalState& state,
+                  std::string& out);
 
 // RGB of the 16 VGA colours, 0xRRGGBB.
 extern const uint32_t kVgaRgb[16];
 // The 256-colour palette index nearest to a VGA colour (from the cube and grey ramp).
-int Palette256Of(int vga);
+int palette256_of(int vga);
 // How characters reach the terminal: as Unicode in UTF-8, or as ASCII stand-ins where
 // the terminal's locale is not UTF-8. Set once when the host starts; UTF-8 by default.
-enum class GlyphSet : uint8_t { Utf8, Ascii };
-void UseGlyphs(GlyphSet set);
+enum class GlyphSet : uint8_t { kUtf8, kAscii };
+void use_glyphs(GlyphSet set);
 // A code page 437 character as written to the terminal, in the glyph set in use.
-const std::string& GlyphUtf8(uint8_t code);
+const std::string& glyph_utf8(uint8_t code);
 
 } // namespace term

@@ -26,11 +26,11 @@ constexpr int64_t kReadEveryMs = 2;
 constexpr int64_t kBellGapMs = 200;
 
 // Blink phases since the start: even ones show blinking characters, odd ones hide them.
-int64_t BlinkPhase(int64_t ms) {
+int64_t blink_phase(int64_t ms) {
     return ms * kVgaHz / (kBlinkFrames * 1000);
 }
 
-int64_t ClockNs(clockid_t clock) {
+int64_t clock_ns(clockid_t clock) {
     timespec ts{};
     clock_gettime(clock, &ts);
     return static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
@@ -38,18 +38,18 @@ int64_t ClockNs(clockid_t clock) {
 
 } // namespace
 
-std::string SmallTerminalNotice(const std::string& program, int need_rows, int cols, int rows) {
+std::string small_terminal_notice(const std::string& program, int need_rows, int cols, int rows) {
     return program + " needs 80x" + std::to_string(need_rows) + ", this terminal is " +
            std::to_string(cols) + "x" + std::to_string(rows) + " \u2014 enlarge it";
 }
 
-std::vector<std::string> SmallTerminalNoticeLines(const std::string& program, int need_rows,
-                                                  int cols, int rows) {
+std::vector<std::string> small_terminal_notice_lines(const std::string& program, int need_rows,
+                                                     int cols, int rows) {
     const std::string need = "80x" + std::to_string(need_rows);
     const std::string have = std::to_string(cols) + "x" + std::to_string(rows);
     // From the whole sentence to the bare size, the first that fits whole words into
     // the terminal's lines: a number is never cut.
-    const std::string forms[] = {SmallTerminalNotice(program, need_rows, cols, rows),
+    const std::string forms[] = {small_terminal_notice(program, need_rows, cols, rows),
                                  "needs " + need + ", is " + have, "needs " + need, need};
     auto cells = [](const std::string& text) {
         int n = 0; // every code point of the notice takes one cell
@@ -80,47 +80,47 @@ std::vector<std::string> SmallTerminalNoticeLines(const std::string& program, in
 }
 
 TerminalHost::TerminalHost(const HostOptions& options)
-    : options_(options), start_ns_(ClockNs(CLOCK_MONOTONIC)) {}
+    : options_(options), start_ns_(clock_ns(CLOCK_MONOTONIC)) {}
 
 TerminalHost::~TerminalHost() {
-    Restore();
+    restore();
 }
 
-bool TerminalHost::Start(std::string* error) {
+bool TerminalHost::start(std::string* error) {
     if (!isatty(options_.in_fd) || !isatty(options_.out_fd) ||
-        !SaveTerminal(options_.in_fd, options_.out_fd)) {
+        !save_terminal(options_.in_fd, options_.out_fd)) {
         if (error) *error = "standard input and output must be a terminal";
         return false;
     }
-    caps_ = CapabilitiesFromEnvironment(ReadEnvironment());
-    UseGlyphs(caps_.utf8 ? GlyphSet::Utf8 : GlyphSet::Ascii);
-    SetModeOptions({options_.in_fd, options_.out_fd, caps_.mouse, false});
-    InstallSignalHandlers();
-    TakeTerminal();
+    caps_ = capabilities_from_environment(read_environment());
+    use_glyphs(caps_.utf8 ? GlyphSet::kUtf8 : GlyphSet::kAscii);
+    set_mode_options({options_.in_fd, options_.out_fd, caps_.mouse, false});
+    install_signal_handlers();
+    take_terminal();
     started_ = true;
     dos::set_mouse_installed(caps_.mouse);
     if (options_.query && caps_.query) {
-        QueryCapabilities();
-        UpdateModeOptions();
+        query_capabilities();
+        update_mode_options();
     }
-    ReadTerminalSize();
+    read_terminal_size();
     return true;
 }
 
-void TerminalHost::Restore() {
+void TerminalHost::restore() {
     if (!started_) return;
     started_ = false;
-    RestoreTerminal();
-    RemoveSignalHandlers();
+    restore_terminal();
+    remove_signal_handlers();
 }
 
-void TerminalHost::UpdateModeOptions() {
+void TerminalHost::update_mode_options() {
     SignalBlock block; // handlers read the sequences being rebuilt
-    SetModeOptions({options_.in_fd, options_.out_fd, caps_.mouse, caps_.sync_output});
+    set_mode_options({options_.in_fd, options_.out_fd, caps_.mouse, caps_.sync_output});
 }
 
-void TerminalHost::QueryCapabilities() {
-    WriteAll(options_.out_fd, kCapabilityQuery, sizeof kCapabilityQuery - 1);
+void TerminalHost::query_capabilities() {
+    write_all(options_.out_fd, kCapabilityQuery, sizeof kCapabilityQuery - 1);
     int64_t deadline = now_ms() + kQueryTimeoutMs;
     std::vector<InputEvent> input;
     bool answered = false;
@@ -133,27 +133,27 @@ void TerminalHost::QueryCapabilities() {
         ssize_t n = read(options_.in_fd, buf, sizeof buf);
         if (n <= 0) break;
         for (ssize_t i = 0; i < n; ++i)
-            decoder_.Add(buf[i]);
+            decoder_.add(buf[i]);
         last_byte_ms_ = now_ms();
-        answered = TakeQueryReplies(decoder_.Take(), caps_, input);
+        answered = take_query_replies(decoder_.take(), caps_, input);
     }
-    Deliver(input);
+    deliver(input);
 }
 
 int64_t TerminalHost::now_ms() {
-    return (ClockNs(CLOCK_MONOTONIC) - start_ns_) / 1000000;
+    return (clock_ns(CLOCK_MONOTONIC) - start_ns_) / 1000000;
 }
 
-bool TerminalHost::BlinkOn(int64_t now) const {
-    return BlinkPhase(now) % 2 == 0;
+bool TerminalHost::blink_on(int64_t now) const {
+    return blink_phase(now) % 2 == 0;
 }
 
-int64_t TerminalHost::NextBlinkToggle(int64_t now) const {
+int64_t TerminalHost::next_blink_toggle(int64_t now) const {
     // The first millisecond of the next phase.
-    return ((BlinkPhase(now) + 1) * kBlinkFrames * 1000 + kVgaHz - 1) / kVgaHz;
+    return ((blink_phase(now) + 1) * kBlinkFrames * 1000 + kVgaHz - 1) / kVgaHz;
 }
 
-TerminalHost::Snapshot TerminalHost::TakeSnapshot() const {
+TerminalHost::Snapshot TerminalHost::take_snapshot() const {
     const dos::Machine& m = dos::machine();
     Snapshot s;
     s.video_changes = m.video_changes;
@@ -168,19 +168,19 @@ TerminalHost::Snapshot TerminalHost::TakeSnapshot() const {
     return s;
 }
 
-bool TerminalHost::ScreenChanged(int64_t now) {
+bool TerminalHost::screen_changed(int64_t now) {
     if (!have_last_frame_ && !notice_shown_) return true;
-    if (!(TakeSnapshot() == shown_)) return true;
-    return blink_visible_ && !notice_shown_ && BlinkOn(now) != blink_shown_on_;
+    if (!(take_snapshot() == shown_)) return true;
+    return blink_visible_ && !notice_shown_ && blink_on(now) != blink_shown_on_;
 }
 
-void TerminalHost::Present() {
+void TerminalHost::present() {
     if (!started_) return;
-    HandleSignals();
+    handle_signals();
     const dos::Machine& m = dos::machine();
     int64_t now = now_ms();
     last_present_ms_ = now;
-    shown_ = TakeSnapshot();
+    shown_ = take_snapshot();
     out_.clear();
 
     if (term_cols_ < kFrameCols || term_rows_ < m.rows) {
@@ -188,7 +188,7 @@ void TerminalHost::Present() {
         notice_shown_ = true;
         have_last_frame_ = false;
         const std::vector<std::string> lines =
-            SmallTerminalNoticeLines(options_.program_name, m.rows, term_cols_, term_rows_);
+            small_terminal_notice_lines(options_.program_name, m.rows, term_cols_, term_rows_);
         out_ = "\x1b[0m\x1b[?25l\x1b[2J";
         int row = std::max(1, (term_rows_ - static_cast<int>(lines.size())) / 2 + 1);
         for (std::string line : lines) {
@@ -206,7 +206,7 @@ void TerminalHost::Present() {
         ScreenView view;
         view.vram = m.vram;
         view.rows = m.rows;
-        view.blink_on = BlinkOn(now);
+        view.blink_on = blink_on(now);
         view.pointer_visible = dos::pointer_visible() && mouse_reported_;
         view.pointer_x = m.mouse.x;
         view.pointer_y = m.mouse.y;
@@ -214,12 +214,12 @@ void TerminalHost::Present() {
                               m.cursor_y >= 0 && m.cursor_y < m.rows;
         view.cursor_x = m.cursor_x;
         view.cursor_y = m.cursor_y;
-        blink_visible_ = HasBlinkingCells(m.vram, m.rows);
+        blink_visible_ = has_blinking_cells(m.vram, m.rows);
         blink_shown_on_ = view.blink_on;
-        Frame frame = ComposeFrame(view);
+        Frame frame = compose_frame(view);
         origin_x_ = frame.origin_x = (term_cols_ - kFrameCols) / 2;
         origin_y_ = frame.origin_y = (term_rows_ - m.rows) / 2;
-        RenderFrame(have_last_frame_ ? &last_frame_ : nullptr, frame, caps_.depth, state_, out_);
+        render_frame(have_last_frame_ ? &last_frame_ : nullptr, frame, caps_.depth, state_, out_);
         last_frame_ = frame;
         have_last_frame_ = true;
         if (out_.empty()) return;
@@ -228,32 +228,32 @@ void TerminalHost::Present() {
     bool written;
     {
         SignalBlock block;
-        written = WriteAll(options_.out_fd, out_.data(), out_.size());
+        written = write_all(options_.out_fd, out_.data(), out_.size());
     }
-    if (!written) InputClosed();
+    if (!written) input_closed();
 }
 
 void TerminalHost::poll(bool pointer_read) {
     if (!started_) return;
-    if (!mouse_queue_.empty()) DeliverMouse(false);
-    int64_t now = (ClockNs(CLOCK_MONOTONIC_COARSE) - start_ns_) / 1000000;
+    if (!mouse_queue_.empty()) deliver_mouse(false);
+    int64_t now = (clock_ns(CLOCK_MONOTONIC_COARSE) - start_ns_) / 1000000;
     if (now - last_read_ms_ >= kReadEveryMs) {
         last_read_ms_ = now;
-        WaitAndTakeInput(0);
+        wait_and_take_input(0);
     }
     if (hold_after_child_) {
         if (dos::machine().video_changes == changes_after_child_) return;
         hold_after_child_ = false;
     }
-    if (!ScreenChanged(now)) return;
+    if (!screen_changed(now)) return;
     if (pointer_read) {
         // A loop that redraws on every pass runs at the pace of a real screen.
         int64_t precise = now_ms();
         if (precise < last_present_ms_ + kRetraceMs)
-            WaitAndTakeInput(static_cast<int>(last_present_ms_ + kRetraceMs - precise));
-        Present();
+            wait_and_take_input(static_cast<int>(last_present_ms_ + kRetraceMs - precise));
+        present();
     } else if (now - last_present_ms_ >= kPollPresentMs) {
-        Present();
+        present();
     }
 }
 
@@ -262,9 +262,9 @@ void TerminalHost::idle() {
     // A program that waits gets the pointer's changes even without reading it between.
     idling_ = true;
     for (;;) {
-        if (DeliverMouse(true)) break;
-        Present();
-        if (WaitAndTakeInput(TimeoutUntilNextEvent(now_ms(), -1))) break;
+        if (deliver_mouse(true)) break;
+        present();
+        if (wait_and_take_input(timeout_until_next_event(now_ms(), -1))) break;
     }
     idling_ = false;
 }
@@ -272,12 +272,12 @@ void TerminalHost::idle() {
 void TerminalHost::sleep_ms(int ms) {
     hold_after_child_ = false;
     int64_t deadline = now_ms() + std::max(ms, 0);
-    Present();
+    present();
     for (;;) {
         int64_t now = now_ms();
         if (now >= deadline) return;
-        WaitAndTakeInput(TimeoutUntilNextEvent(now, deadline));
-        if (ScreenChanged(now_ms())) Present();
+        wait_and_take_input(timeout_until_next_event(now, deadline));
+        if (screen_changed(now_ms())) present();
     }
 }
 
@@ -290,10 +290,10 @@ void TerminalHost::output_wait(int ms) {
     int64_t now = now_ms();
     output_clock_ms_ = std::max(output_clock_ms_, now) + ms;
     if (output_clock_ms_ - now < kPollPresentMs) return;
-    if (ScreenChanged(now)) Present();
+    if (screen_changed(now)) present();
     while ((now = now_ms()) < output_clock_ms_) {
         // A key ends the wait: the program is about to see it and stop.
-        if (WaitAndTakeInput(static_cast<int>(output_clock_ms_ - now)) &&
+        if (wait_and_take_input(static_cast<int>(output_clock_ms_ - now)) &&
             !dos::machine().keys.empty()) {
             output_clock_ms_ = now_ms();
             return;
@@ -305,18 +305,18 @@ void TerminalHost::bell() {
     int64_t now = now_ms();
     if (!started_ || now - last_bell_ms_ < kBellGapMs) return;
     last_bell_ms_ = now;
-    WriteAll(options_.out_fd, "\a", 1);
+    write_all(options_.out_fd, "\a", 1);
 }
 
 int TerminalHost::run_child(const std::string& file, const std::vector<std::string>& argv) {
     if (!started_) return dos::run_program(file, argv);
-    Present();
-    LendTerminal();
-    SetChildRunning(true);
+    present();
+    lend_terminal();
+    set_child_running(true);
     int status = dos::run_program(file, argv);
-    SetChildRunning(false);
+    set_child_running(false);
     // The child may have left the alternate screen or changed modes: take it all back.
-    TakeTerminalFromChild();
+    take_terminal_from_child();
     // A button let go while the child had the terminal was never reported here (say,
     // the release of the click that started it): the buttons count as up until the
     // terminal reports them again.
@@ -324,7 +324,7 @@ int TerminalHost::run_child(const std::string& file, const std::vector<std::stri
     mouse_queue_.clear();
     dos::mouse_input(mouse.x, mouse.y, 0);
     decoder_ = KeyDecoder{};
-    ReadTerminalSize();
+    read_terminal_size();
     have_last_frame_ = false;
     notice_shown_ = false;
     state_ = TerminalState{};
@@ -335,45 +335,45 @@ int TerminalHost::run_child(const std::string& file, const std::vector<std::stri
     return status;
 }
 
-int TerminalHost::TimeoutUntilNextEvent(int64_t now, int64_t deadline) const {
+int TerminalHost::timeout_until_next_event(int64_t now, int64_t deadline) const {
     int64_t wake = deadline;
     auto sooner = [&wake](int64_t t) {
         if (wake < 0 || t < wake) wake = t;
     };
-    if (blink_visible_ && !notice_shown_) sooner(NextBlinkToggle(now));
-    if (decoder_.Pending()) sooner(last_byte_ms_ + decoder_.PendingDeadlineMs());
+    if (blink_visible_ && !notice_shown_) sooner(next_blink_toggle(now));
+    if (decoder_.pending()) sooner(last_byte_ms_ + decoder_.pending_deadline_ms());
     if (wake < 0) return -1;
     return static_cast<int>(std::clamp<int64_t>(wake - now, 0, 60000));
 }
 
-bool TerminalHost::WaitAndTakeInput(int timeout_ms) {
-    pollfd fds[2] = {{options_.in_fd, POLLIN, 0}, {SignalPipeFd(), POLLIN, 0}};
+bool TerminalHost::wait_and_take_input(int timeout_ms) {
+    pollfd fds[2] = {{options_.in_fd, POLLIN, 0}, {signal_pipe_fd(), POLLIN, 0}};
     int ready = ::poll(fds, fds[1].fd >= 0 ? 2 : 1, timeout_ms);
     if (ready > 0 && (fds[1].revents & POLLIN)) {
-        DrainSignalPipe();
-        HandleSignals();
+        drain_signal_pipe();
+        handle_signals();
     }
     if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL))) {
         uint8_t buf[4096];
         ssize_t n = read(options_.in_fd, buf, sizeof buf);
-        if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) InputClosed();
+        if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) input_closed();
         if (n > 0) {
             for (ssize_t i = 0; i < n; ++i)
-                decoder_.Add(buf[i]);
+                decoder_.add(buf[i]);
             last_byte_ms_ = now_ms();
         }
     }
-    if (decoder_.Pending()) decoder_.Timeout(static_cast<int>(now_ms() - last_byte_ms_));
-    return Deliver(decoder_.Take());
+    if (decoder_.pending()) decoder_.timeout(static_cast<int>(now_ms() - last_byte_ms_));
+    return deliver(decoder_.take());
 }
 
-bool TerminalHost::Deliver(const std::vector<InputEvent>& events) {
+bool TerminalHost::deliver(const std::vector<InputEvent>& events) {
     bool delivered = false;
     for (const InputEvent& e : events) {
-        if (e.kind == InputEvent::Kind::Key) {
+        if (e.kind == InputEvent::Kind::kKey) {
             dos::push_key(e.key);
             delivered = true;
-        } else if (e.kind == InputEvent::Kind::Mouse && caps_.mouse) {
+        } else if (e.kind == InputEvent::Kind::kMouse && caps_.mouse) {
             // Reports count from the terminal's corner; the driver's from the screen's.
             InputEvent report = e;
             report.x -= origin_x_ * 8;
@@ -382,20 +382,20 @@ bool TerminalHost::Deliver(const std::vector<InputEvent>& events) {
             mouse_reported_ = true;
         }
         // A reply after the query's time limit (a slow link) still counts.
-        if (e.kind == InputEvent::Kind::ModeReport && e.mode == 2026 && !caps_.sync_output) {
+        if (e.kind == InputEvent::Kind::kModeReport && e.mode == 2026 && !caps_.sync_output) {
             std::vector<InputEvent> ignored;
-            TakeQueryReplies({e}, caps_, ignored);
-            if (caps_.sync_output) UpdateModeOptions();
+            take_query_replies({e}, caps_, ignored);
+            if (caps_.sync_output) update_mode_options();
         }
     }
-    return DeliverMouse(idling_) || delivered;
+    return deliver_mouse(idling_) || delivered;
 }
 
 // A press and a release that arrive in one read (a quick click, or any click over a
 // slow link) must both be seen by a program that polls the button state: button
 // changes go to the driver one per pointer read, as the headless host delivers them.
 // Motion and wheel notches go on behind a change as soon as it may go.
-bool TerminalHost::DeliverMouse(bool waiting) {
+bool TerminalHost::deliver_mouse(bool waiting) {
     const dos::MouseState& mouse = dos::machine().mouse;
     if (button_change_unread_ && mouse.read_since_change) button_change_unread_ = false;
     bool delivered = false;
@@ -414,18 +414,18 @@ bool TerminalHost::DeliverMouse(bool waiting) {
     return delivered;
 }
 
-void TerminalHost::HandleSignals() {
-    bool resized = TakeResized();
-    bool repaint = TakeRepaintNeeded();
+void TerminalHost::handle_signals() {
+    bool resized = take_resized();
+    bool repaint = take_repaint_needed();
     if (!resized && !repaint) return;
-    ReadTerminalSize();
+    read_terminal_size();
     // A resize may reflow or clear the screen, a stop hands it to the shell: redraw all.
     have_last_frame_ = false;
     notice_shown_ = false;
     state_ = TerminalState{};
 }
 
-void TerminalHost::ReadTerminalSize() {
+void TerminalHost::read_terminal_size() {
     winsize ws{};
     if (ioctl(options_.out_fd, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
         term_cols_ = ws.ws_col;
@@ -433,9 +433,9 @@ void TerminalHost::ReadTerminalSize() {
     }
 }
 
-void TerminalHost::InputClosed() {
+void TerminalHost::input_closed() {
     // The terminal went away or its input ended: nothing more can happen.
-    Restore();
+    restore();
     std::exit(0);
 }
 

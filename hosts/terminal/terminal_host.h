@@ -30,13 +30,13 @@ class TerminalHost : public dos::Host {
 
     // Takes the terminal: raw mode, alternate screen, capabilities, signal handlers.
     // False (with `error`) when the input is no terminal.
-    bool Start(std::string* error);
+    bool start(std::string* error);
     // Gives the terminal back as it was. Safe to call twice.
-    void Restore();
+    void restore();
 
     const Capabilities& capabilities() const { return caps_; }
     // Writes the screen now if it changed.
-    void Present();
+    void present();
 
     // dos::Host
     int64_t now_ms() override;
@@ -59,27 +59,27 @@ class TerminalHost : public dos::Host {
         bool pointer = false;
         bool operator==(const Snapshot&) const = default;
     };
-    Snapshot TakeSnapshot() const;
-    bool ScreenChanged(int64_t now);
-    bool BlinkOn(int64_t now) const;
-    int64_t NextBlinkToggle(int64_t now) const;
+    Snapshot take_snapshot() const;
+    bool screen_changed(int64_t now);
+    bool blink_on(int64_t now) const;
+    int64_t next_blink_toggle(int64_t now) const;
 
     // Waits for input or a signal up to `timeout_ms` (-1: no limit). Returns true
     // when keys or mouse events were handed to the machine.
-    bool WaitAndTakeInput(int timeout_ms);
+    bool wait_and_take_input(int timeout_ms);
     // Reads what the input holds now and hands it over; true when input was given.
-    bool ReadInput();
-    bool Deliver(const std::vector<InputEvent>& events);
+    bool read_input();
+    bool deliver(const std::vector<InputEvent>& events);
     // Hands queued pointer input to the driver: a button change only once the program
     // has read the pointer since the last one; while the program waits (`waiting`),
     // one held-back change when nothing else could go. True when something went.
-    bool DeliverMouse(bool waiting);
-    void HandleSignals();
-    void ReadTerminalSize();
-    void InputClosed();
-    void QueryCapabilities();
-    void UpdateModeOptions();
-    int TimeoutUntilNextEvent(int64_t now, int64_t deadline) const;
+    bool deliver_mouse(bool waiting);
+    void handle_signals();
+    void read_terminal_size();
+    void input_closed();
+    void query_capabilities();
+    void update_mode_options();
+    int timeout_until_next_event(int64_t now, int64_t deadline) const;
 
     HostOptions options_;
     Capabilities caps_;
@@ -106,7 +106,7 @@ class TerminalHost : public dos::Host {
     bool hold_after_child_ = false;
     uint64_t changes_after_child_ = 0;
     std::string out_;
-    // Pointer reports not yet handed to the driver (see DeliverMouse), in driver units
+    // Pointer reports not yet handed to the driver (see deliver_mouse), in driver units
     // relative to the screen.
     std::deque<InputEvent> mouse_queue_;
     bool button_change_unread_ = false; // the program has not read the last change
@@ -117,11 +117,11 @@ class TerminalHost : public dos::Host {
 };
 
 // The notice shown when the terminal is smaller than the screen.
-std::string SmallTerminalNotice(const std::string& program, int need_rows, int cols, int rows);
+std::string small_terminal_notice(const std::string& program, int need_rows, int cols, int rows);
 // The notice as it is shown: whole words in lines of at most `cols` cells, at most
 // `rows` lines; shortened (to "needs 80x50, is 20x5", and down to "80x50") where the
 // whole sentence does not fit, and empty where not even the size does.
-std::vector<std::string> SmallTerminalNoticeLines(const std::string& program, int need_rows,
-                                                  int cols, int rows);
+std::vector<std::string> small_terminal_notice_lines(const std::string& program, int need_rows,
+                                                     int cols, int rows);
 
 } // namespace term

@@ -40,7 +40,7 @@ struct sigaction g_old_actions[65];
 
 // While one of our handlers runs, the others wait: a continue landing inside a
 // stop's restore would otherwise leave the terminal half given back.
-sigset_t HandledSignals() {
+sigset_t handled_signals() {
     sigset_t set;
     sigemptyset(&set);
     for (int sig : kEndSignals)
@@ -50,7 +50,7 @@ sigset_t HandledSignals() {
     return set;
 }
 
-void Set(Sequence& seq, const char* a, const char* b = "", const char* c = "") {
+void set(Sequence& seq, const char* a, const char* b = "", const char* c = "") {
     seq.size = 0;
     for (const char* part : {a, b, c}) {
         size_t n = std::strlen(part);
@@ -59,7 +59,7 @@ void Set(Sequence& seq, const char* a, const char* b = "", const char* c = "") {
     }
 }
 
-void WriteRaw(const Sequence& seq) {
+void write_raw(const Sequence& seq) {
     size_t done = 0;
     while (done < seq.size) {
         ssize_t n = write(g_out_fd, seq.bytes + done, seq.size - done);
@@ -69,7 +69,7 @@ void WriteRaw(const Sequence& seq) {
     }
 }
 
-void Wake() {
+void wake() {
     if (g_pipe[1] >= 0) {
         char b = 1;
         ssize_t ignored = write(g_pipe[1], &b, 1);
@@ -80,7 +80,7 @@ void Wake() {
 // A picture program is running: it gets the signal too (a crash of ours ends it
 // with SIGTERM), then a little time to end before it is killed. Once it is gone the
 // terminal is ours to restore.
-void EndRunningProgram(int sig) {
+void end_running_program(int sig) {
     const pid_t group = dos::running_program_group();
     if (group <= 0) return;
     const bool crash = sig != SIGINT && sig != SIGTERM && sig != SIGHUP && sig != SIGQUIT;
@@ -100,10 +100,10 @@ void EndRunningProgram(int sig) {
     sigprocmask(SIG_SETMASK, &old, nullptr);
 }
 
-void OnEndSignal(int sig) {
+void on_end_signal(int sig) {
     int saved_errno = errno;
-    EndRunningProgram(sig);
-    RestoreTerminal();
+    end_running_program(sig);
+    restore_terminal();
     // The handler was reset to the default on entry; the signal ends the program
     // as soon as this handler returns.
     signal(sig, SIG_DFL);
@@ -111,10 +111,10 @@ void OnEndSignal(int sig) {
     errno = saved_errno;
 }
 
-void OnStop(int) {
+void on_stop(int) {
     int saved_errno = errno;
     bool was_taken = g_taken != 0 && g_child_running == 0;
-    if (was_taken) RestoreTerminal();
+    if (was_taken) restore_terminal();
     signal(SIGTSTP, SIG_DFL);
     sigset_t stop;
     sigemptyset(&stop);
@@ -122,45 +122,45 @@ void OnStop(int) {
     sigprocmask(SIG_UNBLOCK, &stop, nullptr);
     raise(SIGTSTP); // stopped here until continued; SIGCONT's handler runs after us
     struct sigaction again {};
-    again.sa_handler = OnStop;
-    again.sa_mask = HandledSignals();
+    again.sa_handler = on_stop;
+    again.sa_mask = handled_signals();
     sigaction(SIGTSTP, &again, nullptr);
-    if (was_taken) TakeTerminal();
+    if (was_taken) take_terminal();
     g_repaint = 1;
-    Wake();
+    wake();
     errno = saved_errno;
 }
 
-void OnContinue(int) {
+void on_continue(int) {
     int saved_errno = errno;
     if (g_child_running == 0) {
         // Whoever had the terminal meanwhile (a shell after SIGSTOP) may have
         // changed its modes: take it again in every case.
-        TakeTerminal();
+        take_terminal();
         g_repaint = 1;
-        Wake();
+        wake();
     }
     errno = saved_errno;
 }
 
-void OnResize(int) {
+void on_resize(int) {
     int saved_errno = errno;
     g_resized = 1;
-    Wake();
+    wake();
     errno = saved_errno;
 }
 
-void Install(int sig, void (*handler)(int), int flags) {
+void install(int sig, void (*handler)(int), int flags) {
     struct sigaction act {};
     act.sa_handler = handler;
-    act.sa_mask = HandledSignals();
+    act.sa_mask = handled_signals();
     act.sa_flags = flags;
     sigaction(sig, &act, &g_old_actions[sig]);
 }
 
 } // namespace
 
-bool SaveTerminal(int in_fd, int out_fd) {
+bool save_terminal(int in_fd, int out_fd) {
     g_in_fd = in_fd;
     g_out_fd = out_fd;
     if (tcgetattr(in_fd, &g_saved) != 0) return false;
@@ -177,63 +177,63 @@ bool SaveTerminal(int in_fd, int out_fd) {
     return true;
 }
 
-void SetModeOptions(const ModeOptions& options) {
+void set_mode_options(const ModeOptions& options) {
     g_in_fd = options.in_fd;
     g_out_fd = options.out_fd;
     const char* mouse_on = options.mouse ? "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h" : "";
     const char* mouse_off = options.mouse ? "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l" : "";
     // A frame cut short by a signal may leave synchronized output on: end it.
     const char* sync_off = options.sync_output ? "\x1b[?2026l" : "";
-    Set(g_enter, "\x1b[?1049h\x1b[?25l\x1b[?7h", mouse_on);
-    Set(g_child_reset, kChildReset);
-    Set(g_lend, sync_off, mouse_off, "\x1b[0m\x1b[?25h");
-    Set(g_restore, sync_off, mouse_off, "\x1b[0m\x1b[?25h\x1b[?1049l");
+    set(g_enter, "\x1b[?1049h\x1b[?25l\x1b[?7h", mouse_on);
+    set(g_child_reset, kChildReset);
+    set(g_lend, sync_off, mouse_off, "\x1b[0m\x1b[?25h");
+    set(g_restore, sync_off, mouse_off, "\x1b[0m\x1b[?25h\x1b[?1049l");
 }
 
-void TakeTerminal() {
+void take_terminal() {
     tcsetattr(g_in_fd, TCSADRAIN, &g_raw);
-    WriteRaw(g_enter);
+    write_raw(g_enter);
     g_taken = 1;
     g_lent = 0;
 }
 
-void TakeTerminalFromChild() {
-    WriteRaw(g_child_reset);
-    TakeTerminal();
+void take_terminal_from_child() {
+    write_raw(g_child_reset);
+    take_terminal();
 }
 
-void LendTerminal() {
+void lend_terminal() {
     if (g_taken == 0) return;
-    WriteRaw(g_lend);
+    write_raw(g_lend);
     tcsetattr(g_in_fd, TCSADRAIN, &g_saved);
     g_taken = 0;
     g_lent = 1;
 }
 
-void RestoreTerminal() {
+void restore_terminal() {
     if (g_lent != 0) {
         // Lent to a program that may have left any mode set: reset, then restore all.
         g_lent = 0;
-        WriteRaw(g_child_reset);
-        WriteRaw(g_restore);
+        write_raw(g_child_reset);
+        write_raw(g_restore);
         tcsetattr(g_in_fd, TCSAFLUSH, &g_saved);
         return;
     }
     if (g_taken == 0) return;
     g_taken = 0;
-    WriteRaw(g_restore);
+    write_raw(g_restore);
     // Unread input (mouse reports, replies) must not reach the shell.
     tcsetattr(g_in_fd, TCSAFLUSH, &g_saved);
 }
 
-bool TerminalTaken() {
+bool terminal_taken() {
     return g_taken != 0;
 }
 
-void InstallSignalHandlers() {
+void install_signal_handlers() {
     // A program that calls exit() on its way out still gives the terminal back.
     static bool at_exit_registered = false;
-    if (!at_exit_registered) at_exit_registered = std::atexit(RestoreTerminal) == 0;
+    if (!at_exit_registered) at_exit_registered = std::atexit(restore_terminal) == 0;
     if (g_pipe[0] < 0 && pipe(g_pipe) == 0) {
         for (int fd : g_pipe) {
             fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
@@ -241,15 +241,15 @@ void InstallSignalHandlers() {
         }
     }
     for (int sig : kEndSignals)
-        Install(sig, OnEndSignal, SA_RESETHAND);
+        install(sig, on_end_signal, SA_RESETHAND);
     for (int sig : kCrashSignals)
-        Install(sig, OnEndSignal, SA_RESETHAND);
-    Install(SIGTSTP, OnStop, 0);
-    Install(SIGCONT, OnContinue, 0);
-    Install(SIGWINCH, OnResize, SA_RESTART);
+        install(sig, on_end_signal, SA_RESETHAND);
+    install(SIGTSTP, on_stop, 0);
+    install(SIGCONT, on_continue, 0);
+    install(SIGWINCH, on_resize, SA_RESTART);
 }
 
-void RemoveSignalHandlers() {
+void remove_signal_handlers() {
     for (int sig : kEndSignals)
         sigaction(sig, &g_old_actions[sig], nullptr);
     for (int sig : kCrashSignals)
@@ -258,27 +258,27 @@ void RemoveSignalHandlers() {
         sigaction(sig, &g_old_actions[sig], nullptr);
 }
 
-int SignalPipeFd() {
+int signal_pipe_fd() {
     return g_pipe[0];
 }
 
-void DrainSignalPipe() {
+void drain_signal_pipe() {
     char buf[64];
     while (g_pipe[0] >= 0 && read(g_pipe[0], buf, sizeof buf) > 0) {
     }
 }
 
-void SetChildRunning(bool running) {
+void set_child_running(bool running) {
     g_child_running = running ? 1 : 0;
 }
 
-bool TakeResized() {
+bool take_resized() {
     bool r = g_resized != 0;
     g_resized = 0;
     return r;
 }
 
-bool TakeRepaintNeeded() {
+bool take_repaint_needed() {
     bool r = g_repaint != 0;
     g_repaint = 0;
     return r;
@@ -298,7 +298,7 @@ SignalBlock::~SignalBlock() {
     sigprocmask(SIG_SETMASK, &old_mask_, nullptr);
 }
 
-bool WriteAll(int fd, const char* data, size_t size) {
+bool write_all(int fd, const char* data, size_t size) {
     size_t done = 0;
     while (done < size) {
         ssize_t n = write(fd, data + done, size - done);

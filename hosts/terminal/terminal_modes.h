@@ -16,36 +16,36 @@ struct ModeOptions {
 };
 
 // Saves the terminal's state; false when `in_fd` is no terminal.
-bool SaveTerminal(int in_fd, int out_fd);
+bool save_terminal(int in_fd, int out_fd);
 // Sets which modes TakeTerminal turns on (and RestoreTerminal off).
-void SetModeOptions(const ModeOptions& options);
+void set_mode_options(const ModeOptions& options);
 
 // Raw input (signals kept: Ctrl+C, Ctrl+Z, Ctrl+\ still work), the alternate
 // screen, hidden cursor, mouse reporting on.
-void TakeTerminal();
+void take_terminal();
 // For a child program: the saved input modes, mouse reporting off, cursor shown,
 // colours reset; the alternate screen stays.
-void LendTerminal();
+void lend_terminal();
 // After a child program: first resets what a program can leave set (a soft reset, the
 // scroll region, origin and insert modes, character sets, colours), then takes the
 // terminal as TakeTerminal does.
-void TakeTerminalFromChild();
+void take_terminal_from_child();
 inline constexpr const char kChildReset[] = "\x1b[!p\x1b[r\x1b[?6l\x1b[4l\x1b(B\x1b)B\x0f\x1b[0m";
 // Everything back as saved; does nothing when the terminal is not taken.
-void RestoreTerminal();
-bool TerminalTaken();
+void restore_terminal();
+bool terminal_taken();
 
 // Handlers for termination, crash, stop/continue and resize signals, and the
 // self-pipe that wakes a waiting poll() when one arrives.
-void InstallSignalHandlers();
-void RemoveSignalHandlers();
-int SignalPipeFd();
-void DrainSignalPipe();
+void install_signal_handlers();
+void remove_signal_handlers();
+int signal_pipe_fd();
+void drain_signal_pipe();
 // While a child program runs, stop and continue leave the terminal to it.
-void SetChildRunning(bool running);
+void set_child_running(bool running);
 // Set by resize and continue; each returns and clears its flag.
-bool TakeResized();
-bool TakeRepaintNeeded();
+bool take_resized();
+bool take_repaint_needed();
 
 // Holds the terminating and stopping signals back while a frame is written, so a
 // restore never lands in the middle of an escape sequence.
@@ -61,6 +61,6 @@ class SignalBlock {
 };
 
 // The write() loop every output goes through; false when the terminal is gone.
-bool WriteAll(int fd, const char* data, size_t size);
+bool write_all(int fd, const char* data, size_t size);
 
 } // namespace term

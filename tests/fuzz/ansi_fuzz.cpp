@@ -16,7 +16,7 @@ namespace {
 constexpr size_t kGuard = 256;
 constexpr uint8_t kGuardByte = 0xA5;
 
-void CanvasRun(const uint8_t* data, size_t size) {
+void canvas_run(const uint8_t* data, size_t size) {
     const int rows = size > 0 ? 1 + data[0] % 60 : 25;
     const size_t split = size > 1 ? data[1] % size : 0;
     const size_t cells = static_cast<size_t>(rows) * dos::kCols * 2;
@@ -62,7 +62,7 @@ void CanvasRun(const uint8_t* data, size_t size) {
     FUZZ_REQUIRE(bytewise.lowest_row == canvas.lowest_row);
 }
 
-void StdoutRun(const uint8_t* data, size_t size, int mode) {
+void stdout_run(const uint8_t* data, size_t size, int mode) {
     dos::reset_machine();
     dos::textmode(mode);
     dos::Machine& m = dos::machine();
@@ -84,8 +84,8 @@ void StdoutRun(const uint8_t* data, size_t size, int mode) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    CanvasRun(data, size);
-    StdoutRun(data, size, 3);
-    StdoutRun(data, size, 64);
+    canvas_run(data, size);
+    stdout_run(data, size, 3);
+    stdout_run(data, size, 64);
     return 0;
 }

@@ -10,19 +10,19 @@
 
 namespace {
 
-void CheckEvents(term::KeyDecoder& decoder) {
+void check_events(term::KeyDecoder& decoder) {
     using Kind = term::InputEvent::Kind;
-    for (const term::InputEvent& e : decoder.Take()) {
+    for (const term::InputEvent& e : decoder.take()) {
         switch (e.kind) {
-        case Kind::Key:
+        case Kind::kKey:
             FUZZ_REQUIRE(e.key != 0); // 0 would be taken for an extended-key prefix
             break;
-        case Kind::Mouse:
+        case Kind::kMouse:
             FUZZ_REQUIRE(e.x >= 0 && e.y >= 0 && e.x % 8 == 0 && e.y % 8 == 0);
             FUZZ_REQUIRE(e.buttons >= 0 && e.buttons <= 7);
             break;
-        case Kind::ModeReport:
-        case Kind::DeviceAttributes: break;
+        case Kind::kModeReport:
+        case Kind::kDeviceAttributes: break;
         }
     }
 }
@@ -33,15 +33,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     term::KeyDecoder decoder;
     for (size_t i = 0; i < size; ++i) {
         if (data[i] == 0xFF && i + 1 < size) {
-            decoder.Timeout(data[++i] * 2);
+            decoder.timeout(data[++i] * 2);
         } else {
-            decoder.Add(data[i]);
+            decoder.add(data[i]);
         }
-        CheckEvents(decoder);
-        FUZZ_REQUIRE(!decoder.Pending() || decoder.PendingDeadlineMs() > 0);
+        check_events(decoder);
+        FUZZ_REQUIRE(!decoder.pending() || decoder.pending_deadline_ms() > 0);
     }
-    decoder.Timeout(term::KeyDecoder::kSequenceTimeoutMs);
-    CheckEvents(decoder);
-    FUZZ_REQUIRE(!decoder.Pending());
+    decoder.timeout(term::KeyDecoder::kSequenceTimeoutMs);
+    check_events(decoder);
+    FUZZ_REQUIRE(!decoder.pending());
     return 0;
 }

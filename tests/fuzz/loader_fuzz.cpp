@@ -22,7 +22,7 @@
 
 namespace {
 
-FILE* OpenAsFile(const uint8_t* data, size_t size) {
+FILE* open_as_file(const uint8_t* data, size_t size) {
     int fd = memfd_create("ZEB1.DAT", 0);
     FUZZ_REQUIRE(fd >= 0);
     for (size_t done = 0; done < size;) {
@@ -36,21 +36,21 @@ FILE* OpenAsFile(const uint8_t* data, size_t size) {
     return f;
 }
 
-void RequireField(const char (&field)[kFieldLen], const std::string& expected) {
+void require_field(const char (&field)[kFieldLen], const std::string& expected) {
     for (size_t i = 0; i < kFieldLen; ++i) {
         const char want = i < expected.size() ? expected[i] : ' ';
         FUZZ_REQUIRE(field[i] == want);
     }
 }
 
-void CheckItem(std::string_view file, int item) {
+void check_item(std::string_view file, int item) {
     state.article = static_cast<int16_t>(item);
     FUZZ_REQUIRE(ReadInArticle() == 1);
 
     // The same record read the packer's way.
     std::string title, author, text;
     size_t pos = std::min(file.size(), static_cast<size_t>(TextOff[item - 1]) + 1);
-    const size_t limit = static_cast<size_t>(TextOff[item - 1]) + 1 + LargestRecord();
+    const size_t limit = static_cast<size_t>(TextOff[item - 1]) + 1 + largest_record();
     pos = issue_pack::read_field(file, pos, title, limit);
     pos = issue_pack::read_field(file, pos, author, limit);
     issue_pack::read_field(file, pos, text, limit);
@@ -61,17 +61,17 @@ void CheckItem(std::string_view file, int item) {
 
     FUZZ_REQUIRE(state.lastline >= 1 && state.lastline <= kBufferRows);
     FUZZ_REQUIRE(state.lastline == rows);
-    RequireField(state.Title, title);
-    RequireField(state.Author, author);
+    require_field(state.Title, title);
+    require_field(state.Author, author);
     // Checked with the C library (not instrumented), so the checks do not slow the
     // fuzzer down.
-    static const std::string blank_row(kBufferCols, ' ');
+    static const std::string kBlankRow(kBufferCols, ' ');
     for (int r = 0; r < kBufferRows; ++r) {
         const char* row = state.Buffer[r];
         FUZZ_REQUIRE(std::memchr(row, issue_pack::kEndMarker, kBufferCols) == nullptr);
         FUZZ_REQUIRE(std::memchr(row, issue_pack::kAltEndMarker, kBufferCols) == nullptr);
         // Rows after the row the text ended on are never written.
-        if (r > state.lastline) FUZZ_REQUIRE(std::memcmp(row, blank_row.data(), kBufferCols) == 0);
+        if (r > state.lastline) FUZZ_REQUIRE(std::memcmp(row, kBlankRow.data(), kBufferCols) == 0);
     }
 }
 
@@ -80,7 +80,7 @@ void CheckItem(std::string_view file, int item) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     dos::reset_machine();
     reset_state();
-    state.dfp = OpenAsFile(data, size);
+    state.dfp = open_as_file(data, size);
     const std::string_view file(reinterpret_cast<const char*>(data), size);
     // Every record that starts inside the file, and one that lies past its end (all
     // of those load alike: blank).
@@ -89,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const bool past_end = static_cast<size_t>(TextOff[item - 1]) + 1 >= size;
         if (past_end && past_end_checked) continue;
         past_end_checked = past_end_checked || past_end;
-        CheckItem(file, item);
+        check_item(file, item);
     }
     std::fclose(state.dfp);
     state.dfp = nullptr;

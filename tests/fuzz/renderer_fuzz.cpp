@@ -12,24 +12,24 @@
 
 namespace {
 
-char32_t DecodeUtf8(const std::string& s) {
+char32_t decode_utf8(const std::string& s) {
     const auto b = [&s](size_t i) { return static_cast<char32_t>(static_cast<uint8_t>(s[i])); };
     if (s.size() == 1) return b(0);
     if (s.size() == 2) return (b(0) & 0x1F) << 6 | (b(1) & 0x3F);
     return (b(0) & 0x0F) << 12 | (b(1) & 0x3F) << 6 | (b(2) & 0x3F);
 }
 
-uint8_t At(const uint8_t* data, size_t size, size_t i) {
+uint8_t at(const uint8_t* data, size_t size, size_t i) {
     return data[i % size];
 }
 
-void CheckModelShows(const term_test::TerminalModel& model, const term::Frame& f) {
+void check_model_shows(const term_test::TerminalModel& model, const term::Frame& f) {
     for (int y = 0; y < f.rows; ++y) {
         for (int x = 0; x < term::kFrameCols; ++x) {
             const uint16_t cell = f.cells[static_cast<size_t>(y * term::kFrameCols + x)];
             const auto ch = static_cast<uint8_t>(cell & 0xFF);
-            const term_test::ModelCell& m = model.At(x, y);
-            FUZZ_REQUIRE(m.cp == DecodeUtf8(term::GlyphUtf8(ch)));
+            const term_test::ModelCell& m = model.at(x, y);
+            FUZZ_REQUIRE(m.cp == decode_utf8(term::glyph_utf8(ch)));
             // A blank shows only its background, a full block only its foreground.
             const bool blank = ch == 0x20 || ch == 0x00 || ch == 0xFF;
             if (!blank) FUZZ_REQUIRE(m.fg == term::kVgaRgb[(cell >> 8) & 0x0F]);
@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // before a frame is made, so it is never set here).
     for (size_t i = 0; i < cells; ++i)
         first.cells[i] = static_cast<uint16_t>(
-            (At(data, size, 2 * i + 1) | At(data, size, 2 * i + 2) << 8) & 0x7FFF);
+            (at(data, size, 2 * i + 1) | at(data, size, 2 * i + 2) << 8) & 0x7FFF);
     first.cursor_visible = data[0] & 2;
     first.cursor_x = data[1] % term::kFrameCols;
     first.cursor_y = data[2] % first.rows;
@@ -68,14 +68,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     term::TerminalState state;
     std::string out;
-    term::RenderFrame(nullptr, first, term::ColorDepth::TrueColor, state, out);
+    term::render_frame(nullptr, first, term::ColorDepth::kTrueColor, state, out);
     term_test::TerminalModel model(term::kFrameCols, first.rows);
-    model.Feed(out);
-    CheckModelShows(model, first);
+    model.feed(out);
+    check_model_shows(model, first);
     const size_t first_size = out.size();
-    term::RenderFrame(&first, second, term::ColorDepth::TrueColor, state, out);
-    model.Feed(out.substr(first_size));
-    CheckModelShows(model, second);
+    term::render_frame(&first, second, term::ColorDepth::kTrueColor, state, out);
+    model.feed(out.substr(first_size));
+    check_model_shows(model, second);
 
     FUZZ_REQUIRE(model.unknown_sequences() == 0);
     FUZZ_REQUIRE(!model.scrolled());

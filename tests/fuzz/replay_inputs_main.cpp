@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
 namespace {
 
-void RunFile(const std::filesystem::path& path) {
+void run_file(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::printf("%s (%zu bytes)\n", path.c_str(), bytes.size());
@@ -34,11 +34,11 @@ int main(int argc, char** argv) {
                 if (entry.is_regular_file()) paths.push_back(entry.path());
             std::sort(paths.begin(), paths.end());
             for (const auto& p : paths) {
-                RunFile(p);
+                run_file(p);
                 ++files;
             }
         } else if (std::filesystem::is_regular_file(arg)) {
-            RunFile(arg);
+            run_file(arg);
             ++files;
         } else {
             std::fprintf(stderr, "%s: no such file or folder\n", argv[i]);

@@ -10,12 +10,12 @@
 
 namespace {
 
-bool OneButton(int b) {
+bool one_button(int b) {
     return b == headless::kLeftButton || b == headless::kRightButton ||
            b == headless::kMiddleButton;
 }
 
-void Check(std::string_view text, char separator) {
+void check(std::string_view text, char separator) {
     using headless::StepKind;
     const headless::ParsedScript parsed = headless::parse_script(text, separator);
     const int entries = 1 + static_cast<int>(std::count(text.begin(), text.end(), separator));
@@ -30,19 +30,19 @@ void Check(std::string_view text, char separator) {
         FUZZ_REQUIRE(s.line >= line && s.line >= 1 && s.line <= entries);
         line = s.line;
         switch (s.kind) {
-        case StepKind::Key: break;
-        case StepKind::Wait: FUZZ_REQUIRE(s.ms >= 0); break;
-        case StepKind::Move:
+        case StepKind::kKey: break;
+        case StepKind::kWait: FUZZ_REQUIRE(s.ms >= 0); break;
+        case StepKind::kMove:
             FUZZ_REQUIRE(s.x >= -32768 && s.x <= 32767 && s.y >= -32768 && s.y <= 32767);
             break;
-        case StepKind::Click:
+        case StepKind::kClick:
             FUZZ_REQUIRE(s.x >= 0 && s.x <= 79 * 8 && s.y >= 0 && s.y <= 49 * 8);
-            FUZZ_REQUIRE(OneButton(s.button));
+            FUZZ_REQUIRE(one_button(s.button));
             break;
-        case StepKind::Press:
-        case StepKind::Release: FUZZ_REQUIRE(OneButton(s.button)); break;
-        case StepKind::Child: FUZZ_REQUIRE(s.status >= -1 && s.status <= 255); break;
-        case StepKind::Wheel:
+        case StepKind::kPress:
+        case StepKind::kRelease: FUZZ_REQUIRE(one_button(s.button)); break;
+        case StepKind::kChild: FUZZ_REQUIRE(s.status >= -1 && s.status <= 255); break;
+        case StepKind::kWheel:
             FUZZ_REQUIRE(s.notches != 0 && s.notches >= -100 && s.notches <= 100);
             break;
         }
@@ -53,8 +53,8 @@ void Check(std::string_view text, char separator) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    Check(text, '\n');
-    Check(text, ';');
+    check(text, '\n');
+    check(text, ';');
     // A key name alone: known or not, never a crash.
     (void)headless::key_code(text.substr(0, std::min<size_t>(text.size(), 16)));
     return 0;

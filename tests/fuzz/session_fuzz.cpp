@@ -16,7 +16,7 @@
 
 namespace {
 
-void CheckState() {
+void check_state() {
     const dos::Machine& m = dos::machine();
     auto in = [](int v, int lo, int hi) { return lo <= v && v <= hi; };
     FUZZ_REQUIRE(in(state.currentmenu, 1, kSections));
@@ -31,12 +31,12 @@ void CheckState() {
     FUZZ_REQUIRE(m.mouse.hide_level <= 0);
 }
 
-int CheckedReader() {
-    return reliability::RunCheckedReader(CheckState);
+int checked_reader() {
+    return reliability::run_checked_reader(check_state);
 }
 
 // Two bytes a step: what, and with what.
-std::string Script(const uint8_t* data, size_t size) {
+std::string script(const uint8_t* data, size_t size) {
     static const char* const kKeys[] = {"Up",  "Down", "Left", "Right", "Enter", "Space",
                                         "Esc", "PgUp", "PgDn", "Home",  "End",   "Ctrl+L",
                                         "1",   "8",    "x",    "*"};
@@ -72,9 +72,9 @@ std::string Script(const uint8_t* data, size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     replay::ReplayOptions o;
     o.dir = ISSUE_DIR;
-    o.script = Script(data, size);
+    o.script = script(data, size);
     o.script_name = "fuzz";
-    o.program = CheckedReader;
+    o.program = checked_reader;
     const replay::ReplayResult r = replay::run_replay(o);
     FUZZ_REQUIRE(r.ok);
     FUZZ_REQUIRE(!r.stalled);

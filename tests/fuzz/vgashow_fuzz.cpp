@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string path = "/proc/self/fd/" + std::to_string(fd);
     RgbaPicture picture;
     std::string error;
-    if (LoadGif(path, &picture, &error)) {
+    if (load_gif(path, &picture, &error)) {
         FUZZ_REQUIRE(picture.width >= 1 && picture.width <= kMaxGifWidth);
         FUZZ_REQUIRE(picture.height >= 1 && picture.height <= kMaxGifHeight);
         FUZZ_REQUIRE(picture.rgba.size() ==

@@ -9,25 +9,25 @@ using headless::StepKind;
 namespace {
 
 Step key(uint16_t code) {
-    return Step{.kind = StepKind::Key, .key = code};
+    return Step{.kind = StepKind::kKey, .key = code};
 }
 Step wait(int ms) {
-    return Step{.kind = StepKind::Wait, .ms = ms};
+    return Step{.kind = StepKind::kWait, .ms = ms};
 }
 Step move(int x, int y) {
-    return Step{.kind = StepKind::Move, .x = x, .y = y};
+    return Step{.kind = StepKind::kMove, .x = x, .y = y};
 }
 Step click(int x, int y, int button) {
-    return Step{.kind = StepKind::Click, .x = x, .y = y, .button = button};
+    return Step{.kind = StepKind::kClick, .x = x, .y = y, .button = button};
 }
 Step press(int button) {
-    return Step{.kind = StepKind::Press, .button = button};
+    return Step{.kind = StepKind::kPress, .button = button};
 }
 Step release(int button) {
-    return Step{.kind = StepKind::Release, .button = button};
+    return Step{.kind = StepKind::kRelease, .button = button};
 }
 Step child(int status) {
-    return Step{.kind = StepKind::Child, .status = status};
+    return Step{.kind = StepKind::kChild, .status = status};
 }
 
 std::vector<Step> without_lines(std::vector<Step> steps) {

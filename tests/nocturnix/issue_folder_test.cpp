@@ -65,14 +65,14 @@ TEST_F(IssueFolderTest, TheRuleInOrder) {
         {"without ZEB1.DAT the current folder is not chosen", "", damaged, build_bin, build_issue},
     };
     for (const Case& c : cases) {
-        const IssueFolder found = FindIssueFolder(c.given, c.current, c.program_dir, kInstalled);
+        const IssueFolder found = find_issue_folder(c.given, c.current, c.program_dir, kInstalled);
         EXPECT_EQ(found.error, "") << c.name;
         EXPECT_EQ(fs::path(found.path).lexically_normal(), fs::path(c.found).lexically_normal())
             << c.name;
     }
 
     // Nothing anywhere: one line that names every place looked at.
-    IssueFolder none = FindIssueFolder("", empty, lonely_bin, kInstalled);
+    IssueFolder none = find_issue_folder("", empty, lonely_bin, kInstalled);
     EXPECT_EQ(none.path, "");
     EXPECT_EQ(none.error.find('\n'), std::string::npos);
     for (const std::string& place : {empty, (root_ / "lonely/issue").string(),
@@ -80,9 +80,9 @@ TEST_F(IssueFolderTest, TheRuleInOrder) {
         EXPECT_NE(none.error.find(place), std::string::npos) << none.error << "\n" << place;
 
     // A given folder that is missing, or holds no issue file, is refused.
-    none = FindIssueFolder(root_ / "nowhere", here, build_bin, kInstalled);
+    none = find_issue_folder(root_ / "nowhere", here, build_bin, kInstalled);
     EXPECT_NE(none.error.find((root_ / "nowhere").string()), std::string::npos) << none.error;
-    none = FindIssueFolder(empty, here, build_bin, kInstalled);
+    none = find_issue_folder(empty, here, build_bin, kInstalled);
     EXPECT_NE(none.error.find(empty), std::string::npos) << none.error;
     EXPECT_EQ(none.path, "");
 }

@@ -34,21 +34,21 @@ struct TestCanvas {
             canvas.cells[2 * i + 1] = 0x07;
         }
     }
-    void Write(const std::string& s) {
+    void write(const std::string& s) {
         dos::ansi_write(canvas, reinterpret_cast<const uint8_t*>(s.data()), s.size());
     }
     // Row r (1-based) as text, trailing spaces removed.
-    std::string Row(int r) const {
+    std::string row(int r) const {
         std::string s;
         for (int c = 0; c < 80; ++c)
             s += static_cast<char>(canvas.cells[((r - 1) * 80 + c) * 2]);
         return s.substr(0, s.find_last_not_of(' ') + 1);
     }
-    uint8_t Attr(int col, int row) const {
+    uint8_t attr_at(int col, int row) const {
         return canvas.cells[((row - 1) * 80 + col - 1) * 2 + 1];
     }
-    std::string Cursor() const { return std::to_string(x + 1) + "," + std::to_string(y + 1); }
-    bool GuardsIntact() const {
+    std::string cursor() const { return std::to_string(x + 1) + "," + std::to_string(y + 1); }
+    bool guards_intact() const {
         size_t end = memory.size();
         for (size_t i = 0; i < kGuardBytes; ++i)
             if (memory[i] != kGuard || memory[end - 1 - i] != kGuard) return false;
@@ -56,7 +56,7 @@ struct TestCanvas {
     }
 };
 
-const std::string E = "\x1b";
+const std::string kE = "\x1b";
 
 struct MoveCase {
     const char* input;
@@ -92,9 +92,9 @@ TEST(AnsiTest, CursorMovesStopAtTheEdges) {
     for (const MoveCase& c : cases) {
         SCOPED_TRACE(c.input + 1);
         TestCanvas t(25);
-        t.Write(c.input);
-        EXPECT_EQ(t.Cursor(), c.cursor);
-        EXPECT_EQ(t.Row(1), ""); // moves write nothing
+        t.write(c.input);
+        EXPECT_EQ(t.cursor(), c.cursor);
+        EXPECT_EQ(t.row(1), ""); // moves write nothing
     }
 }
 
@@ -135,9 +135,9 @@ TEST(AnsiTest, SelectGraphicRendition) {
     for (const SgrCase& c : cases) {
         SCOPED_TRACE(c.input[0] ? c.input + 1 : "(none)");
         TestCanvas t(25);
-        t.Write(std::string(c.input) + "X");
-        EXPECT_EQ(t.Row(1), "X");
-        EXPECT_EQ(t.Attr(1, 1), c.attr);
+        t.write(std::string(c.input) + "X");
+        EXPECT_EQ(t.row(1), "X");
+        EXPECT_EQ(t.attr_at(1, 1), c.attr);
         EXPECT_EQ(t.st.attr, c.attr);
     }
 }
@@ -185,46 +185,46 @@ TEST(AnsiTest, GlyphsControlsAndErasing) {
     for (const ScreenCase& c : cases) {
         SCOPED_TRACE(c.name);
         TestCanvas t(25);
-        t.Write(c.input);
+        t.write(c.input);
         for (size_t r = 0; r < c.rows.size(); ++r)
-            EXPECT_EQ(t.Row(static_cast<int>(r) + 1), c.rows[r]);
-        EXPECT_EQ(t.Cursor(), c.cursor);
-        EXPECT_EQ(t.st.phase, dos::AnsiState::Phase::Normal);
+            EXPECT_EQ(t.row(static_cast<int>(r) + 1), c.rows[r]);
+        EXPECT_EQ(t.cursor(), c.cursor);
+        EXPECT_EQ(t.st.phase, dos::AnsiState::Phase::kNormal);
     }
 }
 
 TEST(AnsiTest, EraseUsesTheCurrentAttribute) {
     TestCanvas t(25);
-    t.Write("abc\x1b[44m\x1b[2J");
+    t.write("abc\x1b[44m\x1b[2J");
     for (int r = 1; r <= 25; ++r)
-        EXPECT_EQ(t.Attr(80, r), 0x17) << r;
-    t.Write("\x1b[0mxyz\x1b[D\x1b[1;46m\x1b[K");
-    EXPECT_EQ(t.Row(1), "xy");
-    EXPECT_EQ(t.Attr(2, 1), 0x07);
-    EXPECT_EQ(t.Attr(3, 1), 0x3F);
-    EXPECT_EQ(t.Attr(80, 1), 0x3F);
+        EXPECT_EQ(t.attr_at(80, r), 0x17) << r;
+    t.write("\x1b[0mxyz\x1b[D\x1b[1;46m\x1b[K");
+    EXPECT_EQ(t.row(1), "xy");
+    EXPECT_EQ(t.attr_at(2, 1), 0x07);
+    EXPECT_EQ(t.attr_at(3, 1), 0x3F);
+    EXPECT_EQ(t.attr_at(80, 1), 0x3F);
 }
 
 TEST(AnsiTest, WrapAtColumn80AndScrollAtTheLastRow) {
     TestCanvas t(25);
-    t.Write(std::string(80, 'a'));
-    EXPECT_EQ(t.Cursor(), "1,2"); // wraps as soon as column 80 is written
-    t.Write("b");
-    EXPECT_EQ(t.Row(2), "b");
+    t.write(std::string(80, 'a'));
+    EXPECT_EQ(t.cursor(), "1,2"); // wraps as soon as column 80 is written
+    t.write("b");
+    EXPECT_EQ(t.row(2), "b");
 
     TestCanvas s(25);
-    s.Write("top\x1b[25;1H\x1b[44m" + std::string(79, 'z'));
+    s.write("top\x1b[25;1H\x1b[44m" + std::string(79, 'z'));
     EXPECT_EQ(s.canvas.scrolls, 0u);
-    s.Write("Z");
+    s.write("Z");
     EXPECT_EQ(s.canvas.scrolls, 1u); // the 80th cell of the last row scrolls at once
-    EXPECT_EQ(s.Row(1), "");         // "top" scrolled off
-    EXPECT_EQ(s.Row(24), std::string(79, 'z') + "Z");
-    EXPECT_EQ(s.Row(25), "");
-    EXPECT_EQ(s.Attr(1, 25), 0x17); // the new row in the current attribute
-    EXPECT_EQ(s.Cursor(), "1,25");
-    s.Write("\n\n");
+    EXPECT_EQ(s.row(1), "");         // "top" scrolled off
+    EXPECT_EQ(s.row(24), std::string(79, 'z') + "Z");
+    EXPECT_EQ(s.row(25), "");
+    EXPECT_EQ(s.attr_at(1, 25), 0x17); // the new row in the current attribute
+    EXPECT_EQ(s.cursor(), "1,25");
+    s.write("\n\n");
     EXPECT_EQ(s.canvas.scrolls, 3u);
-    EXPECT_EQ(s.Row(22), std::string(79, 'z') + "Z");
+    EXPECT_EQ(s.row(22), std::string(79, 'z') + "Z");
 }
 
 struct WrapCase {
@@ -240,26 +240,26 @@ TEST(AnsiTest, WrapCanBeTurnedOffAndOn) {
     for (const WrapCase& c : cases) {
         SCOPED_TRACE(c.mode + 1);
         TestCanvas t(25);
-        t.Write(std::string(c.mode) + std::string(79, 'a') + "bcd");
+        t.write(std::string(c.mode) + std::string(79, 'a') + "bcd");
         if (c.wraps) {
-            EXPECT_EQ(t.Row(1), std::string(79, 'a') + "b");
-            EXPECT_EQ(t.Row(2), "cd");
-            EXPECT_EQ(t.Cursor(), "3,2");
+            EXPECT_EQ(t.row(1), std::string(79, 'a') + "b");
+            EXPECT_EQ(t.row(2), "cd");
+            EXPECT_EQ(t.cursor(), "3,2");
         } else {
-            EXPECT_EQ(t.Row(1), std::string(79, 'a') + "d"); // column 80 is overwritten
-            EXPECT_EQ(t.Row(2), "");
-            EXPECT_EQ(t.Cursor(), "80,1");
+            EXPECT_EQ(t.row(1), std::string(79, 'a') + "d"); // column 80 is overwritten
+            EXPECT_EQ(t.row(2), "");
+            EXPECT_EQ(t.cursor(), "80,1");
         }
     }
 }
 
 TEST(AnsiTest, RestoredPositionIsKeptOnASmallerCanvas) {
     TestCanvas t(50);
-    t.Write("\x1b[45;70H\x1b[s");
+    t.write("\x1b[45;70H\x1b[s");
     dos::AnsiCanvas small{t.canvas.cells, 25, &t.x, &t.y, &t.st};
     t.x = t.y = 0;
     dos::ansi_write(small, reinterpret_cast<const uint8_t*>("\x1b[u"), 3);
-    EXPECT_EQ(t.Cursor(), "70,25");
+    EXPECT_EQ(t.cursor(), "70,25");
 }
 
 // The same bytes cut anywhere, or fed one at a time, give the same screen.
@@ -268,39 +268,39 @@ TEST(AnsiTest, SequencesSplitAcrossWritesWork) {
         "\x1b[1;33;44mAB\x1b[2;5Hx\x1b[0;m\x1b[65;\"q;m\"p\x1b[s\x1b[K\x1b[3D"
         "\x1bZ\x1b[=7l\x1b[?7h\x1b[3A\x1b[u\x1b[38m\x1b[5mQ";
     TestCanvas whole(25);
-    whole.Write(stream);
+    whole.write(stream);
     for (size_t cut = 0; cut <= stream.size(); ++cut) {
         SCOPED_TRACE(cut);
         TestCanvas t(25);
-        t.Write(stream.substr(0, cut));
-        t.Write(stream.substr(cut));
+        t.write(stream.substr(0, cut));
+        t.write(stream.substr(cut));
         EXPECT_EQ(t.memory, whole.memory);
-        EXPECT_EQ(t.Cursor(), whole.Cursor());
+        EXPECT_EQ(t.cursor(), whole.cursor());
         EXPECT_EQ(t.st.attr, whole.st.attr);
     }
     TestCanvas bytewise(25);
     for (char ch : stream)
-        bytewise.Write(std::string(1, ch));
+        bytewise.write(std::string(1, ch));
     EXPECT_EQ(bytewise.memory, whole.memory);
-    EXPECT_EQ(bytewise.Cursor(), whole.Cursor());
+    EXPECT_EQ(bytewise.cursor(), whole.cursor());
 }
 
 TEST(AnsiTest, TallCanvas) {
     TestCanvas t(1000);
-    t.Write("\x1b[200Bdeep\x1b[255;1Hlow");
-    EXPECT_EQ(t.Row(201), "deep");
-    EXPECT_EQ(t.Row(255), "low");
+    t.write("\x1b[200Bdeep\x1b[255;1Hlow");
+    EXPECT_EQ(t.row(201), "deep");
+    EXPECT_EQ(t.row(255), "low");
     EXPECT_EQ(t.canvas.lowest_row, 254);
     for (int i = 0; i < 800; ++i)
-        t.Write("\n");
+        t.write("\n");
     EXPECT_EQ(t.canvas.scrolls, 55u);
-    EXPECT_EQ(t.Row(200), "low");
+    EXPECT_EQ(t.row(200), "low");
     EXPECT_EQ(t.canvas.lowest_row, 999);
 
     TestCanvas one(1);
-    one.Write("ab\ncd" + std::string(80, 'e') + "\x1b[5B\x1b[2;1H\x1b[u");
-    EXPECT_EQ(one.Cursor(), "1,1");
-    EXPECT_TRUE(one.GuardsIntact());
+    one.write("ab\ncd" + std::string(80, 'e') + "\x1b[5B\x1b[2;1H\x1b[u");
+    EXPECT_EQ(one.cursor(), "1,1");
+    EXPECT_TRUE(one.guards_intact());
 }
 
 // Prefixes that put the parser in each of its states before the byte under test.
@@ -314,9 +314,9 @@ TEST(AnsiTest, NoByteInAnyStateWritesOutsideTheCanvas) {
                 // From every corner of the canvas.
                 for (const char* at : {"\x1b[1;1H", "\x1b[1;80H", "\x1b[255;1H", "\x1b[255;80H"}) {
                     t.st = dos::AnsiState{};
-                    t.Write(std::string(at) + "\x1b[99B\x1b[99C");
-                    t.Write(std::string(prefix) + std::string(3, static_cast<char>(b)));
-                    ASSERT_TRUE(t.GuardsIntact()) << rows << " rows, byte " << b;
+                    t.write(std::string(at) + "\x1b[99B\x1b[99C");
+                    t.write(std::string(prefix) + std::string(3, static_cast<char>(b)));
+                    ASSERT_TRUE(t.guards_intact()) << rows << " rows, byte " << b;
                     ASSERT_TRUE(t.x >= 0 && t.x < 80 && t.y >= 0 && t.y < rows)
                         << rows << " rows, byte " << b;
                 }
@@ -344,13 +344,13 @@ TEST(AnsiTest, RandomStreamsStayInsideTheCanvasWholeOrBytewise) {
                 else
                     s += pieces[rng() % std::size(pieces)];
             }
-            t.Write(s);
+            t.write(s);
             for (char ch : s)
-                bytewise.Write(std::string(1, ch));
-            ASSERT_TRUE(t.GuardsIntact()) << rows;
+                bytewise.write(std::string(1, ch));
+            ASSERT_TRUE(t.guards_intact()) << rows;
             ASSERT_TRUE(t.x >= 0 && t.x < 80 && t.y >= 0 && t.y < rows) << rows;
             ASSERT_EQ(t.memory, bytewise.memory) << rows << " rows, round " << round;
-            ASSERT_EQ(t.Cursor(), bytewise.Cursor()) << rows << " rows, round " << round;
+            ASSERT_EQ(t.cursor(), bytewise.cursor()) << rows << " rows, round " << round;
             ASSERT_TRUE(t.st == bytewise.st) << rows << " rows, round " << round;
         }
         EXPECT_EQ(t.canvas.cells_written, bytewise.canvas.cells_written);

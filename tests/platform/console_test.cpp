@@ -11,9 +11,9 @@
 
 namespace {
 
-using screen::Attr;
-using screen::Cursor;
-using screen::Row;
+using screen::attr_at;
+using screen::cursor;
+using screen::row;
 
 class ConsoleTest : public testing::Test {
   protected:
@@ -49,16 +49,16 @@ TEST_F(ConsoleTest, TextmodeResetsWindowColoursScreenAndCursor) {
         EXPECT_EQ(m.rows, c.expect_rows);
         if (c.clears) {
             EXPECT_EQ(m.attr, 0x07);
-            EXPECT_EQ(Row(5), "");
-            EXPECT_TRUE(screen::AttrsAre(5, 1, 80, 0x07));
-            EXPECT_EQ(Cursor(), "1,1");
+            EXPECT_EQ(row(5), "");
+            EXPECT_TRUE(screen::attrs_are(5, 1, 80, 0x07));
+            EXPECT_EQ(cursor(), "1,1");
             EXPECT_EQ(m.win_left, 1);
             EXPECT_EQ(m.win_top, 1);
             EXPECT_EQ(m.win_right, 80);
             EXPECT_EQ(m.win_bottom, c.expect_rows);
         } else {
             EXPECT_EQ(m.attr, 0x9E);
-            EXPECT_EQ(Row(5), "    hello");
+            EXPECT_EQ(row(5), "    hello");
             EXPECT_EQ(m.win_left, 5);
         }
     }
@@ -69,7 +69,7 @@ TEST_F(ConsoleTest, TextmodeRestoresTheNormalAttributeFoundAtStart) {
     dos::textcolor(4);
     dos::textmode(64);
     dos::cprintf("x");
-    EXPECT_EQ(Attr(1, 1), 0x1E);
+    EXPECT_EQ(attr_at(1, 1), 0x1E);
 }
 
 struct WindowCase {
@@ -96,31 +96,31 @@ TEST_F(ConsoleTest, WindowAcceptsOnlyNonEmptyRectanglesOnTheScreen) {
             EXPECT_EQ(m.win_top, c.top);
             EXPECT_EQ(m.win_right, c.right);
             EXPECT_EQ(m.win_bottom, c.bottom);
-            EXPECT_EQ(Cursor(), std::to_string(c.left) + "," + std::to_string(c.top));
+            EXPECT_EQ(cursor(), std::to_string(c.left) + "," + std::to_string(c.top));
         } else {
             EXPECT_EQ(m.win_left, 1);
             EXPECT_EQ(m.win_right, 80);
             EXPECT_EQ(m.win_bottom, m.rows);
-            EXPECT_EQ(Cursor(), "3,3");
+            EXPECT_EQ(cursor(), "3,3");
         }
     }
 }
 
 TEST_F(ConsoleTest, ClrscrFillsOnlyTheWindowInTheCurrentAttribute) {
-    screen::Fill('#', 0x07);
+    screen::fill('#', 0x07);
     dos::window(10, 5, 20, 8);
     dos::textbackground(1);
     dos::textcolor(14);
     dos::gotoxy(3, 3);
     dos::clrscr();
-    EXPECT_EQ(Row(4), std::string(80, '#'));
-    EXPECT_EQ(Row(5), std::string(9, '#') + std::string(11, ' ') + std::string(60, '#'));
-    EXPECT_EQ(Row(8), Row(5));
-    EXPECT_EQ(Row(9), std::string(80, '#'));
-    EXPECT_TRUE(screen::AttrsAre(5, 10, 20, 0x1E));
-    EXPECT_EQ(Attr(9, 5), 0x07);
-    EXPECT_EQ(Attr(21, 5), 0x07);
-    EXPECT_EQ(Cursor(), "10,5");
+    EXPECT_EQ(row(4), std::string(80, '#'));
+    EXPECT_EQ(row(5), std::string(9, '#') + std::string(11, ' ') + std::string(60, '#'));
+    EXPECT_EQ(row(8), row(5));
+    EXPECT_EQ(row(9), std::string(80, '#'));
+    EXPECT_TRUE(screen::attrs_are(5, 10, 20, 0x1E));
+    EXPECT_EQ(attr_at(9, 5), 0x07);
+    EXPECT_EQ(attr_at(21, 5), 0x07);
+    EXPECT_EQ(cursor(), "10,5");
 }
 
 struct ColourCase {
@@ -141,7 +141,7 @@ TEST_F(ConsoleTest, TextcolorAndTextbackgroundBuildTheAttribute) {
         dos::textbackground(c.bg);
         EXPECT_EQ(dos::machine().attr, c.attr);
         dos::cprintf("A");
-        EXPECT_EQ(Attr(1, 1), c.attr);
+        EXPECT_EQ(attr_at(1, 1), c.attr);
     }
 }
 
@@ -160,7 +160,7 @@ TEST_F(ConsoleTest, GotoxyIsWindowRelativeAndIgnoresCellsOutsideIt) {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
         dos::gotoxy(3, 2); // screen 12,6: where the ignored cases leave the cursor
         dos::gotoxy(c.x, c.y);
-        EXPECT_EQ(Cursor(), c.cursor);
+        EXPECT_EQ(cursor(), c.cursor);
     }
     dos::gotoxy(4, 3);
     EXPECT_EQ(dos::wherex(), 4);
@@ -192,8 +192,8 @@ TEST_F(ConsoleTest, CprintfControlBytesAndWrapping) {
         dos::textmode(3);
         EXPECT_EQ(dos::cprintf("%s", c.text.c_str()), static_cast<int>(c.text.size()));
         for (size_t r = 0; r < c.rows.size(); ++r)
-            EXPECT_EQ(Row(static_cast<int>(r) + 1), c.rows[r]);
-        EXPECT_EQ(Cursor(), c.cursor);
+            EXPECT_EQ(row(static_cast<int>(r) + 1), c.rows[r]);
+        EXPECT_EQ(cursor(), c.cursor);
     }
 }
 
@@ -204,7 +204,7 @@ TEST_F(ConsoleTest, CprintfWritesNulBytesAndTextOfAnyLength) {
     std::string big(5000, 'q');
     EXPECT_EQ(dos::cprintf("%s!", big.c_str()), 5001);
     // 5001 cells on a 2000-cell screen: the last row holds the tail.
-    EXPECT_EQ(Row(25), std::string(5001 % 80 == 0 ? 80 : 5001 % 80 - 1, 'q') + "!");
+    EXPECT_EQ(row(25), std::string(5001 % 80 == 0 ? 80 : 5001 % 80 - 1, 'q') + "!");
 }
 
 TEST_F(ConsoleTest, ScrollingAtTheBottomOfTheScreen) {
@@ -213,39 +213,39 @@ TEST_F(ConsoleTest, ScrollingAtTheBottomOfTheScreen) {
     dos::cprintf("top");
     dos::gotoxy(1, 25);
     dos::cprintf("X\nY");
-    EXPECT_EQ(Row(23), "top");
-    EXPECT_EQ(Row(24), "X");
-    EXPECT_EQ(Row(25), " Y");
-    EXPECT_TRUE(screen::AttrsAre(25, 3, 80, 0x17)); // the new row in the current attribute
-    EXPECT_EQ(Cursor(), "3,25");
+    EXPECT_EQ(row(23), "top");
+    EXPECT_EQ(row(24), "X");
+    EXPECT_EQ(row(25), " Y");
+    EXPECT_TRUE(screen::attrs_are(25, 3, 80, 0x17)); // the new row in the current attribute
+    EXPECT_EQ(cursor(), "3,25");
     // The 80th cell of the last row scrolls at once.
     dos::gotoxy(1, 25);
     dos::cprintf("%s", std::string(80, 'z').c_str());
-    EXPECT_EQ(Row(24), std::string(80, 'z'));
-    EXPECT_EQ(Row(25), "");
-    EXPECT_EQ(Cursor(), "1,25");
+    EXPECT_EQ(row(24), std::string(80, 'z'));
+    EXPECT_EQ(row(25), "");
+    EXPECT_EQ(cursor(), "1,25");
 }
 
 TEST_F(ConsoleTest, ScrollingInsideAWindowLeavesTheRestOfTheScreen) {
-    screen::Fill('#', 0x07);
+    screen::fill('#', 0x07);
     dos::window(10, 5, 14, 7);
     dos::clrscr();
     dos::cprintf("one\r\ntwo\r\nsix\r\nfour");
-    EXPECT_EQ(Row(4), std::string(80, '#'));
-    EXPECT_EQ(Row(5), std::string(9, '#') + "two  " + std::string(66, '#'));
-    EXPECT_EQ(Row(6), std::string(9, '#') + "six  " + std::string(66, '#'));
-    EXPECT_EQ(Row(7), std::string(9, '#') + "four " + std::string(66, '#'));
-    EXPECT_EQ(Row(8), std::string(80, '#'));
-    EXPECT_EQ(Cursor(), "14,7");
+    EXPECT_EQ(row(4), std::string(80, '#'));
+    EXPECT_EQ(row(5), std::string(9, '#') + "two  " + std::string(66, '#'));
+    EXPECT_EQ(row(6), std::string(9, '#') + "six  " + std::string(66, '#'));
+    EXPECT_EQ(row(7), std::string(9, '#') + "four " + std::string(66, '#'));
+    EXPECT_EQ(row(8), std::string(80, '#'));
+    EXPECT_EQ(cursor(), "14,7");
     // A row filled to the window's right edge puts the cursor on the next row at once.
     dos::clrscr();
     dos::cprintf("three\r\nX");
-    EXPECT_EQ(Row(7).substr(9, 5), "X    ");
+    EXPECT_EQ(row(7).substr(9, 5), "X    ");
     // Wrapping inside the window: the sixth cell of a row goes to the next row.
     dos::clrscr();
     dos::cprintf("abcdefg");
-    EXPECT_EQ(Row(5).substr(9, 5), "abcde");
-    EXPECT_EQ(Row(6).substr(9, 5), "fg   ");
+    EXPECT_EQ(row(5).substr(9, 5), "abcde");
+    EXPECT_EQ(row(6).substr(9, 5), "fg   ");
 }
 
 TEST_F(ConsoleTest, ExtendedKeysArriveAsZeroThenScanCode) {
@@ -287,13 +287,13 @@ TEST_F(ConsoleTest, PokeAndPeekStayInsideVideoMemory) {
         dos::gotoxy(5, 5);
         dos::poke_cell(c.offset, 0x1F41);
         EXPECT_EQ(dos::peek_cell(c.offset), c.inside ? 0x1F41 : 0);
-        EXPECT_EQ(Cursor(), "5,5");
+        EXPECT_EQ(cursor(), "5,5");
         EXPECT_EQ(dos::machine().attr, 0x07);
     }
     dos::reset_machine();
     dos::poke_cell(81, 0x4E42);
-    EXPECT_EQ(Row(2), " B");
-    EXPECT_EQ(Attr(2, 2), 0x4E);
+    EXPECT_EQ(row(2), " B");
+    EXPECT_EQ(attr_at(2, 2), 0x4E);
 }
 
 TEST_F(ConsoleTest, EveryWayOfWritingVideoMemoryCountsAsAChange) {
@@ -316,25 +316,25 @@ TEST_F(ConsoleTest, EveryWayOfWritingVideoMemoryCountsAsAChange) {
 
 TEST_F(ConsoleTest, StandardOutputIsATextStream) {
     dos::printf("A\nB\tC\n\tD");
-    EXPECT_EQ(Row(1), "A");
-    EXPECT_EQ(Row(2), "B       C");
-    EXPECT_EQ(Row(3), "        D");
-    EXPECT_EQ(Cursor(), "10,3");
+    EXPECT_EQ(row(1), "A");
+    EXPECT_EQ(row(2), "B       C");
+    EXPECT_EQ(row(3), "        D");
+    EXPECT_EQ(cursor(), "10,3");
     // A TAB's spaces take the interpreter's attribute, not the console's.
     dos::textmode(3);
     dos::textcolor(14);
     dos::printf("\x1b[44m\t");
-    EXPECT_TRUE(screen::AttrsAre(1, 1, 8, 0x17));
+    EXPECT_TRUE(screen::attrs_are(1, 1, 8, 0x17));
 }
 
 TEST_F(ConsoleTest, StandardOutputUsesTheWholeScreenAndTheConsoleCursor) {
     dos::window(10, 5, 20, 8);
     dos::printf("%s", std::string(15, 'w').c_str());
-    EXPECT_EQ(Row(5), std::string(9, ' ') + std::string(15, 'w'));
-    EXPECT_EQ(Cursor(), "25,5");
+    EXPECT_EQ(row(5), std::string(9, ' ') + std::string(15, 'w'));
+    EXPECT_EQ(cursor(), "25,5");
     dos::gotoxy(1, 2);
     dos::printf("s");
-    EXPECT_EQ(Row(6), std::string(9, ' ') + "s");
+    EXPECT_EQ(row(6), std::string(9, ' ') + "s");
 }
 
 TEST_F(ConsoleTest, NormalTextResetAfterAModeSwitch) {
@@ -346,9 +346,9 @@ TEST_F(ConsoleTest, NormalTextResetAfterAModeSwitch) {
     dos::textbackground(0);
     dos::printf("a");
     dos::cprintf("b");
-    EXPECT_EQ(Row(1), "ab");
-    EXPECT_EQ(Attr(1, 1), 0x07);
-    EXPECT_EQ(Attr(2, 1), 0x07);
+    EXPECT_EQ(row(1), "ab");
+    EXPECT_EQ(attr_at(1, 1), 0x07);
+    EXPECT_EQ(attr_at(2, 1), 0x07);
 }
 
 } // namespace

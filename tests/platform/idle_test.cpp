@@ -36,7 +36,7 @@ struct CountingHost : dos::Host {
 
 class IdleTest : public testing::Test {
   protected:
-    CountingHost h;
+    CountingHost h_;
     void SetUp() override {
         dos::reset_machine();
         dos::set_mouse_installed(true);
@@ -45,18 +45,18 @@ class IdleTest : public testing::Test {
         dos::int33(r);
         r.ax = 1;
         dos::int33(r);
-        dos::attach_host(&h);
+        dos::attach_host(&h_);
     }
     void TearDown() override { dos::attach_host(nullptr); }
 };
 
-void PointerStatus() {
+void pointer_status() {
     dos::Regs r;
     r.ax = 3;
     dos::int33(r);
 }
 
-void PointerCall(uint16_t function, uint16_t cx = 0, uint16_t dx = 0) {
+void pointer_call(uint16_t function, uint16_t cx = 0, uint16_t dx = 0) {
     dos::Regs r;
     r.ax = function;
     r.cx = cx;
@@ -69,7 +69,7 @@ struct IdleCase {
     int idles;
 };
 
-std::string Rep(const std::string& s, int n) {
+std::string rep(const std::string& s, int n) {
     std::string out;
     for (int i = 0; i < n; ++i)
         out += s;
@@ -84,40 +84,40 @@ TEST_F(IdleTest, QuietPollsInARowMakeTheHostIdle) {
     ASSERT_GE(q, 2);
     // The first poll sees the write the fixture made; each later quiet poll counts.
     std::vector<IdleCase> cases = {
-        {Rep("k", q), 0},
-        {Rep("k", q + 1), 1},
-        {Rep("k", 2 * q + 1), 2},
-        {Rep("m", q + 1), 1},
-        {"k" + Rep("mk", q / 2) + Rep("m", q % 2), 1},
-        {Rep("kw", 3 * q), 0},
-        {Rep("k", q) + "c" + "k", 1},
-        {Rep("k", q) + "d" + "k", 1},
+        {rep("k", q), 0},
+        {rep("k", q + 1), 1},
+        {rep("k", 2 * q + 1), 2},
+        {rep("m", q + 1), 1},
+        {"k" + rep("mk", q / 2) + rep("m", q % 2), 1},
+        {rep("kw", 3 * q), 0},
+        {rep("k", q) + "c" + "k", 1},
+        {rep("k", q) + "d" + "k", 1},
     };
     for (char change : std::string("wogis")) // each of these is a change: counting restarts
-        cases.push_back({Rep("k", q) + change + Rep("k", q), 0});
+        cases.push_back({rep("k", q) + change + rep("k", q), 0});
     for (const IdleCase& c : cases) {
         SCOPED_TRACE(c.steps);
-        h = CountingHost{};
+        h_ = CountingHost{};
         dos::gotoxy(1, 1);
         dos::cprintf("x"); // the polls below start from a change
         int x = 100;
         for (char step : c.steps) {
             switch (step) {
             case 'k': EXPECT_EQ(dos::kbhit(), 0); break;
-            case 'm': PointerStatus(); break;
+            case 'm': pointer_status(); break;
             case 'w': dos::cprintf("w"); break;
             case 'o': dos::write_stdout('o'); break;
             case 'g': dos::gotoxy(dos::wherex() + 1, 1); break;
             case 'c': dos::gotoxy(dos::wherex(), dos::wherey()); break;
             case 'i': dos::mouse_input(x += 8, 100, 0); break;
             case 's':
-                PointerCall(2);
-                PointerCall(1);
+                pointer_call(2);
+                pointer_call(1);
                 break;
             case 'd': dos::delay(10); break;
             }
         }
-        EXPECT_EQ(h.idles, c.idles);
+        EXPECT_EQ(h_.idles, c.idles);
     }
 }
 
@@ -126,39 +126,39 @@ TEST_F(IdleTest, TheHostIsPolledAgainAfterIdling) {
     dos::cprintf("x");
     for (int i = 0; i <= q; ++i)
         dos::kbhit();
-    EXPECT_EQ(h.idles, 1);
-    EXPECT_EQ(h.polls, q + 2);
+    EXPECT_EQ(h_.idles, 1);
+    EXPECT_EQ(h_.polls, q + 2);
 }
 
 TEST_F(IdleTest, EveryPollReachesTheHost) {
     dos::kbhit();
-    PointerStatus();
+    pointer_status();
     dos::kbhit();
-    EXPECT_EQ(h.polls, 3);
-    EXPECT_EQ(h.pointer_polls, 1);
+    EXPECT_EQ(h_.polls, 3);
+    EXPECT_EQ(h_.pointer_polls, 1);
     dos::push_key('a');
     EXPECT_EQ(dos::kbhit(), 1); // a key waiting: no poll needed
-    EXPECT_EQ(h.polls, 3);
+    EXPECT_EQ(h_.polls, 3);
 }
 
 TEST_F(IdleTest, GetchWaitsInTheHostUntilAKeyArrives) {
-    h.key_after_idles = 3;
+    h_.key_after_idles = 3;
     EXPECT_EQ(dos::getch(), 'q');
-    EXPECT_EQ(h.idles, 3);
+    EXPECT_EQ(h_.idles, 3);
     dos::push_key('r');
     EXPECT_EQ(dos::getch(), 'r');
-    EXPECT_EQ(h.idles, 3);
+    EXPECT_EQ(h_.idles, 3);
 }
 
 TEST_F(IdleTest, DelayAndBellGoToTheHost) {
     dos::delay(15);
     dos::delay(0);
     dos::delay(-5);
-    EXPECT_EQ(h.sleeps, 1);
-    EXPECT_EQ(h.slept_ms, 15);
+    EXPECT_EQ(h_.sleeps, 1);
+    EXPECT_EQ(h_.slept_ms, 15);
     dos::cprintf("\a");
     dos::printf("\a\x1b[1m\a");
-    EXPECT_EQ(h.bells, 3);
+    EXPECT_EQ(h_.bells, 3);
     EXPECT_EQ(dos::machine().bells, 3);
 }
 

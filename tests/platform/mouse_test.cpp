@@ -10,7 +10,7 @@
 
 namespace {
 
-dos::Regs Call(uint16_t function, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
+dos::Regs call(uint16_t function, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
     dos::Regs r;
     r.ax = function;
     r.bx = bx;
@@ -21,8 +21,8 @@ dos::Regs Call(uint16_t function, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx 
 }
 
 // Position and buttons as function 3 reports them, as "x,y,buttons".
-std::string Status() {
-    dos::Regs r = Call(3);
+std::string status() {
+    dos::Regs r = call(3);
     return std::to_string(static_cast<int16_t>(r.cx)) + "," +
            std::to_string(static_cast<int16_t>(r.dx)) + "," + std::to_string(r.bx);
 }
@@ -54,7 +54,7 @@ TEST_F(MouseTest, WithoutADriverNoFunctionChangesTheRegisters) {
         EXPECT_EQ(r.cx, 0x2222);
         EXPECT_EQ(r.dx, 0x3333);
     }
-    EXPECT_EQ(Call(0).ax, 0); // the reset finds nobody: AX stays 0
+    EXPECT_EQ(call(0).ax, 0); // the reset finds nobody: AX stays 0
     EXPECT_FALSE(dos::pointer_visible());
 }
 
@@ -68,9 +68,9 @@ TEST_F(MouseTest, ResetAnswersHidesAndCoversTheWholeScreen) {
     for (const ResetCase& c : cases) {
         SCOPED_TRACE(c.mode);
         dos::textmode(c.mode);
-        Call(8, 0, 8, 16); // limits that the reset must undo
-        Call(1);
-        dos::Regs r = Call(0);
+        call(8, 0, 8, 16); // limits that the reset must undo
+        call(1);
+        dos::Regs r = call(0);
         EXPECT_EQ(r.ax, 0xFFFF);
         EXPECT_EQ(r.bx, 3);
         const dos::MouseState& ms = dos::machine().mouse;
@@ -79,9 +79,9 @@ TEST_F(MouseTest, ResetAnswersHidesAndCoversTheWholeScreen) {
         EXPECT_EQ(ms.max_x, 639);
         EXPECT_EQ(ms.min_y, 0);
         EXPECT_EQ(ms.max_y, c.max_y);
-        EXPECT_EQ(Status(), "320," + std::to_string(c.centre_y) + ",0");
+        EXPECT_EQ(status(), "320," + std::to_string(c.centre_y) + ",0");
         dos::mouse_input(639, 1000, 0);
-        EXPECT_EQ(Status(), "639," + std::to_string(c.max_y) + ",0");
+        EXPECT_EQ(status(), "639," + std::to_string(c.max_y) + ",0");
     }
 }
 
@@ -99,7 +99,7 @@ TEST_F(MouseTest, HideAndShowNestAndResetHides) {
     for (const VisibilityCase& c : cases) {
         SCOPED_TRACE(c.calls);
         for (const char* p = c.calls; *p; ++p)
-            Call(*p == 'R' ? 0 : *p == 'S' ? 1 : 2);
+            call(*p == 'R' ? 0 : *p == 'S' ? 1 : 2);
         EXPECT_EQ(dos::pointer_visible(), c.visible);
     }
 }
@@ -124,22 +124,22 @@ TEST_F(MouseTest, LimitsAndPositionsClamp) {
     };
     for (const LimitCase& c : cases) {
         SCOPED_TRACE(c.name);
-        Call(0);
+        call(0);
         dos::mouse_input(c.start_x, c.start_y, 0);
-        Call(c.function, 0, c.cx, c.dx);
-        EXPECT_EQ(Status(), c.status);
+        call(c.function, 0, c.cx, c.dx);
+        EXPECT_EQ(status(), c.status);
     }
     // Later input stays inside the limits last set.
-    Call(0);
-    Call(8, 0, 8, 376);
+    call(0);
+    call(8, 0, 8, 376);
     dos::mouse_input(-50, 399, 1);
-    EXPECT_EQ(Status(), "0,376,1");
+    EXPECT_EQ(status(), "0,376,1");
     dos::mouse_input(5, 0, 0);
-    EXPECT_EQ(Status(), "5,8,0");
+    EXPECT_EQ(status(), "5,8,0");
 }
 
 TEST_F(MouseTest, PressAndReleaseCountersResetWhenRead) {
-    Call(0);
+    call(0);
     dos::mouse_input(10, 20, 1); // left down
     dos::mouse_input(30, 40, 0); // left up
     dos::mouse_input(50, 60, 3); // left and right down
@@ -158,7 +158,7 @@ TEST_F(MouseTest, PressAndReleaseCountersResetWhenRead) {
     };
     for (const InfoCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.function << "/" << c.button);
-        dos::Regs r = Call(c.function, c.button);
+        dos::Regs r = call(c.function, c.button);
         EXPECT_EQ(r.ax, c.ax);
         EXPECT_EQ(r.bx, c.bx);
         EXPECT_EQ(r.cx, c.cx);
@@ -167,43 +167,43 @@ TEST_F(MouseTest, PressAndReleaseCountersResetWhenRead) {
 }
 
 TEST_F(MouseTest, StatusReportsButtonsHeldNowNotLatchedClicks) {
-    Call(0);
+    call(0);
     dos::mouse_input(100, 100, 4);
-    EXPECT_EQ(Status(), "100,100,4");
+    EXPECT_EQ(status(), "100,100,4");
     dos::mouse_input(100, 100, 0);
-    EXPECT_EQ(Status(), "100,100,0");
+    EXPECT_EQ(status(), "100,100,0");
 }
 
 TEST_F(MouseTest, MotionCountersInMickeys) {
-    Call(0);
+    call(0);
     dos::mouse_input(336, 208, 0); // 16 right, 8 down of the centre
-    dos::Regs r = Call(11);
+    dos::Regs r = call(11);
     EXPECT_EQ(static_cast<int16_t>(r.cx), 16);
     EXPECT_EQ(static_cast<int16_t>(r.dx), 16); // 16 mickeys per 8 pixels down
-    r = Call(11);
+    r = call(11);
     EXPECT_EQ(r.cx, 0);
     EXPECT_EQ(r.dx, 0);
-    Call(15, 0, 16, 8);
+    call(15, 0, 16, 8);
     dos::mouse_input(320, 200, 0);
-    r = Call(11);
+    r = call(11);
     EXPECT_EQ(static_cast<int16_t>(r.cx), -32);
     EXPECT_EQ(static_cast<int16_t>(r.dx), -8);
 }
 
 TEST_F(MouseTest, MotionCountersWrapAsSixteenBitCounters) {
-    Call(0);
-    Call(15, 0, 32767, 32767);
+    call(0);
+    call(15, 0, 32767, 32767);
     for (int i = 0; i < 1000; ++i) {
-        Call(4, 0, 0, 0); // placing the pointer is no motion
+        call(4, 0, 0, 0); // placing the pointer is no motion
         dos::mouse_input(639, 0, 0);
     }
     const long long total = 1000LL * (639 * 32767 / 8);
-    EXPECT_EQ(Call(11).cx, static_cast<uint16_t>(total));
+    EXPECT_EQ(call(11).cx, static_cast<uint16_t>(total));
 }
 
 TEST_F(MouseTest, UnusedFunctionsAreAcceptedWithoutEffect) {
-    Call(0);
-    Call(1);
+    call(0);
+    call(1);
     dos::Regs area;
     area.ax = 16;
     area.cx = 0;
@@ -211,16 +211,16 @@ TEST_F(MouseTest, UnusedFunctionsAreAcceptedWithoutEffect) {
     area.si = 639;
     area.di = 399;
     dos::int33(area);
-    Call(9, 0xFFFF, 0xFFFF);
-    Call(33);
+    call(9, 0xFFFF, 0xFFFF);
+    call(33);
     EXPECT_TRUE(dos::pointer_visible());
     EXPECT_EQ(dos::machine().mouse.protect_x2, 639);
-    EXPECT_EQ(Status(), "320,200,0");
+    EXPECT_EQ(status(), "320,200,0");
 }
 
 TEST_F(MouseTest, PointerIsDrawnOnlyWhileVisibleAndOnTheScreen) {
-    Call(0);
-    Call(1);
+    call(0);
+    call(1);
     dos::mouse_input(639, 399, 0);
     EXPECT_TRUE(dos::pointer_visible());
     EXPECT_EQ(dos::pointer_column(), 79);
@@ -246,7 +246,7 @@ TEST(PointerViewTest, SameCharacterWithColoursInverted) {
 }
 
 TEST_F(MouseTest, DriverChangesCountAsActivityButReadsDoNot) {
-    Call(0);
+    call(0);
     struct ActivityCase {
         const char* name;
         uint16_t function, cx, dx;
@@ -264,12 +264,12 @@ TEST_F(MouseTest, DriverChangesCountAsActivityButReadsDoNot) {
         {"press info", 5, 0, 0, false},
         {"motion counters", 11, 0, 0, false},
     };
-    Call(1);
-    Call(2); // hidden again, so the first show below is a change
+    call(1);
+    call(2); // hidden again, so the first show below is a change
     for (const ActivityCase& c : cases) {
         SCOPED_TRACE(c.name);
         uint64_t before = dos::machine().activity;
-        Call(c.function, 0, c.cx, c.dx);
+        call(c.function, 0, c.cx, c.dx);
         EXPECT_EQ(dos::machine().activity != before, c.counts);
     }
 }

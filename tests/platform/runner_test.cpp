@@ -21,38 +21,38 @@ namespace {
 
 class RunnerTest : public testing::Test {
   protected:
-    fs::path old_cwd, dir;
+    fs::path old_cwd_, dir_;
 
     void SetUp() override {
         dos::attach_host(nullptr);
         dos::reset_machine();
-        old_cwd = fs::current_path();
+        old_cwd_ = fs::current_path();
         char name[] = "/tmp/runner-test-XXXXXX";
         ASSERT_NE(mkdtemp(name), nullptr);
-        dir = name;
-        fs::current_path(dir);
+        dir_ = name;
+        fs::current_path(dir_);
         // The helper under a data-file name, as the picture programs are shipped.
-        fs::copy_file(ARGV_DUMP, dir / "ZEB3.DAT");
-        setenv("ARGV_DUMP_FILE", (dir / "argv.txt").c_str(), 1);
+        fs::copy_file(ARGV_DUMP, dir_ / "ZEB3.DAT");
+        setenv("ARGV_DUMP_FILE", (dir_ / "argv.txt").c_str(), 1);
         unsetenv("ARGV_DUMP_EXIT");
         unsetenv("ARGV_DUMP_SIGNAL");
     }
     void TearDown() override {
-        fs::current_path(old_cwd);
-        fs::remove_all(dir);
+        fs::current_path(old_cwd_);
+        fs::remove_all(dir_);
         unsetenv("ARGV_DUMP_FILE");
     }
     // Lines the helper wrote: its working directory, then argv.
-    std::vector<std::string> Dump() {
-        std::ifstream in(dir / "argv.txt");
+    std::vector<std::string> dump() {
+        std::ifstream in(dir_ / "argv.txt");
         std::vector<std::string> lines;
         for (std::string line; std::getline(in, line);)
             lines.push_back(line);
         return lines;
     }
-    void WriteFile(const std::string& name, const std::string& text, fs::perms perms) {
-        std::ofstream(dir / name) << text;
-        fs::permissions(dir / name, perms);
+    void write_file(const std::string& name, const std::string& text, fs::perms perms) {
+        std::ofstream(dir_ / name) << text;
+        fs::permissions(dir_ / name, perms);
     }
 };
 
@@ -64,11 +64,11 @@ TEST_F(RunnerTest, RunsTheFileByItsExactNameWithExactlyThisArgv) {
     };
     for (const auto& argv : argvs) {
         SCOPED_TRACE(argv.size());
-        fs::remove(dir / "argv.txt");
+        fs::remove(dir_ / "argv.txt");
         EXPECT_EQ(dos::run_program("ZEB3.DAT", argv), 0);
-        std::vector<std::string> expected = {dir.string()};
+        std::vector<std::string> expected = {dir_.string()};
         expected.insert(expected.end(), argv.begin(), argv.end());
-        EXPECT_EQ(Dump(), expected);
+        EXPECT_EQ(dump(), expected);
     }
 }
 
@@ -84,14 +84,14 @@ TEST_F(RunnerTest, ExitStatusIsPassedThrough) {
 }
 
 TEST_F(RunnerTest, FilesThatCannotStartGiveMinusOne) {
-    WriteFile("plain.txt", "not a program\n", fs::perms::owner_read | fs::perms::owner_write);
-    WriteFile("text.exe", "echo hello\nexit 0\n", fs::perms::owner_all);
-    WriteFile("garbage.exe",
-              std::string("\x7f"
-                          "ELF\x01\x02\x03 broken",
-                          14),
-              fs::perms::owner_all);
-    fs::create_directory(dir / "folder");
+    write_file("plain.txt", "not a program\n", fs::perms::owner_read | fs::perms::owner_write);
+    write_file("text.exe", "echo hello\nexit 0\n", fs::perms::owner_all);
+    write_file("garbage.exe",
+               std::string("\x7f"
+                           "ELF\x01\x02\x03 broken",
+                           14),
+               fs::perms::owner_all);
+    fs::create_directory(dir_ / "folder");
     const char* names[] = {
         "ZEB2.DAT",    // missing
         "plain.txt",   // not executable
@@ -105,7 +105,7 @@ TEST_F(RunnerTest, FilesThatCannotStartGiveMinusOne) {
         SCOPED_TRACE(name);
         EXPECT_EQ(dos::run_program(name, {name}), -1);
     }
-    EXPECT_FALSE(fs::exists(dir / "argv.txt"));
+    EXPECT_FALSE(fs::exists(dir_ / "argv.txt"));
 }
 
 // A host that records the child programs it is asked to run.
@@ -132,7 +132,7 @@ TEST_F(RunnerTest, SpawnWaitGoesThroughTheHostWhenOneIsAttached) {
     // Without a host the program really runs.
     setenv("ARGV_DUMP_EXIT", "9", 1);
     EXPECT_EQ(dos::spawn_wait("ZEB3.DAT", {"ZEB3.DAT", "x"}), 9);
-    EXPECT_EQ(Dump().back(), "x");
+    EXPECT_EQ(dump().back(), "x");
     EXPECT_EQ(dos::spawn_wait("ZEB2.DAT", {"ZEB2.DAT"}), -1);
 }
 

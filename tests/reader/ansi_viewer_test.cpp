@@ -9,11 +9,11 @@
 
 namespace {
 
-using fixture::Attr;
-using fixture::CharAt;
-using fixture::Play;
-using fixture::Text;
-using fixture::Trimmed;
+using fixture::attr;
+using fixture::char_at;
+using fixture::play;
+using fixture::text;
+using fixture::trimmed;
 
 // "line 001" to "line N", each padded to 70 columns and ended by a line feed.
 std::string NumberedLines(int n) {
@@ -28,8 +28,8 @@ std::string NumberedLines(int n) {
 
 // Credits items 3 and 4 are Item numbers 3 and 4 (80x25); ANSi items 1 and 2 are 62
 // and 63 (80x50); Logos item 1 is Item 5.
-std::string Folder() {
-    static const std::string dir = fixture::IssueFolder({
+std::string folder() {
+    static const std::string kDir = fixture::issue_folder({
         {3, "\x1b[1;33mAB\nCD\r\nEF\x1b[0m\xFA"},
         {4, "\xFA"
             "never shown\xFA"},
@@ -37,20 +37,20 @@ std::string Folder() {
         {62, std::string("\x1b[44m") + std::string(60 * 80, '#') + "\x1b[0mEND\xFA"},
         {63, NumberedLines(100) + "\xFA"},
     });
-    return dir;
+    return kDir;
 }
 
 const std::string kStart = "key 1;wait 500;";
 
 TEST(AnsiViewer, CreditsPlayIn80x25WithThePromptOnRow25) {
-    const auto r = Play(Folder(), kStart + "key Down;key Down;key Enter");
+    const auto r = play(folder(), kStart + "key Down;key Down;key Enter");
     EXPECT_EQ(r.mode, 3);
     EXPECT_EQ(state.article, 3);
     // A line feed reaches the console as CR LF: C starts the next row.
-    EXPECT_EQ(Text(r, 1, 1, 2), "AB");
-    EXPECT_EQ(Text(r, 2, 1, 2), "CD");
-    EXPECT_EQ(Text(r, 3, 1, 2), "EF");
-    EXPECT_EQ(Attr(r, 1, 1), 0x0E);
+    EXPECT_EQ(text(r, 1, 1, 2), "AB");
+    EXPECT_EQ(text(r, 2, 1, 2), "CD");
+    EXPECT_EQ(text(r, 3, 1, 2), "EF");
+    EXPECT_EQ(attr(r, 1, 1), 0x0E);
     // The prompt's frame and text, on black.
     const struct {
         int col;
@@ -58,72 +58,72 @@ TEST(AnsiViewer, CreditsPlayIn80x25WithThePromptOnRow25) {
     } frame[] = {{31, '.', 8},  {32, 'o', 7}, {33, 'O', 15},
                  {47, 'O', 15}, {48, 'o', 7}, {49, '.', 8}};
     for (const auto& f : frame) {
-        EXPECT_EQ(CharAt(r, f.col, 25), f.ch) << f.col;
-        EXPECT_EQ(Attr(r, f.col, 25), f.attr) << f.col;
+        EXPECT_EQ(char_at(r, f.col, 25), f.ch) << f.col;
+        EXPECT_EQ(attr(r, f.col, 25), f.attr) << f.col;
     }
-    EXPECT_EQ(Text(r, 25, 35, 45), "PRESS A KEY");
-    EXPECT_EQ(CharAt(r, 34, 25), ' ');
+    EXPECT_EQ(text(r, 25, 35, 45), "PRESS A KEY");
+    EXPECT_EQ(char_at(r, 34, 25), ' ');
     EXPECT_EQ(dos::machine().cursor_shape, 0);
 }
 
 TEST(AnsiViewer, BoardAdvertsPlayIn80x50AndScroll) {
-    const auto r = Play(Folder(), kStart + "key Left;key Left;key Enter");
+    const auto r = play(folder(), kStart + "key Left;key Left;key Enter");
     ASSERT_EQ(state.currentmenu, 8);
     EXPECT_EQ(r.mode, 64);
     EXPECT_EQ(state.article, 62);
-    EXPECT_EQ(Text(r, 50, 35, 45), "PRESS A KEY");
+    EXPECT_EQ(text(r, 50, 35, 45), "PRESS A KEY");
     // 60 full rows scrolled the first ten away; each full row wrapped at once, so END
     // stands on the last row, under the last of them.
-    EXPECT_EQ(Text(r, 50, 1, 3), "END");
-    EXPECT_EQ(Attr(r, 1, 50), 0x07);
-    EXPECT_EQ(Text(r, 49, 1, 80), std::string(80, '#'));
-    EXPECT_EQ(Attr(r, 80, 49), 0x17);
+    EXPECT_EQ(text(r, 50, 1, 3), "END");
+    EXPECT_EQ(attr(r, 1, 50), 0x07);
+    EXPECT_EQ(text(r, 49, 1, 80), std::string(80, '#'));
+    EXPECT_EQ(attr(r, 80, 49), 0x17);
 }
 
 TEST(AnsiViewer, EndMarkersEndThePlaying) {
-    auto r = Play(Folder(), kStart + "key Up;key Enter");
+    auto r = play(folder(), kStart + "key Up;key Enter");
     EXPECT_EQ(state.article, 4);
-    EXPECT_EQ(Trimmed(Text(r, 1)), "") << "0xFA first: nothing drawn";
-    EXPECT_EQ(Text(r, 25, 35, 45), "PRESS A KEY");
-    r = Play(Folder(), kStart + "key Right;key Enter");
+    EXPECT_EQ(trimmed(text(r, 1)), "") << "0xFA first: nothing drawn";
+    EXPECT_EQ(text(r, 25, 35, 45), "PRESS A KEY");
+    r = play(folder(), kStart + "key Right;key Enter");
     EXPECT_EQ(state.article, 5);
-    EXPECT_EQ(Trimmed(Text(r, 1)), "GH") << "0xFF ends the record";
+    EXPECT_EQ(trimmed(text(r, 1)), "GH") << "0xFF ends the record";
 }
 
 TEST(AnsiViewer, AKeyStopsThePlayingAfterTheByteJustWritten) {
     // Enter starts the item; x waits in the buffer and is seen after the first byte.
-    const auto r = Play(Folder(), kStart + "key Left;key Left;key Enter;key x;key y");
+    const auto r = play(folder(), kStart + "key Left;key Left;key Enter;key x;key y");
     EXPECT_EQ(r.mode, 64);
     // ESC is the first byte: nothing at all was drawn, and the keys were drained.
-    EXPECT_EQ(Trimmed(Text(r, 1)), "");
+    EXPECT_EQ(trimmed(text(r, 1)), "");
     EXPECT_TRUE(dos::machine().keys.empty());
-    EXPECT_EQ(Text(r, 50, 35, 45), "PRESS A KEY") << "the prompt waits for a fresh key";
+    EXPECT_EQ(text(r, 50, 35, 45), "PRESS A KEY") << "the prompt waits for a fresh key";
 }
 
 TEST(AnsiViewer, AKeyOrAHeldButtonEndsThePrompt) {
-    auto r = Play(Folder(), kStart + "key Down;key Down;key Enter;wait 1000;key z;wait 500");
+    auto r = play(folder(), kStart + "key Down;key Down;key Enter;wait 1000;key z;wait 500");
     EXPECT_EQ(r.mode, 64);
     EXPECT_EQ(state.currentmenu, 1);
     EXPECT_EQ(state.currentselect, 3);
-    r = Play(Folder(), kStart + "key Down;key Down;key Enter;wait 1000;press left;wait 500");
+    r = play(folder(), kStart + "key Down;key Down;key Enter;wait 1000;press left;wait 500");
     EXPECT_EQ(r.mode, 64) << "held over the third phase";
     // A quick click between two of the prompt's pointer reads is still seen.
-    r = Play(Folder(), kStart + "key Down;key Down;key Enter;wait 1000;click 40 10;wait 500");
+    r = play(folder(), kStart + "key Down;key Down;key Enter;wait 1000;click 40 10;wait 500");
     EXPECT_EQ(r.mode, 64) << "a click between reads";
     // An arrow ends the prompt with its 0; the main loop then reads its scan code as a
     // plain key, so the section does not change.
-    r = Play(Folder(), kStart + "key Down;key Down;key Enter;wait 1000;key Right;wait 500");
+    r = play(folder(), kStart + "key Down;key Down;key Enter;wait 1000;key Right;wait 500");
     EXPECT_EQ(r.mode, 64);
     EXPECT_EQ(state.currentmenu, 1);
 }
 
 TEST(AnsiViewer, AMissingDataFileShowsTheError) {
-    const auto r = Play(fixture::IssueFolder({}, false), kStart + "key Down;key Down;key Enter");
+    const auto r = play(fixture::issue_folder({}, false), kStart + "key Down;key Down;key Enter");
     EXPECT_EQ(r.mode, 64);
-    EXPECT_EQ(Text(r, 1, 1, 7), "ERROR: ");
-    EXPECT_EQ(Attr(r, 1, 1), 0x8C);
-    EXPECT_EQ(Text(r, 1, 8, 25), "cannot find ascii!");
-    EXPECT_EQ(Attr(r, 8, 1), 0x0C);
+    EXPECT_EQ(text(r, 1, 1, 7), "ERROR: ");
+    EXPECT_EQ(attr(r, 1, 1), 0x8C);
+    EXPECT_EQ(text(r, 1, 8, 25), "cannot find ascii!");
+    EXPECT_EQ(attr(r, 8, 1), 0x0C);
     EXPECT_EQ(dos::machine().mouse.hide_level, 0) << "the pointer is shown again";
 }
 
@@ -131,7 +131,7 @@ TEST(AnsiViewer, AMissingDataFileShowsTheError) {
 // ends at the first poll after the script, so the screen is the one at that moment.
 replay::ReplayResult PlayNumbered(const std::string& after_opening) {
     replay::ReplayOptions options;
-    options.dir = Folder();
+    options.dir = folder();
     options.script = kStart + "key Left;key Left;key Down;wait 2000;key Enter;" + after_opening;
     options.script_name = "test";
     options.separator = ';';
@@ -147,7 +147,7 @@ int LastLineShown(const replay::ReplayResult& r) {
     int last = 0;
     for (int row = 1; row <= r.rows; ++row) {
         int n = 0;
-        if (std::sscanf(Text(r, row, 1, 8).c_str(), "line %d", &n) == 1) last = n;
+        if (std::sscanf(text(r, row, 1, 8).c_str(), "line %d", &n) == 1) last = n;
     }
     return last;
 }
@@ -157,19 +157,19 @@ TEST(AnsiViewerPace, APiecePlaysAtTheConsolesSpeed) {
     // 71 bytes a line: 250 ms draw about 40 lines. Half drawn: no prompt yet.
     auto r = PlayNumbered("wait 250");
     const int half = LastLineShown(r);
-    EXPECT_EQ(Text(r, 1, 1, 8), "line 001");
+    EXPECT_EQ(text(r, 1, 1, 8), "line 001");
     EXPECT_GE(half, 30);
     EXPECT_LE(half, 45);
-    EXPECT_EQ(Trimmed(Text(r, 50)), "");
+    EXPECT_EQ(trimmed(text(r, 50)), "");
     // Later, later lines: the piece is still playing.
     r = PlayNumbered("wait 400");
     EXPECT_GT(LastLineShown(r), half + 15);
-    EXPECT_NE(Text(r, 50, 35, 45), "PRESS A KEY");
+    EXPECT_NE(text(r, 50, 35, 45), "PRESS A KEY");
     // 616 ms in all: after a second the piece has scrolled to its end and the prompt waits.
     r = PlayNumbered("wait 1000");
-    EXPECT_EQ(Text(r, 49, 1, 8), "line 100");
-    EXPECT_EQ(Text(r, 1, 1, 8), "line 052");
-    EXPECT_EQ(Text(r, 50, 35, 45), "PRESS A KEY");
+    EXPECT_EQ(text(r, 49, 1, 8), "line 100");
+    EXPECT_EQ(text(r, 1, 1, 8), "line 052");
+    EXPECT_EQ(text(r, 50, 35, 45), "PRESS A KEY");
 }
 
 TEST(AnsiViewerPace, AKeyStopsAPieceInTheMiddle) {
@@ -177,22 +177,22 @@ TEST(AnsiViewerPace, AKeyStopsAPieceInTheMiddle) {
     const auto r = PlayNumbered("wait 250;key x;wait 2000");
     // Stopped where the key came; the prompt stands under what was drawn.
     EXPECT_EQ(LastLineShown(r), half);
-    EXPECT_EQ(Text(r, 1, 1, 8), "line 001");
-    EXPECT_EQ(Text(r, 50, 35, 45), "PRESS A KEY");
+    EXPECT_EQ(text(r, 1, 1, 8), "line 001");
+    EXPECT_EQ(text(r, 50, 35, 45), "PRESS A KEY");
     EXPECT_TRUE(dos::machine().keys.empty()) << "the key that stopped it is taken";
 }
 
 TEST(AnsiViewerPace, InstantOutputShowsOnlyTheEnd) {
     replay::ReplayOptions options;
-    options.dir = Folder();
+    options.dir = folder();
     options.script = kStart + "key Left;key Left;key Down;wait 2000;key Enter;wait 1";
     options.script_name = "test";
     options.separator = ';';
     options.settle_ms = 0;
     options.output_speed = 0; // as --instant
     const auto r = replay::run_replay(options);
-    EXPECT_EQ(Text(r, 49, 1, 8), "line 100");
-    EXPECT_EQ(Text(r, 50, 35, 45), "PRESS A KEY");
+    EXPECT_EQ(text(r, 49, 1, 8), "line 100");
+    EXPECT_EQ(text(r, 50, 35, 45), "PRESS A KEY");
 }
 
 // Records the prompt's colour at each wait, then presses a key after two cycles.
@@ -215,7 +215,7 @@ class PhaseHost : public dos::Host {
 TEST(AnsiViewer, ThePromptPulsesInFourPhases100msApart) {
     dos::reset_machine();
     reset_state();
-    const std::string dir = Folder();
+    const std::string dir = folder();
     state.dfp = std::fopen((dir + "/ZEB1.DAT").c_str(), "rb");
     state.currentmenu = 1;
     state.currentselect = 3;

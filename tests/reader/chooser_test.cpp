@@ -6,33 +6,33 @@
 
 namespace {
 
-using fixture::Attr;
-using fixture::CharAt;
-using fixture::Play;
-using fixture::Text;
-using fixture::Trimmed;
+using fixture::attr;
+using fixture::char_at;
+using fixture::play;
+using fixture::text;
+using fixture::trimmed;
 
-std::string Folder() {
-    static const std::string dir = fixture::IssueFolder({});
-    return dir;
+std::string folder() {
+    static const std::string kDir = fixture::issue_folder({});
+    return kDir;
 }
 
 // Row of chooser line k.
-int LineRow(int k) {
+int line_row(int k) {
     return 25 + 2 * k;
 }
 
-int HighlightedLine(const replay::ReplayResult& r) {
+int highlighted_line(const replay::ReplayResult& r) {
     int found = 0;
     for (int k = 1; k <= 8; ++k)
-        if (Attr(r, 18, LineRow(k)) == 0x4F) found = found ? -1 : k;
+        if (attr(r, 18, line_row(k)) == 0x4F) found = found ? -1 : k;
     return found;
 }
 
 // The chooser as drawn at start: eight lines of 46 characters (columns 18 to 63), the
 // first highlighted white on red, and the legend with its white marks.
 TEST(Chooser, ShowsItsLinesLegendAndMarks) {
-    const auto r = Play(Folder(), "");
+    const auto r = play(folder(), "");
     EXPECT_EQ(r.mode, 64);
     const fixture::Region chooser{r, 15, 27, 51, 19};
     EXPECT_EQ(chooser.text(), "   (1)  Midnight Circuit - Vexkirra [UMBRA]   (1)  \n"
@@ -74,7 +74,7 @@ TEST(Chooser, ShowsItsLinesLegendAndMarks) {
               "...................................................\n"
               "...................................................\n"
               "....W.......W....W.........W.......................\n");
-    for (const char* line : DesignLines)
+    for (const char* line : kDesignLines)
         EXPECT_EQ(std::strlen(line), 46u);
     EXPECT_EQ(dos::machine().cursor_shape, 0);
 }
@@ -100,25 +100,25 @@ TEST(Chooser, KeysMoveTheHighlightOrChooseADesign) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keys);
-        const auto r = Play(Folder(), c.keys);
+        const auto r = play(folder(), c.keys);
         EXPECT_EQ(state.Select, c.select);
         EXPECT_EQ(state.whichmenu, c.whichmenu);
         if (c.whichmenu == 0) {
-            EXPECT_EQ(HighlightedLine(r), state.Select);
+            EXPECT_EQ(highlighted_line(r), state.Select);
         }
     }
 }
 
 TEST(Chooser, IgnoredKeysChangeAndEchoNothing) {
-    Play(Folder(), "");
+    play(folder(), "");
     const uint64_t before = dos::machine().video_changes;
-    const auto r = Play(Folder(), "key a;key Space;key F1;key 9;key Tab;key PgDn");
+    const auto r = play(folder(), "key a;key Space;key F1;key 9;key Tab;key PgDn");
     EXPECT_EQ(dos::machine().video_changes, before);
-    EXPECT_EQ(Trimmed(Text(r, 1)), "");
+    EXPECT_EQ(trimmed(text(r, 1)), "");
 }
 
 TEST(Chooser, EscapeEndsTheProgramAtOnce) {
-    const auto r = Play(Folder(), "key Esc");
+    const auto r = play(folder(), "key Esc");
     EXPECT_TRUE(r.exited);
     EXPECT_EQ(r.exit_status, 0);
     EXPECT_EQ(r.mode, 3);
@@ -127,7 +127,7 @@ TEST(Chooser, EscapeEndsTheProgramAtOnce) {
     EXPECT_EQ(state.TBNormF, 3) << "no design settings stored";
     EXPECT_TRUE(r.runs.empty()) << "no picture";
     for (int row = 1; row <= 25; ++row)
-        EXPECT_EQ(Trimmed(Text(r, row)), "") << "no farewell";
+        EXPECT_EQ(trimmed(text(r, row)), "") << "no farewell";
 }
 
 struct DesignColours {
@@ -140,32 +140,32 @@ TEST(Designs, EachDesignPaintsItsToolbarAndPullDownColours) {
                                       {2, 10, 0, 15}, {7, 15, 0, 15}};
     for (int d = 1; d <= 8; ++d) {
         SCOPED_TRACE("design " + std::to_string(d));
-        const auto r = Play(Folder(), "key " + std::to_string(d) + ";wait 500");
+        const auto r = play(folder(), "key " + std::to_string(d) + ";wait 500");
         const auto& c = designs[d - 1];
         EXPECT_EQ(state.whichmenu, d);
-        EXPECT_EQ(Attr(r, 2, 24), c.tbhigh) << "Credits is current, on black";
-        EXPECT_EQ(Attr(r, 12, 24), c.tbnorm);
-        EXPECT_EQ(Attr(r, 78, 24), c.tbnorm);
-        EXPECT_EQ(Attr(r, 34, 34), 0x70 | c.selhigh) << "current item";
-        EXPECT_EQ(Attr(r, 35, 36), 0x70 | c.selnorm) << "other item";
+        EXPECT_EQ(attr(r, 2, 24), c.tbhigh) << "Credits is current, on black";
+        EXPECT_EQ(attr(r, 12, 24), c.tbnorm);
+        EXPECT_EQ(attr(r, 78, 24), c.tbnorm);
+        EXPECT_EQ(attr(r, 34, 34), 0x70 | c.selhigh) << "current item";
+        EXPECT_EQ(attr(r, 35, 36), 0x70 | c.selnorm) << "other item";
     }
 }
 
 TEST(Designs, ChoosingFromTheMenusSectionRepaintsAtOnce) {
-    const auto r = Play(Folder(), "key 1;wait 500;key Left;key Down;key Down;key Down;key Down;"
+    const auto r = play(folder(), "key 1;wait 500;key Left;key Down;key Down;key Down;key Down;"
                                   "key Enter;wait 500");
     EXPECT_EQ(state.whichmenu, 5);
     EXPECT_EQ(state.currentmenu, 9);
     EXPECT_EQ(state.currentselect, 5);
     EXPECT_EQ(state.Select, 1) << "the chooser's line does not follow";
-    EXPECT_EQ(Attr(r, 74, 24), 11) << "MENUS in light cyan";
-    EXPECT_EQ(Attr(r, 2, 24), 3) << "the others in cyan";
+    EXPECT_EQ(attr(r, 74, 24), 11) << "MENUS in light cyan";
+    EXPECT_EQ(attr(r, 2, 24), 3) << "the others in cyan";
     EXPECT_EQ(state.y1, 28);
     const char* fifth = SELStrings[8][4];
     const int n = static_cast<int>(std::strlen(fifth));
-    EXPECT_EQ(Text(r, 38, 40 - n / 2, 40 - n / 2 + n - 1), fifth);
-    EXPECT_EQ(Attr(r, 40, 38), 0x7F) << "white on light grey";
-    EXPECT_EQ(Attr(r, 40, 30), 0x70) << "the others black on light grey";
+    EXPECT_EQ(text(r, 38, 40 - n / 2, 40 - n / 2 + n - 1), fifth);
+    EXPECT_EQ(attr(r, 40, 38), 0x7F) << "white on light grey";
+    EXPECT_EQ(attr(r, 40, 30), 0x70) << "the others black on light grey";
 }
 
 } // namespace

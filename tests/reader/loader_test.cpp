@@ -14,16 +14,16 @@ namespace {
 
 constexpr int kFirstPoem = 13; // its stored offset is 0: the record starts at byte 1
 
-std::string Row(int r) {
+std::string row(int r) {
     std::string s(state.Buffer[r], kBufferCols);
     return s.substr(0, s.find_last_not_of(' ') + 1);
 }
 
-std::string Field(const char (&f)[kFieldLen]) {
+std::string field(const char (&f)[kFieldLen]) {
     return std::string(f, kFieldLen);
 }
 
-std::string Padded(const std::string& s) {
+std::string padded(const std::string& s) {
     return s + std::string(kFieldLen - s.size(), ' ');
 }
 
@@ -38,7 +38,7 @@ class LoaderTest : public testing::Test {
         state.dfp = nullptr;
     }
     // Loads `record` as the first poem's record (one byte in front of it).
-    int16_t Load(const std::string& record) {
+    int16_t load(const std::string& record) {
         state.dfp = std::tmpfile();
         std::fputc('\0', state.dfp);
         std::fwrite(record.data(), 1, record.size(), state.dfp);
@@ -56,11 +56,11 @@ struct RecordCase {
     std::vector<std::pair<int, std::string>> rows; // rows that must hold this text
 };
 
-std::string Repeat(char c, int n) {
+std::string repeat(char c, int n) {
     return std::string(static_cast<size_t>(n), c);
 }
 
-std::string Lines(int n) {
+std::string lines(int n) {
     std::string s;
     for (int i = 1; i <= n; ++i)
         s += "line " + std::to_string(i) + "\r\n";
@@ -81,11 +81,11 @@ TEST_F(LoaderTest, RecordRules) {
         {"one line without a line end",
          "T\xFA"
          "A\xFA" +
-             Repeat('q', 50) + "\xFA",
+             repeat('q', 50) + "\xFA",
          "T",
          "A",
          1,
-         {{0, Repeat('q', 50)}}},
+         {{0, repeat('q', 50)}}},
         {"unterminated last line lies beyond lastline",
          "T\xFA"
          "A\xFA"
@@ -97,27 +97,27 @@ TEST_F(LoaderTest, RecordRules) {
         {"80 characters fill one row",
          "T\xFA"
          "A\xFA" +
-             Repeat('e', 80) + "\r\n\xFA",
+             repeat('e', 80) + "\r\n\xFA",
          "T",
          "A",
          1,
-         {{0, Repeat('e', 80)}}},
+         {{0, repeat('e', 80)}}},
         {"81 characters fill a row and leave the next blank",
          "T\xFA"
          "A\xFA" +
-             Repeat('f', 81) + "\r\nz\r\n\xFA",
+             repeat('f', 81) + "\r\nz\r\n\xFA",
          "T",
          "A",
          3,
-         {{0, Repeat('f', 81)}, {1, ""}, {2, "z"}}},
+         {{0, repeat('f', 81)}, {1, ""}, {2, "z"}}},
         {"100 characters take two rows",
          "T\xFA"
          "A\xFA" +
-             Repeat('g', 100) + "\r\n\xFA",
+             repeat('g', 100) + "\r\n\xFA",
          "T",
          "A",
          2,
-         {{0, Repeat('g', 81)}, {1, Repeat('g', 19)}}},
+         {{0, repeat('g', 81)}, {1, repeat('g', 19)}}},
         {"tab at column 0",
          "T\xFA"
          "A\xFA"
@@ -129,11 +129,11 @@ TEST_F(LoaderTest, RecordRules) {
         {"tab at column 78 goes to the next row",
          "T\xFA"
          "A\xFA" +
-             Repeat('h', 78) + "\tx\r\n\xFA",
+             repeat('h', 78) + "\tx\r\n\xFA",
          "T",
          "A",
          2,
-         {{0, Repeat('h', 78)}, {1, "x"}}},
+         {{0, repeat('h', 78)}, {1, "x"}}},
         {"line feed alone keeps the column",
          "T\xFA"
          "A\xFA"
@@ -143,10 +143,10 @@ TEST_F(LoaderTest, RecordRules) {
          2,
          {{0, "ab"}, {1, "  cd"}}},
         {"title of 40 bytes keeps 31",
-         Repeat('t', 40) + "\xFA"
+         repeat('t', 40) + "\xFA"
                            "author\xFA"
                            "x\r\n\xFA",
-         Repeat('t', 31),
+         repeat('t', 31),
          "author",
          1,
          {{0, "x"}}},
@@ -169,12 +169,12 @@ TEST_F(LoaderTest, RecordRules) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_EQ(Load(c.record), 1);
-        EXPECT_EQ(Field(state.Title), Padded(c.title));
-        EXPECT_EQ(Field(state.Author), Padded(c.author));
+        ASSERT_EQ(load(c.record), 1);
+        EXPECT_EQ(field(state.Title), padded(c.title));
+        EXPECT_EQ(field(state.Author), padded(c.author));
         EXPECT_EQ(state.lastline, c.lastline);
-        for (const auto& [row, text] : c.rows)
-            EXPECT_EQ(Row(row), text) << "row " << row;
+        for (const auto& [line, text] : c.rows)
+            EXPECT_EQ(row(line), text) << "row " << line;
         TearDown();
         SetUp();
     }
@@ -183,12 +183,12 @@ TEST_F(LoaderTest, RecordRules) {
 TEST_F(LoaderTest, TwoHundredRowsAtMostAndNothingReadAfterThem) {
     const std::string record = "T\xFA"
                                "A\xFA" +
-                               Lines(250) + "\xFA";
-    ASSERT_EQ(Load(record), 1);
+                               lines(250) + "\xFA";
+    ASSERT_EQ(load(record), 1);
     EXPECT_EQ(state.lastline, 200);
-    EXPECT_EQ(Row(199), "line 200");
+    EXPECT_EQ(row(199), "line 200");
     // The stream stops right after the 200th line feed.
-    const long after_200 = 1 + 4 + static_cast<long>(Lines(200).size());
+    const long after_200 = 1 + 4 + static_cast<long>(lines(200).size());
     EXPECT_EQ(std::ftell(state.dfp), after_200);
 }
 
@@ -197,23 +197,23 @@ TEST_F(LoaderTest, ARecordPastTheEndOfTheFileLoadsBlank) {
     std::fputs("short", state.dfp);
     state.article = 53; // a story whose record lies far beyond five bytes
     ASSERT_EQ(ReadInArticle(), 1);
-    EXPECT_EQ(Field(state.Title), Padded(""));
+    EXPECT_EQ(field(state.Title), padded(""));
     EXPECT_EQ(state.lastline, 1);
 }
 
 TEST_F(LoaderTest, ALoadBlanksWhatTheLastOneLeft) {
-    ASSERT_EQ(Load("Long\xFA"
+    ASSERT_EQ(load("Long\xFA"
                    "Writer\xFA" +
-                   Lines(30) + "\xFA"),
+                   lines(30) + "\xFA"),
               1);
     fclose(state.dfp);
-    ASSERT_EQ(Load("S\xFA"
+    ASSERT_EQ(load("S\xFA"
                    "W\xFA"
                    "one\r\n\xFA"),
               1);
-    EXPECT_EQ(Field(state.Title), Padded("S"));
-    EXPECT_EQ(Row(1), "");
-    EXPECT_EQ(Row(29), "");
+    EXPECT_EQ(field(state.Title), padded("S"));
+    EXPECT_EQ(row(1), "");
+    EXPECT_EQ(row(29), "");
 }
 
 } // namespace

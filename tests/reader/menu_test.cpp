@@ -6,22 +6,22 @@
 
 namespace {
 
-using fixture::Attr;
-using fixture::CharAt;
-using fixture::Play;
-using fixture::Text;
-using fixture::Trimmed;
+using fixture::attr;
+using fixture::char_at;
+using fixture::play;
+using fixture::text;
+using fixture::trimmed;
 
 // Design 1 from the chooser, then the main menu.
 // The pause lets the main menu come up before the pointer moves.
 const std::string kStart = "key 1;wait 500;";
 
-std::string Folder() {
-    static const std::string dir = fixture::IssueFolder({});
-    return dir;
+std::string folder() {
+    static const std::string kDir = fixture::issue_folder({});
+    return kDir;
 }
 
-std::string Repeat(const std::string& step, int n) {
+std::string repeat(const std::string& step, int n) {
     std::string s;
     for (int i = 0; i < n; ++i)
         s += step + ";";
@@ -31,10 +31,10 @@ std::string Repeat(const std::string& step, int n) {
 TEST(MainMenu, KeysTypedAheadFillTheBiosBufferAndTheSixteenthIsDropped) {
     // Sixteen Down keys arrive at once while the first one animates: fifteen fit.
     const int items = NumSelect[0];
-    const auto r = Play(Folder(), kStart + Repeat("key Down", 16));
+    const auto r = play(folder(), kStart + repeat("key Down", 16));
     EXPECT_EQ(state.currentselect, 1 + 15 % items);
     EXPECT_GE(dos::machine().bells, 1) << "the PC beeped";
-    const auto fewer = Play(Folder(), kStart + Repeat("key Down", 15));
+    const auto fewer = play(folder(), kStart + repeat("key Down", 15));
     EXPECT_EQ(state.currentselect, 1 + 15 % items);
     EXPECT_EQ(fewer.now_ms, r.now_ms) << "the same work: the sixteenth did nothing";
 }
@@ -53,8 +53,8 @@ TEST(MainMenu, EverySectionsBoxHasItsGeometryAndAnimation) {
         SCOPED_TRACE("section " + std::to_string(c.section));
         // Open the section, then after a pause come back to it from its neighbour, so
         // the time of that last opening can be read off the virtual clock.
-        const std::string to = kStart + Repeat("key Right", c.section - 1) + "wait 10000;";
-        const auto r = Play(Folder(), to + "key Left;wait 10000;key Right");
+        const std::string to = kStart + repeat("key Right", c.section - 1) + "wait 10000;";
+        const auto r = play(folder(), to + "key Left;wait 10000;key Right");
         EXPECT_EQ(state.currentmenu, c.section == 1 ? 1 : c.section);
         EXPECT_EQ(state.x1, c.x1);
         EXPECT_EQ(state.x2, c.x2);
@@ -64,27 +64,27 @@ TEST(MainMenu, EverySectionsBoxHasItsGeometryAndAnimation) {
         // animation pass 8 ms.
         EXPECT_EQ(r.now_ms - 20500 - 150, c.passes * 8);
         // Frame: white half blocks on top and left, dark grey at bottom and right.
-        EXPECT_EQ(CharAt(r, c.x1, c.y1), 220);
-        EXPECT_EQ(Attr(r, c.x1, c.y1), 0x0F);
-        EXPECT_EQ(CharAt(r, c.x2, c.y2), 223);
-        EXPECT_EQ(Attr(r, c.x2, c.y2), 0x08);
-        EXPECT_EQ(CharAt(r, c.x1, c.y1 + 1), 221);
-        EXPECT_EQ(Attr(r, c.x1, c.y1 + 1), 0x7F);
-        EXPECT_EQ(CharAt(r, c.x2, c.y2 - 1), 222);
-        EXPECT_EQ(Attr(r, c.x2, c.y2 - 1), 0x78);
+        EXPECT_EQ(char_at(r, c.x1, c.y1), 220);
+        EXPECT_EQ(attr(r, c.x1, c.y1), 0x0F);
+        EXPECT_EQ(char_at(r, c.x2, c.y2), 223);
+        EXPECT_EQ(attr(r, c.x2, c.y2), 0x08);
+        EXPECT_EQ(char_at(r, c.x1, c.y1 + 1), 221);
+        EXPECT_EQ(attr(r, c.x1, c.y1 + 1), 0x7F);
+        EXPECT_EQ(char_at(r, c.x2, c.y2 - 1), 222);
+        EXPECT_EQ(attr(r, c.x2, c.y2 - 1), 0x78);
         // The first item stands on row y1 + 2; nothing is left outside the box.
         const char* first = SELStrings[c.section - 1][0];
         const int n = static_cast<int>(std::strlen(first));
-        EXPECT_EQ(Text(r, c.y1 + 2, 40 - n / 2, 40 - n / 2 + n - 1), first);
-        EXPECT_EQ(CharAt(r, c.x1 - 1, c.y1), ' ');
-        EXPECT_EQ(Attr(r, c.x1 - 1, c.y1) & 0x70, 0);
+        EXPECT_EQ(text(r, c.y1 + 2, 40 - n / 2, 40 - n / 2 + n - 1), first);
+        EXPECT_EQ(char_at(r, c.x1 - 1, c.y1), ' ');
+        EXPECT_EQ(attr(r, c.x1 - 1, c.y1) & 0x70, 0);
     }
 }
 
 // The Credits box of design 1 as drawn, the first item current: white and dark grey
 // half blocks for the frame's light and shade, items centred on column 40.
 TEST(MainMenu, TheCreditsBoxAsDrawn) {
-    const auto r = Play(Folder(), kStart);
+    const auto r = play(folder(), kStart);
     const fixture::Region box{r, 32, 32, 17, 11};
     EXPECT_EQ(box.text(), "▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄\n"
                           "▌               ▐\n"
@@ -120,15 +120,15 @@ TEST(MainMenu, TheCreditsBoxAsDrawn) {
 }
 
 TEST(MainMenu, ItemsAreCentredOnColumn40) {
-    const auto r = Play(Folder(), kStart);
+    const auto r = play(folder(), kStart);
     // "Introduction" (12, even) on columns 34-45, "Site List" (9, odd) on 36-44.
-    EXPECT_EQ(Text(r, 34, 34, 45), "Introduction");
-    EXPECT_EQ(Text(r, 40, 36, 44), "Site List");
-    EXPECT_EQ(CharAt(r, 33, 34), ' ');
-    EXPECT_EQ(CharAt(r, 46, 34), ' ');
+    EXPECT_EQ(text(r, 34, 34, 45), "Introduction");
+    EXPECT_EQ(text(r, 40, 36, 44), "Site List");
+    EXPECT_EQ(char_at(r, 33, 34), ' ');
+    EXPECT_EQ(char_at(r, 46, 34), ' ');
     // Current item light cyan on light grey, the others black on light grey.
-    EXPECT_EQ(Attr(r, 34, 34), 0x7B);
-    EXPECT_EQ(Attr(r, 36, 40), 0x70);
+    EXPECT_EQ(attr(r, 34, 34), 0x7B);
+    EXPECT_EQ(attr(r, 36, 40), 0x70);
 }
 
 struct WrapCase {
@@ -149,67 +149,67 @@ TEST(MainMenu, ArrowsWrapAroundInBothDirections) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keys);
-        Play(Folder(), kStart + c.keys);
+        play(folder(), kStart + c.keys);
         EXPECT_EQ(state.currentmenu, c.menu);
         EXPECT_EQ(state.currentselect, c.select);
     }
 }
 
 TEST(MainMenu, ANarrowerBoxLeavesTheOldRectangleBlack) {
-    const auto r = Play(Folder(), kStart + "key Left;key Right");
+    const auto r = play(folder(), kStart + "key Left;key Right");
     for (int row = 28; row <= 46; ++row)
         for (int col : {16, 20, 30, 50, 60, 64})
             if (col < 32 || col > 48 || row < 32 || row > 42) {
-                EXPECT_EQ(CharAt(r, col, row), ' ') << col << "," << row;
-                EXPECT_EQ(Attr(r, col, row) & 0x70, 0) << col << "," << row;
+                EXPECT_EQ(char_at(r, col, row), ' ') << col << "," << row;
+                EXPECT_EQ(attr(r, col, row) & 0x70, 0) << col << "," << row;
             }
 }
 
 TEST(MainMenu, HoverMovesTheHighlightOnlyOnItemRowsAndOnMovement) {
     // Credits box rows 32-42: items on 34, 36, 38, 40.
-    Play(Folder(), kStart + "move 40 36");
+    play(folder(), kStart + "move 40 36");
     EXPECT_EQ(state.currentselect, 2);
-    Play(Folder(), kStart + "move 40 37");
+    play(folder(), kStart + "move 40 37");
     EXPECT_EQ(state.currentselect, 1) << "a blank row between items";
-    Play(Folder(), kStart + "move 32 38");
+    play(folder(), kStart + "move 32 38");
     EXPECT_EQ(state.currentselect, 3) << "the frame column still counts";
-    Play(Folder(), kStart + "move 60 38");
+    play(folder(), kStart + "move 60 38");
     EXPECT_EQ(state.currentselect, 1) << "outside the box";
     // Resting on item 3 while the keyboard moves to item 4: stays on 4 until the
     // pointer reaches another cell; a movement inside the cell is no movement.
-    Play(Folder(), kStart + "move 40 38;key Down;movepx 315 300");
+    play(folder(), kStart + "move 40 38;key Down;movepx 315 300");
     EXPECT_EQ(state.currentselect, 4);
-    Play(Folder(), kStart + "move 40 38;key Down;move 41 38");
+    play(folder(), kStart + "move 40 38;key Down;move 41 38");
     EXPECT_EQ(state.currentselect, 3);
 }
 
 TEST(MainMenu, ClicksOnToolbarCaptions) {
     // "Logos" stands on columns 12-16 of row 24.
-    Play(Folder(), kStart + "click 16 24");
+    play(folder(), kStart + "click 16 24");
     EXPECT_EQ(state.currentmenu, 2);
-    Play(Folder(), kStart + "click 17 24");
+    play(folder(), kStart + "click 17 24");
     EXPECT_EQ(state.currentmenu, 1);
-    Play(Folder(), kStart + "click 12 24");
+    play(folder(), kStart + "click 12 24");
     EXPECT_EQ(state.currentmenu, 2);
-    Play(Folder(), kStart + "click 40 23");
+    play(folder(), kStart + "click 40 23");
     EXPECT_EQ(state.currentmenu, 1);
 }
 
 TEST(MainMenu, AClickOnTheOpenSectionsCaptionRedrawsNothing) {
-    Play(Folder(), kStart + "wait 100");
+    play(folder(), kStart + "wait 100");
     const uint64_t before = dos::machine().video_changes;
-    Play(Folder(), kStart + "wait 100;click 4 24;wait 100;click 70 10;wait 100;move 10 10");
+    play(folder(), kStart + "wait 100;click 4 24;wait 100;click 70 10;wait 100;move 10 10");
     EXPECT_EQ(dos::machine().video_changes, before);
 }
 
 TEST(MainMenu, NothingIsRedrawnOnAPassWithoutChange) {
-    Play(Folder(), kStart + "wait 100;move 40 36");
+    play(folder(), kStart + "wait 100;move 40 36");
     const uint64_t before = dos::machine().video_changes;
     // Resting, moving within the same cell, and a blank row between items.
-    Play(Folder(), kStart + "wait 100;move 40 36;wait 500;movepx 316 284;wait 500;move 40 37");
+    play(folder(), kStart + "wait 100;move 40 36;wait 500;movepx 316 284;wait 500;move 40 37");
     EXPECT_EQ(dos::machine().video_changes, before);
     // One change of item rewrites only the item lines.
-    Play(Folder(), kStart + "wait 100;move 40 36;wait 500;move 40 38");
+    play(folder(), kStart + "wait 100;move 40 36;wait 500;move 40 38");
     const uint64_t after = dos::machine().video_changes;
     EXPECT_GT(after, before);
     EXPECT_EQ(after - before, 12u + 11u + 11u + 9u) << "the four captions, nothing else";
@@ -218,67 +218,67 @@ TEST(MainMenu, NothingIsRedrawnOnAPassWithoutChange) {
 TEST(MainMenu, AClickAnywhereInTheBoxRunsTheCurrentItem) {
     // MENUS (section 9): its items switch designs, which shows in whichmenu. Keys
     // wait in the buffer while the pointer is read first in each pass, hence the pauses.
-    Play(Folder(), kStart + "key Left;key Down;key Down;wait 500;click 16 28");
+    play(folder(), kStart + "key Left;key Down;key Down;wait 500;click 16 28");
     EXPECT_EQ(state.whichmenu, 3) << "the frame's corner";
-    Play(Folder(), kStart + "key Left;key Down;wait 500;click 40 31");
+    play(folder(), kStart + "key Left;key Down;wait 500;click 40 31");
     EXPECT_EQ(state.whichmenu, 2) << "a blank row between items";
-    Play(Folder(), kStart + "key Left;key Down;wait 500;click 65 31");
+    play(folder(), kStart + "key Left;key Down;wait 500;click 65 31");
     EXPECT_EQ(state.whichmenu, 1) << "one column outside";
 }
 
 TEST(MainMenu, AHeldButtonRunsTheItemAgainAfterItReturns) {
     // The picture item (Logos, item 8, on row 44) runs its program each time.
     const auto r =
-        Play(Folder(), kStart + "key Right;key Up;wait 500;move 40 44;press left;wait 1");
+        play(folder(), kStart + "key Right;key Up;wait 500;move 40 44;press left;wait 1");
     EXPECT_GE(r.runs.size(), 3u) << "the opening picture, then the item at least twice";
     for (size_t i = 1; i < r.runs.size(); ++i)
         EXPECT_EQ(r.runs[i].argv.back(), "ZEB6.DAT");
 }
 
 TEST(MainMenu, EnterAndSpaceRunTheCurrentItem) {
-    Play(Folder(), kStart + "key Left;key Down;key Enter");
+    play(folder(), kStart + "key Left;key Down;key Enter");
     EXPECT_EQ(state.whichmenu, 2);
-    Play(Folder(), kStart + "key Left;key Up;key Space");
+    play(folder(), kStart + "key Left;key Up;key Space");
     EXPECT_EQ(state.whichmenu, 8);
     EXPECT_EQ(state.currentmenu, 9);
     EXPECT_EQ(state.currentselect, 8);
 }
 
 TEST(MainMenu, WithoutAPointerDriverTheKeyboardAloneWorks) {
-    Play(Folder(), kStart + "click 16 24;key Right", false);
+    play(folder(), kStart + "click 16 24;key Right", false);
     EXPECT_EQ(state.Mouse, 0);
     EXPECT_EQ(state.currentmenu, 2) << "the click was not seen, the arrow was";
 }
 
 TEST(StartAndEnd, EscapeRunsTheShutdownToTheFarewellLine) {
-    auto r = Play(Folder(), kStart + "key Esc");
+    auto r = play(folder(), kStart + "key Esc");
     EXPECT_FALSE(r.exited);
     EXPECT_EQ(r.mode, 3);
-    EXPECT_EQ(Text(r, 25, 32, 51), "Press a key to quit!");
+    EXPECT_EQ(text(r, 25, 32, 51), "Press a key to quit!");
     ASSERT_EQ(r.runs.size(), 2u);
     EXPECT_EQ(r.runs[1].argv, (std::vector<std::string>{"ZEB3.DAT", "-SUPPRESS", "-Q", "-M",
                                                         "320x200x256", "ZEB5.DAT"}));
     EXPECT_FALSE(r.data_file_open);
 
-    r = Play(Folder(), kStart + "key Esc;key x");
+    r = play(folder(), kStart + "key Esc;key x");
     EXPECT_TRUE(r.exited);
     EXPECT_EQ(r.exit_status, 0);
     EXPECT_EQ(r.mode, 3);
-    EXPECT_EQ(Trimmed(Text(r, 1)), "Thanks for reading NOCTURNIX #5 \xFE 'ZORVANTHELMIX'");
+    EXPECT_EQ(trimmed(text(r, 1)), "Thanks for reading NOCTURNIX #5 \xFE 'ZORVANTHELMIX'");
     EXPECT_EQ(r.cursor_y, 2);
 }
 
 TEST(StartAndEnd, AMissingDataFileDoesNotStopTheReader) {
-    const std::string empty = fixture::IssueFolder({}, false);
-    const auto r = Play(empty, "");
+    const std::string empty = fixture::issue_folder({}, false);
+    const auto r = play(empty, "");
     EXPECT_EQ(r.mode, 64);
-    EXPECT_EQ(Trimmed(Text(r, 27)).find("(1)"), 17u) << "the chooser is shown";
+    EXPECT_EQ(trimmed(text(r, 27)).find("(1)"), 17u) << "the chooser is shown";
     EXPECT_FALSE(r.data_file_open);
-    const auto menu = Play(empty, kStart + "key Down;key Enter");
-    EXPECT_EQ(Text(menu, 1, 1, 7), "ERROR: ");
-    EXPECT_EQ(Attr(menu, 1, 1), 0x8C);
-    EXPECT_EQ(Text(menu, 1, 8, 27), "cannot find article!");
-    EXPECT_EQ(Attr(menu, 8, 1), 0x0C);
+    const auto menu = play(empty, kStart + "key Down;key Enter");
+    EXPECT_EQ(text(menu, 1, 1, 7), "ERROR: ");
+    EXPECT_EQ(attr(menu, 1, 1), 0x8C);
+    EXPECT_EQ(text(menu, 1, 8, 27), "cannot find article!");
+    EXPECT_EQ(attr(menu, 8, 1), 0x0C);
 }
 
 } // namespace

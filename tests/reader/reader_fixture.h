@@ -18,7 +18,7 @@ namespace fixture {
 
 // A fresh folder; `records` go into its ZEB1.DAT, each starting one byte after its
 // item's stored offset. Without records the folder has no ZEB1.DAT at all.
-inline std::string IssueFolder(const std::map<int, std::string>& records, bool with_data = true) {
+inline std::string issue_folder(const std::map<int, std::string>& records, bool with_data = true) {
     char tmpl[] = "/tmp/nocturnix-test-XXXXXX";
     const std::string dir = mkdtemp(tmpl);
     if (!with_data) return dir;
@@ -34,7 +34,7 @@ inline std::string IssueFolder(const std::map<int, std::string>& records, bool w
     return dir;
 }
 
-inline replay::ReplayResult Play(const std::string& dir, const std::string& keys,
+inline replay::ReplayResult play(const std::string& dir, const std::string& keys,
                                  bool mouse = true) {
     replay::ReplayOptions options;
     options.dir = dir;
@@ -47,23 +47,23 @@ inline replay::ReplayResult Play(const std::string& dir, const std::string& keys
     return r;
 }
 
-inline uint8_t CharAt(const replay::ReplayResult& r, int col, int row) {
+inline uint8_t char_at(const replay::ReplayResult& r, int col, int row) {
     return r.cells[static_cast<size_t>(((row - 1) * 80 + (col - 1)) * 2)];
 }
 
-inline uint8_t Attr(const replay::ReplayResult& r, int col, int row) {
+inline uint8_t attr(const replay::ReplayResult& r, int col, int row) {
     return r.cells[static_cast<size_t>(((row - 1) * 80 + (col - 1)) * 2 + 1)];
 }
 
 // Characters of columns `from` to `to` on `row`, as stored (code page 437).
-inline std::string Text(const replay::ReplayResult& r, int row, int from = 1, int to = 80) {
+inline std::string text(const replay::ReplayResult& r, int row, int from = 1, int to = 80) {
     std::string s;
     for (int c = from; c <= to; ++c)
-        s += static_cast<char>(CharAt(r, c, row));
+        s += static_cast<char>(char_at(r, c, row));
     return s;
 }
 
-inline std::string Trimmed(std::string s) {
+inline std::string trimmed(std::string s) {
     const auto end = s.find_last_not_of(' ');
     return end == std::string::npos ? "" : s.substr(0, end + 1);
 }
@@ -80,7 +80,7 @@ struct Region {
         std::string s;
         for (int y = row; y < row + height; ++y) {
             for (int x = col; x < col + width; ++x)
-                s += cp437::to_utf8(CharAt(r, x, y));
+                s += cp437::to_utf8(char_at(r, x, y));
             s += '\n';
         }
         return s;
@@ -91,7 +91,7 @@ struct Region {
         std::string s;
         for (int y = row; y < row + height; ++y) {
             for (int x = col; x < col + width; ++x) {
-                const auto found = legend.find(Attr(r, x, y));
+                const auto found = legend.find(attr(r, x, y));
                 s += found == legend.end() ? '?' : found->second;
             }
             s += '\n';
@@ -101,7 +101,7 @@ struct Region {
 };
 
 // An article record: title, author and lines with CR LF.
-inline std::string Article(const std::string& title, const std::string& author, int lines) {
+inline std::string article(const std::string& title, const std::string& author, int lines) {
     std::string r = title + "\xFA" + author + "\xFA";
     for (int i = 1; i <= lines; ++i)
         r += "line " + std::to_string(i) + "\r\n";

@@ -4,42 +4,42 @@
 
 namespace {
 
-using fixture::Attr;
-using fixture::CharAt;
-using fixture::Play;
-using fixture::Text;
-using fixture::Trimmed;
+using fixture::attr;
+using fixture::char_at;
+using fixture::play;
+using fixture::text;
+using fixture::trimmed;
 
 // Poems1 items 1 to 5 are Item numbers 13 to 17.
-std::string Folder() {
-    static const std::string dir = fixture::IssueFolder({
-        {13, fixture::Article("Hundred", "Tester", 100)},
-        {14, fixture::Article("Eighteen", "Tester", 18)},
-        {15, fixture::Article("Seventeen", "Tester", 17)},
-        {16, fixture::Article("Five", "Tester", 5)},
+std::string folder() {
+    static const std::string kDir = fixture::issue_folder({
+        {13, fixture::article("Hundred", "Tester", 100)},
+        {14, fixture::article("Eighteen", "Tester", 18)},
+        {15, fixture::article("Seventeen", "Tester", 17)},
+        {16, fixture::article("Five", "Tester", 5)},
         {17, std::string("MiXed caSe 9!\x07\x08x\x0Dy\x0Az") + "\xFA"
                                                                "an Author\xFA"
                                                                "body\r\n\xFA"},
     });
-    return dir;
+    return kDir;
 }
 
 // Opens Poems1 item `item` from the main menu of design 1.
-std::string Open(int item) {
+std::string open(int item) {
     std::string s = "key 1;wait 500;key Right;key Right;";
     for (int i = 1; i < item; ++i)
         s += "key Down;";
     return s + "key Enter;wait 2000;";
 }
 
-int TopLine(const replay::ReplayResult& r) {
-    return std::stoi(Trimmed(Text(r, 5)).substr(5));
+int top_line(const replay::ReplayResult& r) {
+    return std::stoi(trimmed(text(r, 5)).substr(5));
 }
-int BottomLine(const replay::ReplayResult& r) {
-    return std::stoi(Trimmed(Text(r, 21)).substr(5));
+int bottom_line(const replay::ReplayResult& r) {
+    return std::stoi(trimmed(text(r, 21)).substr(5));
 }
-std::string Percent(const replay::ReplayResult& r) {
-    return Text(r, 3, 70, 72);
+std::string percent(const replay::ReplayResult& r) {
+    return text(r, 3, 70, 72);
 }
 
 struct ScrollCase {
@@ -67,18 +67,18 @@ TEST(ArticleViewer, KeysScrollByLinePageAndEnds) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.item) + ": " + c.keys);
-        const auto r = Play(Folder(), Open(c.item) + c.keys);
+        const auto r = play(folder(), open(c.item) + c.keys);
         ASSERT_EQ(r.mode, 3);
-        EXPECT_EQ(TopLine(r), c.top);
-        EXPECT_EQ(BottomLine(r), c.bottom);
+        EXPECT_EQ(top_line(r), c.top);
+        EXPECT_EQ(bottom_line(r), c.bottom);
         EXPECT_EQ(state.currentline, c.bottom);
-        EXPECT_EQ(Percent(r), c.percent);
-        EXPECT_EQ(Attr(r, 1, 5), 0x0F);
+        EXPECT_EQ(percent(r), c.percent);
+        EXPECT_EQ(attr(r, 1, 5), 0x0F);
     }
 }
 
 TEST(ArticleViewer, TheFrameAndTheFieldsAreFilledIn) {
-    const auto r = Play(Folder(), Open(1));
+    const auto r = play(folder(), open(1));
     // The fields beside the frame's labels: capitals light magenta, the rest magenta,
     // the padding light magenta.
     EXPECT_EQ(fixture::Region({r, 24, 2, 39, 2}).text(),
@@ -102,7 +102,7 @@ TEST(ArticleViewer, TheFrameAndTheFieldsAreFilledIn) {
     EXPECT_EQ(window.attrs({{0x0F, 'W'}}), "WWWWWWWW\n"
                                            "WWWWWWWW\n"
                                            "WWWWWWWW\n");
-    EXPECT_EQ(Text(r, 23, 38, 40), "ESC");
+    EXPECT_EQ(text(r, 23, 38, 40), "ESC");
     EXPECT_EQ(state.article, 13);
     EXPECT_EQ(state.lastline, 100);
     EXPECT_EQ(dos::machine().mouse.min_y, 8);
@@ -110,42 +110,42 @@ TEST(ArticleViewer, TheFrameAndTheFieldsAreFilledIn) {
 }
 
 TEST(ArticleViewer, ShortArticlesStayPutWhateverIsPressed) {
-    auto r = Play(Folder(), Open(4));
+    auto r = play(folder(), open(4));
     for (int row = 5; row <= 9; ++row)
-        EXPECT_EQ(Trimmed(Text(r, row)), "line " + std::to_string(row - 4));
+        EXPECT_EQ(trimmed(text(r, row)), "line " + std::to_string(row - 4));
     for (int row = 10; row <= 21; ++row)
-        EXPECT_EQ(Trimmed(Text(r, row)), "");
-    EXPECT_EQ(Percent(r), "100");
+        EXPECT_EQ(trimmed(text(r, row)), "");
+    EXPECT_EQ(percent(r), "100");
     const uint64_t before = dos::machine().video_changes;
-    r = Play(Folder(), Open(4) + "key Up;key Down;key PgDn;key PgUp;key Home;key End;"
+    r = play(folder(), open(4) + "key Up;key Down;key PgDn;key PgUp;key Home;key End;"
                                  "click 80 3;click 53 23;click 56 23");
     EXPECT_EQ(dos::machine().video_changes, before);
     EXPECT_EQ(state.currentline, 5);
     // Line up alone makes the line 17 without a redraw.
-    Play(Folder(), Open(4) + "key Up");
+    play(folder(), open(4) + "key Up");
     EXPECT_EQ(state.currentline, 17);
     EXPECT_EQ(state.percent, 100);
 }
 
 TEST(ArticleViewer, TitleColoursAndControlBytes) {
-    const auto r = Play(Folder(), Open(5));
+    const auto r = play(folder(), open(5));
     // "MiXed caSe 9!" then bell, backspace, x, CR, y, LF, z, and space padding.
     const std::string expect_chars = "MiXed caSe 9!";
     for (size_t i = 0; i < expect_chars.size(); ++i) {
         const char ch = expect_chars[i];
-        EXPECT_EQ(CharAt(r, 32 + static_cast<int>(i), 3), static_cast<uint8_t>(ch));
+        EXPECT_EQ(char_at(r, 32 + static_cast<int>(i), 3), static_cast<uint8_t>(ch));
         const int colour = ch >= 'a' && ch <= 'z' ? 5 : 13;
-        EXPECT_EQ(Attr(r, 32 + static_cast<int>(i), 3), colour) << "column " << 32 + i;
+        EXPECT_EQ(attr(r, 32 + static_cast<int>(i), 3), colour) << "column " << 32 + i;
     }
-    EXPECT_EQ(CharAt(r, 45, 3), ' ') << "the bell's cell stays blank";
-    EXPECT_EQ(CharAt(r, 46, 3), ' ') << "the backspace's cell stays blank";
-    EXPECT_EQ(CharAt(r, 47, 3), 'x');
-    EXPECT_EQ(CharAt(r, 48, 3), ' ') << "carriage return";
-    EXPECT_EQ(CharAt(r, 49, 3), 'y');
-    EXPECT_EQ(CharAt(r, 50, 3), ' ') << "line feed";
-    EXPECT_EQ(CharAt(r, 51, 3), 'z');
-    EXPECT_EQ(Attr(r, 32, 2), 5) << "author 'a'";
-    EXPECT_EQ(Attr(r, 34, 2), 13) << "author's space";
+    EXPECT_EQ(char_at(r, 45, 3), ' ') << "the bell's cell stays blank";
+    EXPECT_EQ(char_at(r, 46, 3), ' ') << "the backspace's cell stays blank";
+    EXPECT_EQ(char_at(r, 47, 3), 'x');
+    EXPECT_EQ(char_at(r, 48, 3), ' ') << "carriage return";
+    EXPECT_EQ(char_at(r, 49, 3), 'y');
+    EXPECT_EQ(char_at(r, 50, 3), ' ') << "line feed";
+    EXPECT_EQ(char_at(r, 51, 3), 'z');
+    EXPECT_EQ(attr(r, 32, 2), 5) << "author 'a'";
+    EXPECT_EQ(attr(r, 34, 2), 13) << "author's space";
 }
 
 struct LeaveCase {
@@ -157,63 +157,63 @@ TEST(ArticleViewer, EveryWayOutComesBackToTheMainMenu) {
                                {"key Ctrl+L"}, {"click 39 23"}, {"click 20 10 right"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.how);
-        const auto r = Play(Folder(), Open(1) + "key PgDn;" + c.how + ";wait 500");
+        const auto r = play(folder(), open(1) + "key PgDn;" + c.how + ";wait 500");
         EXPECT_EQ(r.mode, 64);
         EXPECT_EQ(state.currentmenu, 3);
         EXPECT_EQ(state.currentselect, 1);
         EXPECT_EQ(state.currentline, 33) << "Space does not page";
         EXPECT_EQ(dos::machine().mouse.max_y, 376);
-        EXPECT_EQ(Text(r, 24, 20, 25), "Poems1");
+        EXPECT_EQ(text(r, 24, 20, 25), "Poems1");
     }
 }
 
 TEST(ArticleViewer, LeftAndRightTogetherAreAClickNotALeave) {
-    const auto r = Play(Folder(), Open(1) + "move 56 23;press left;press right;wait 100");
+    const auto r = play(folder(), open(1) + "move 56 23;press left;press right;wait 100");
     EXPECT_EQ(r.mode, 3);
     EXPECT_EQ(state.currentline, 100) << "held on DOWN with both buttons";
 }
 
 TEST(ArticleViewer, MouseSpotsScroll) {
-    Play(Folder(), Open(1) + "click 80 3");
+    play(folder(), open(1) + "click 80 3");
     EXPECT_EQ(state.currentline, 18);
-    Play(Folder(), Open(1) + "click 55 23;click 58 23");
+    play(folder(), open(1) + "click 55 23;click 58 23");
     EXPECT_EQ(state.currentline, 19);
-    Play(Folder(), Open(1) + "key PgDn;wait 100;click 52 23");
+    play(folder(), open(1) + "key PgDn;wait 100;click 52 23");
     EXPECT_EQ(state.currentline, 32);
-    Play(Folder(), Open(1) + "click 80 5;click 45 23;click 54 23;click 59 23;click 20 10 middle");
+    play(folder(), open(1) + "click 80 5;click 45 23;click 54 23;click 59 23;click 20 10 middle");
     EXPECT_EQ(state.currentline, 17) << "spots that do nothing";
 }
 
 TEST(ArticleViewer, TheWheelScrollsALineANotch) {
-    Play(Folder(), Open(1) + "move 30 10;wheel down");
+    play(folder(), open(1) + "move 30 10;wheel down");
     EXPECT_EQ(state.currentline, 18);
-    Play(Folder(), Open(1) + "wheel down 5;wait 10;wheel up 2");
+    play(folder(), open(1) + "wheel down 5;wait 10;wheel up 2");
     EXPECT_EQ(state.currentline, 20);
-    Play(Folder(), Open(1) + "wheel up 3");
+    play(folder(), open(1) + "wheel up 3");
     EXPECT_EQ(state.currentline, 17) << "stops at the top";
-    Play(Folder(), Open(1) + "wheel down 100;wheel down 100");
+    play(folder(), open(1) + "wheel down 100;wheel down 100");
     EXPECT_EQ(state.currentline, 100) << "stops at the end";
     // Turned in the main menu, before the article opens: nothing for the article.
-    Play(Folder(), "key 1;wait 500;key Right;key Right;wheel down 3;wait 500;key Enter;wait 2000");
+    play(folder(), "key 1;wait 500;key Right;key Right;wheel down 3;wait 500;key Enter;wait 2000");
     EXPECT_EQ(state.currentline, 17);
     EXPECT_EQ(state.currentselect, 1) << "nor for the menu";
 }
 
 TEST(ArticleViewer, HeldButtonsScrollEveryPass) {
-    auto r = Play(Folder(), Open(1) + "move 56 23;press left;wait 1");
+    auto r = play(folder(), open(1) + "move 56 23;press left;wait 1");
     EXPECT_EQ(state.currentline, 100);
     EXPECT_EQ(r.mode, 3);
-    r = Play(Folder(), Open(1) + "key End;wait 10;move 52 23;press left;wait 1");
+    r = play(folder(), open(1) + "key End;wait 10;move 52 23;press left;wait 1");
     EXPECT_EQ(state.currentline, 17);
 }
 
 TEST(ArticleViewer, TheThumbPagesEvery100msThenHolds) {
-    const auto r = Play(Folder(), Open(1) + "move 80 2;press left;wait 1");
+    const auto r = play(folder(), open(1) + "move 80 2;press left;wait 1");
     EXPECT_EQ(state.currentline, 100);
     EXPECT_EQ(state.percent, 100);
-    EXPECT_EQ(CharAt(r, 80, 2), 0xDB);
+    EXPECT_EQ(char_at(r, 80, 2), 0xDB);
     // Six pages of 16 lines, 100 ms apart, then the hold waits without pausing.
-    const auto from_17 = Play(Folder(), Open(1));
+    const auto from_17 = play(folder(), open(1));
     EXPECT_EQ(r.now_ms - from_17.now_ms, 600);
 }
 

@@ -40,11 +40,11 @@ class CheckingHost : public dos::Host {
 };
 
 // The reader's whole run under the host attached now, wrapped in a CheckingHost.
-inline int RunCheckedReader(std::function<void()> check) {
+inline int run_checked_reader(std::function<void()> check) {
     dos::Host* inner = dos::host();
     CheckingHost checking(inner, std::move(check));
     dos::attach_host(&checking);
-    const int status = NocturnixMain();
+    const int status = nocturnix_main();
     dos::attach_host(inner);
     return status;
 }

@@ -19,7 +19,7 @@ namespace {
 using pty_session::Options;
 using pty_session::Session;
 
-int Count(const std::string& text, const std::string& piece) {
+int count(const std::string& text, const std::string& piece) {
     int n = 0;
     for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1))
         ++n;
@@ -30,24 +30,24 @@ int Count(const std::string& text, const std::string& piece) {
 // lists the files it inherited, then leaves insert mode, a scroll region and origin
 // mode set, as a careless program does.
 TEST(ChildProgram, ItsModesAreResetAndTheMenuIsPaintedOnce) {
-    const std::string dir = pty_session::IssueFolder(
+    const std::string dir = pty_session::issue_folder(
         std::string(400000, '\xFA'), "ls -l /proc/$$/fd > inherited.txt\n"
                                      "printf '\\033[4h\\033[5;10r\\033[?6h<child done>'\n");
     Session s;
     Options o;
     o.dir = dir;
-    ASSERT_TRUE(s.Start(o));
-    ASSERT_TRUE(s.ReadUntil("Greyscale Rhapsody")) << "the design chooser never showed";
-    s.Type("1");
-    ASSERT_TRUE(s.ReadUntil("<child done>"));
+    ASSERT_TRUE(s.start(o));
+    ASSERT_TRUE(s.read_until("Greyscale Rhapsody")) << "the design chooser never showed";
+    s.type("1");
+    ASSERT_TRUE(s.read_until("<child done>"));
     const size_t back = s.output().find("<child done>") + 12;
-    ASSERT_TRUE(s.ReadUntil("Credits", back)) << "the main menu never showed";
+    ASSERT_TRUE(s.read_until("Credits", back)) << "the main menu never showed";
     const std::string after = s.output().substr(back, s.output().find("Credits", back) - back);
 
     const size_t reset = after.find(pty_session::kChildReset);
     ASSERT_NE(reset, std::string::npos) << "the modes were not reset";
     EXPECT_LT(reset, after.find("\x1b[2J")) << "reset before the repaint";
-    EXPECT_EQ(Count(after, "\x1b[2J"), 1) << "one full repaint";
+    EXPECT_EQ(count(after, "\x1b[2J"), 1) << "one full repaint";
     EXPECT_EQ(after.find("Greyscale Rhapsody"), std::string::npos)
         << "the design chooser from before the picture was painted again";
 
@@ -57,15 +57,15 @@ TEST(ChildProgram, ItsModesAreResetAndTheMenuIsPaintedOnce) {
     EXPECT_NE(inherited.str().find("0 ->"), std::string::npos) << "no listing";
     EXPECT_EQ(inherited.str().find("ZEB1.DAT"), std::string::npos) << inherited.str();
 
-    s.Signal(SIGTERM);
+    s.signal(SIGTERM);
     int status = 0;
-    ASSERT_TRUE(s.WaitEnd(5000, &status));
-    EXPECT_TRUE(s.TermiosUnchanged());
+    ASSERT_TRUE(s.wait_end(5000, &status));
+    EXPECT_TRUE(s.termios_unchanged());
 }
 
 // Processes that still run (a zombie has ended) and are `program` or in its process
 // group.
-int Live(pid_t program) {
+int live_processes(pid_t program) {
     int live = 0;
     DIR* proc = opendir("/proc");
     while (dirent* entry = readdir(proc)) {
@@ -89,31 +89,31 @@ int Live(pid_t program) {
 // the program set included), and the reader ends by the signal.
 TEST(ChildProgram, ASignalToTheReaderEndsTheProgramFirst) {
     const std::string dir =
-        pty_session::IssueFolder(std::string(400000, '\xFA'), "echo $$ > program.pid\n"
-                                                              "stty raw -echo\n"
-                                                              "printf '<program running>'\n"
-                                                              "sleep 30\n");
+        pty_session::issue_folder(std::string(400000, '\xFA'), "echo $$ > program.pid\n"
+                                                               "stty raw -echo\n"
+                                                               "printf '<program running>'\n"
+                                                               "sleep 30\n");
     for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
         SCOPED_TRACE(strsignal(sig));
         Session s;
         Options o;
         o.dir = dir;
-        ASSERT_TRUE(s.Start(o));
-        ASSERT_TRUE(s.ReadUntil("Midnight Circuit")) << "the design chooser never showed";
-        s.Type("1");
-        ASSERT_TRUE(s.ReadUntil("<program running>"));
+        ASSERT_TRUE(s.start(o));
+        ASSERT_TRUE(s.read_until("Midnight Circuit")) << "the design chooser never showed";
+        s.type("1");
+        ASSERT_TRUE(s.read_until("<program running>"));
         pid_t program = 0;
         std::ifstream(dir + "/program.pid") >> program;
         ASSERT_GT(program, 0);
-        s.Signal(sig);
+        s.signal(sig);
         int status = 0;
-        ASSERT_TRUE(s.WaitEnd(10000, &status)) << "the reader did not end";
+        ASSERT_TRUE(s.wait_end(10000, &status)) << "the reader did not end";
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
-        EXPECT_TRUE(s.TermiosUnchanged()) << "the shell would get the terminal in raw mode";
-        int live = Live(program);
+        EXPECT_TRUE(s.termios_unchanged()) << "the shell would get the terminal in raw mode";
+        int live = live_processes(program);
         for (int i = 0; i < 500 && live > 0; ++i) { // a signal may take a moment to land
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            live = Live(program);
+            live = live_processes(program);
         }
         EXPECT_EQ(live, 0) << "the picture program goes on without the reader";
     }

@@ -32,7 +32,7 @@ const char* const kHostile[] = {
     "\x1b\x63\x1b#8\x1b(0\x1b%G\x1b[3J\x1b[!p\x1b[?3h",          // reset (ESC c), charsets
 };
 
-std::string AllBytesBut(const std::string& excluded) {
+std::string all_bytes_but(const std::string& excluded) {
     std::string s;
     for (int b = 0; b < 256; ++b)
         if (excluded.find(static_cast<char>(b)) == std::string::npos) s += static_cast<char>(b);
@@ -40,7 +40,7 @@ std::string AllBytesBut(const std::string& excluded) {
 }
 
 // The data file: Credits item 1 an article, items 3 and 4 ANSI art (80x25).
-std::string HostileData() {
+std::string hostile_data() {
     std::string hostile;
     for (const char* h : kHostile)
         hostile += h;
@@ -49,13 +49,13 @@ std::string HostileData() {
                           "6n\xFA\x1b[c\x9d"
                           "x\x07\xFA"
                           "ARTICLE-MARK\r\n";
-    const std::string text_bytes = AllBytesBut(markers + "\r\n");
+    const std::string text_bytes = all_bytes_but(markers + "\r\n");
     for (size_t i = 0; i < text_bytes.size(); i += 60)
         article += text_bytes.substr(i, 60) + "\r\n";
     for (const char* h : kHostile)
         article += std::string(h) + "\r\n";
     article += "\xFA";
-    const std::string art = AllBytesBut(markers) + hostile + "\x1b[0m\r\nEND-OF-ART\xFA";
+    const std::string art = all_bytes_but(markers) + hostile + "\x1b[0m\r\nEND-OF-ART\xFA";
     const std::string second = hostile + "SECOND-ART\xFF"
                                          "never played\xFA";
 
@@ -68,58 +68,58 @@ std::string HostileData() {
 
 TEST(EscapeInjection, NoByteOfTheIssueReachesTheTerminalRaw) {
     Options o;
-    o.dir = pty_session::IssueFolder(HostileData());
+    o.dir = pty_session::issue_folder(hostile_data());
     Session s;
-    ASSERT_TRUE(s.Start(o));
-    ASSERT_TRUE(s.ReadUntil("Midnight Circuit"));
-    s.Type("1");
-    ASSERT_TRUE(s.ReadUntil("Credits"));
+    ASSERT_TRUE(s.start(o));
+    ASSERT_TRUE(s.read_until("Midnight Circuit"));
+    s.type("1");
+    ASSERT_TRUE(s.read_until("Credits"));
     size_t mark = s.output().size();
-    s.Type("\r"); // the article
-    ASSERT_TRUE(s.ReadUntil("ARTICLE-MARK", mark));
-    s.Type("\x1b[6~\x1b[6~\x1b[6~"); // page through it
-    s.Drain(300);
+    s.type("\r"); // the article
+    ASSERT_TRUE(s.read_until("ARTICLE-MARK", mark));
+    s.type("\x1b[6~\x1b[6~\x1b[6~"); // page through it
+    s.drain(300);
     mark = s.output().size();
-    s.Type("\x1b");
-    ASSERT_TRUE(s.ReadUntil("Credits", mark));
+    s.type("\x1b");
+    ASSERT_TRUE(s.read_until("Credits", mark));
     mark = s.output().size();
-    s.Type("\x1b[B\x1b[B\r"); // the art of item 3
-    ASSERT_TRUE(s.ReadUntil("END-OF-ART", mark));
-    ASSERT_TRUE(s.ReadUntil("PRESS A KEY", mark));
+    s.type("\x1b[B\x1b[B\r"); // the art of item 3
+    ASSERT_TRUE(s.read_until("END-OF-ART", mark));
+    ASSERT_TRUE(s.read_until("PRESS A KEY", mark));
     mark = s.output().size();
-    s.Type("x");
-    ASSERT_TRUE(s.ReadUntil("Credits", mark));
+    s.type("x");
+    ASSERT_TRUE(s.read_until("Credits", mark));
     mark = s.output().size();
-    s.Type("\x1b[B\r"); // item 4, ended by 0xFF
-    ASSERT_TRUE(s.ReadUntil("SECOND-ART", mark));
-    ASSERT_TRUE(s.ReadUntil("PRESS A KEY", mark));
+    s.type("\x1b[B\r"); // item 4, ended by 0xFF
+    ASSERT_TRUE(s.read_until("SECOND-ART", mark));
+    ASSERT_TRUE(s.read_until("PRESS A KEY", mark));
     mark = s.output().size();
-    s.Type("x");
-    ASSERT_TRUE(s.ReadUntil("Credits", mark));
-    s.Drain(100);
-    s.Type("\x1b");
-    ASSERT_TRUE(s.ReadUntil("Press a key to quit!"));
-    s.Type("x");
+    s.type("x");
+    ASSERT_TRUE(s.read_until("Credits", mark));
+    s.drain(100);
+    s.type("\x1b");
+    ASSERT_TRUE(s.read_until("Press a key to quit!"));
+    s.type("x");
     int status = 0;
-    ASSERT_TRUE(s.WaitEnd(5000, &status));
+    ASSERT_TRUE(s.wait_end(5000, &status));
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 
     EXPECT_EQ(s.output().find("never played"), std::string::npos);
     // The article viewer shows a file's escape byte and bell as the glyphs they are.
     EXPECT_NE(s.output().find("\u2190]0;INJECTED TITLE\u2022"), std::string::npos);
     int queries = 0;
-    EXPECT_EQ(pty_session::FirstForeignPiece(s.output(), &queries), "")
+    EXPECT_EQ(pty_session::first_foreign_piece(s.output(), &queries), "")
         << "foreign bytes in the output";
     EXPECT_EQ(queries, 1);
-    EXPECT_TRUE(s.TermiosUnchanged());
+    EXPECT_TRUE(s.termios_unchanged());
 }
 
 // The check itself must see a raw sequence: run it on output with one smuggled in.
 TEST(EscapeInjection, TheCheckFindsARawSequence) {
     int queries = 0;
-    EXPECT_EQ(pty_session::FirstForeignPiece("\x1b[0mabc\x1b[2;3H\xe2\x96\x88", &queries), "");
+    EXPECT_EQ(pty_session::first_foreign_piece("\x1b[0mabc\x1b[2;3H\xe2\x96\x88", &queries), "");
     for (const char* raw : {"\x1b]0;x\x07", "\x1b[6n", "\x9b", "\x1bP", "\x1b[?1049l\x1b[5n"}) {
-        EXPECT_NE(pty_session::FirstForeignPiece(std::string("ok") + raw, &queries), "") << raw;
+        EXPECT_NE(pty_session::first_foreign_piece(std::string("ok") + raw, &queries), "") << raw;
     }
 }
 

@@ -23,8 +23,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using fixture::Play;
-using fixture::Text;
+using fixture::play;
+using fixture::text;
 
 // Item 13 (Poems1, item 1) is the first record of the file, at byte 1; item 53 is the
 // first story; item 3 (Credits, item 3) is ANSI art played in 80x25.
@@ -40,11 +40,11 @@ const std::string kWholeSession = kChoose +
 
 constexpr size_t kFullSize = 330000; // past every record's offset
 
-void WriteBytes(const std::string& path, const std::string& bytes) {
+void write_bytes(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-std::string RandomBytes(size_t n, unsigned seed) {
+std::string random_bytes(size_t n, unsigned seed) {
     std::mt19937 rng(seed);
     std::string s(n, '\0');
     for (char& c : s)
@@ -68,40 +68,40 @@ TEST(HostileDataFile, TheReaderShowsWhatItCanAndEndsNormally) {
          nullptr},
         {"a named pipe with no writer", [](const std::string& p) { mkfifo(p.c_str(), 0644); }, true,
          "", 0, nullptr},
-        {"empty", [](const std::string& p) { WriteBytes(p, ""); }, false, "", 1, ""},
+        {"empty", [](const std::string& p) { write_bytes(p, ""); }, false, "", 1, ""},
         {"cut short inside item 13's text",
          [](const std::string& p) {
-             WriteBytes(p, std::string("\0Cut\xFAWho\xFAone\r\ntwo\r\nthr", 20));
+             write_bytes(p, std::string("\0Cut\xFAWho\xFAone\r\ntwo\r\nthr", 20));
          },
          false, "Cut", 2, ""},
         {"cut short inside an escape sequence of item 3",
          [](const std::string& p) {
              std::string data(static_cast<size_t>(TextOff[2]) + 1, ' ');
-             WriteBytes(p, data + "ART\x1b[1;3");
+             write_bytes(p, data + "ART\x1b[1;3");
          },
          false, "", 0, "ART"},
-        {"all 0xFA", [](const std::string& p) { WriteBytes(p, std::string(kFullSize, '\xFA')); },
+        {"all 0xFA", [](const std::string& p) { write_bytes(p, std::string(kFullSize, '\xFA')); },
          false, "", 1, ""},
-        {"all 0xFF", [](const std::string& p) { WriteBytes(p, std::string(kFullSize, '\xFF')); },
+        {"all 0xFF", [](const std::string& p) { write_bytes(p, std::string(kFullSize, '\xFF')); },
          false, "", 1, ""},
-        {"random bytes", [](const std::string& p) { WriteBytes(p, RandomBytes(kFullSize, 7)); },
+        {"random bytes", [](const std::string& p) { write_bytes(p, random_bytes(kFullSize, 7)); },
          false, nullptr, 0, nullptr},
     };
     for (const DataFileCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string dir = fixture::IssueFolder({}, false);
+        const std::string dir = fixture::issue_folder({}, false);
         c.make(dir + "/ZEB1.DAT");
 
-        auto r = Play(dir, kOpenArticle);
+        auto r = play(dir, kOpenArticle);
         if (c.unreadable) {
             EXPECT_EQ(r.mode, 64);
-            EXPECT_EQ(Text(r, 1, 1, 27), "ERROR: cannot find article!");
+            EXPECT_EQ(text(r, 1, 1, 27), "ERROR: cannot find article!");
             EXPECT_EQ(state.lastline, 0);
         } else {
             EXPECT_EQ(r.mode, 3) << "the article viewer is open";
-            EXPECT_NE(Text(r, 1, 1, 7), "ERROR: ");
+            EXPECT_NE(text(r, 1, 1, 7), "ERROR: ");
             if (c.title) {
-                EXPECT_EQ(fixture::Trimmed(std::string(state.Title, kFieldLen)), c.title);
+                EXPECT_EQ(fixture::trimmed(std::string(state.Title, kFieldLen)), c.title);
             }
             if (c.lastline) {
                 EXPECT_EQ(state.lastline, c.lastline);
@@ -114,25 +114,25 @@ TEST(HostileDataFile, TheReaderShowsWhatItCanAndEndsNormally) {
             EXPECT_LE(state.percent, 100);
         }
 
-        r = Play(dir, kOpenStory);
+        r = play(dir, kOpenStory);
         EXPECT_EQ(state.article, 53);
         if (!c.unreadable) {
             EXPECT_EQ(r.mode, 3);
         }
 
-        r = Play(dir, kOpenAnsi);
+        r = play(dir, kOpenAnsi);
         if (c.unreadable) {
-            EXPECT_EQ(Text(r, 1, 1, 25), "ERROR: cannot find ascii!");
+            EXPECT_EQ(text(r, 1, 1, 25), "ERROR: cannot find ascii!");
         } else {
             EXPECT_EQ(r.mode, 3);
-            EXPECT_EQ(Text(r, 25, 35, 45), "PRESS A KEY");
+            EXPECT_EQ(text(r, 25, 35, 45), "PRESS A KEY");
             if (c.ansi_row1) {
-                const std::string row1 = fixture::Trimmed(Text(r, 1));
+                const std::string row1 = fixture::trimmed(text(r, 1));
                 EXPECT_EQ(row1, c.ansi_row1);
             }
         }
 
-        r = Play(dir, kWholeSession);
+        r = play(dir, kWholeSession);
         EXPECT_TRUE(r.exited) << "the reader did not end";
         EXPECT_EQ(r.exit_status, 0);
         EXPECT_EQ(r.mode, 3);
@@ -176,7 +176,7 @@ TEST(HostileDataFile, NoRecordIsReadPastTheLargestOne) {
         const replay::ReplayResult r = replay::run_routine(options);
         ASSERT_TRUE(r.exited);
         EXPECT_EQ(r.exit_status, 1);
-        EXPECT_EQ(position, TextOff[c.item - 1] + 1 + LargestRecord());
+        EXPECT_EQ(position, TextOff[c.item - 1] + 1 + largest_record());
     }
     std::remove(path);
 }
@@ -185,8 +185,8 @@ TEST(HostileDataFile, NoRecordIsReadPastTheLargestOne) {
 // places it runs one: only a program that could not start is reported, with a key to
 // go on; a crash or a failure status is the picture program's own business.
 TEST(HostilePictureProgram, OnlyAStartFailureIsReported) {
-    const std::string dir = fixture::IssueFolder({{13, "T\xFA"
-                                                       "A\xFAx\r\n\xFA"}});
+    const std::string dir = fixture::issue_folder({{13, "T\xFA"
+                                                        "A\xFAx\r\n\xFA"}});
     struct Place {
         const char* name;
         std::string before;       // steps up to the run, with `child` marking its result
@@ -206,13 +206,13 @@ TEST(HostilePictureProgram, OnlyAStartFailureIsReported) {
             SCOPED_TRACE(std::string(p.name) + ", status " + std::to_string(status));
             std::string before = p.before;
             before.replace(before.find('%'), 1, std::to_string(status));
-            auto r = Play(dir, before);
-            const bool reported = Text(r, 1, 1, 7) == "ERROR: ";
+            auto r = play(dir, before);
+            const bool reported = text(r, 1, 1, 7) == "ERROR: ";
             EXPECT_EQ(reported, status == -1);
             if (status == -1) {
-                EXPECT_EQ(Text(r, 4, 1, 25), "press any key to continue");
+                EXPECT_EQ(text(r, 4, 1, 25), "press any key to continue");
             }
-            r = Play(dir, before + ";" + (status == -1 ? p.after : "wait 500"));
+            r = play(dir, before + ";" + (status == -1 ? p.after : "wait 500"));
             EXPECT_NE(r.text().find(p.screen_after), std::string::npos) << r.text();
         }
     }
@@ -222,9 +222,9 @@ TEST(HostilePictureProgram, OnlyAStartFailureIsReported) {
 // The runner on program files a person might find in the folder: it reports -1 for
 // what cannot start and the real status of what ran, however it ended.
 TEST(HostilePictureProgram, TheRunnerTellsStartFailuresFromCrashes) {
-    const std::string dir = fixture::IssueFolder({}, false);
+    const std::string dir = fixture::issue_folder({}, false);
     const auto make = [&dir](const char* name, const std::string& body, fs::perms perms) {
-        WriteBytes(dir + "/" + name, body);
+        write_bytes(dir + "/" + name, body);
         fs::permissions(dir + "/" + name, perms);
     };
     make("crashes", "#!/bin/sh\nkill -SEGV $$\n", fs::perms::owner_all);
@@ -261,7 +261,7 @@ TEST(HostilePictureFile, DamagedPicturesAreRefusedWithAReason) {
     ASSERT_GT(good.size(), 100u) << "build the issue folder first";
     std::string huge = good.substr(0, 13);
     huge[6] = huge[7] = huge[8] = huge[9] = '\xFF'; // a 65535 x 65535 screen
-    const std::string dir = fixture::IssueFolder({}, false);
+    const std::string dir = fixture::issue_folder({}, false);
     const struct {
         const char* name;
         std::string bytes;
@@ -272,36 +272,36 @@ TEST(HostilePictureFile, DamagedPicturesAreRefusedWithAReason) {
         {"cut in the middle of the pixels", good.substr(0, good.size() / 2)},
         {"cut in the last pixels", good.substr(0, good.size() - 10)},
         {"a 65535 x 65535 screen", huge + good.substr(13)},
-        {"random bytes after the signature", "GIF89a" + RandomBytes(4000, 3)},
+        {"random bytes after the signature", "GIF89a" + random_bytes(4000, 3)},
     };
     for (const auto& c : cases) {
         const std::string path = dir + "/picture";
-        WriteBytes(path, c.bytes);
+        write_bytes(path, c.bytes);
         RgbaPicture pic;
         std::string error;
-        EXPECT_FALSE(LoadGif(path, &pic, &error)) << c.name;
+        EXPECT_FALSE(load_gif(path, &pic, &error)) << c.name;
         EXPECT_NE(error.find(path), std::string::npos) << c.name << ": " << error;
     }
     RgbaPicture pic;
     std::string error;
-    EXPECT_FALSE(LoadGif(dir, &pic, &error)) << "a directory";
+    EXPECT_FALSE(load_gif(dir, &pic, &error)) << "a directory";
     EXPECT_FALSE(error.empty());
     fs::remove_all(dir);
 }
 
-std::string Le16(int v) {
+std::string le16(int v) {
     return {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
 }
 
 // A GIF image record of `width` x `height` whose pixel data is only a few bytes.
-std::string ImageRecord(int width, int height) {
-    return "\x2C" + Le16(0) + Le16(0) + Le16(width) + Le16(height) + std::string("\x00\x02", 2) +
+std::string image_record(int width, int height) {
+    return "\x2C" + le16(0) + le16(0) + le16(width) + le16(height) + std::string("\x00\x02", 2) +
            std::string("\x02\x4C\x01\x00", 4);
 }
 
 // A GIF header: a screen of `width` x `height` with a black and white colour table.
-std::string GifHeader(int width, int height) {
-    return "GIF89a" + Le16(width) + Le16(height) + std::string("\x80\x00\x00", 3) +
+std::string gif_header(int width, int height) {
+    return "GIF89a" + le16(width) + le16(height) + std::string("\x80\x00\x00", 3) +
            std::string("\x00\x00\x00\xFF\xFF\xFF", 6);
 }
 
@@ -319,31 +319,31 @@ TEST(HostilePictureFile, SizesComeFirstAndOnlyTheFirstImageIsRead) {
     const std::string first = good.substr(0, good.size() - 1); // without the trailer
     std::string many_frames = first;
     for (int i = 0; i < 5000; ++i)
-        many_frames += ImageRecord(16, 16);
-    const std::string dir = fixture::IssueFolder({}, false);
+        many_frames += image_record(16, 16);
+    const std::string dir = fixture::issue_folder({}, false);
     const struct {
         const char* name;
         std::string bytes;
         const char* refusal; // nullptr: the first image is shown
     } cases[] = {
         {"an image of 46000x46000 on a small screen",
-         GifHeader(320, 200) + ImageRecord(46000, 46000),
+         gif_header(320, 200) + image_record(46000, 46000),
          "an image of 46000x46000 pixels does not fit its screen of 320x200"},
         {"a screen of 46000x46000",
-         GifHeader(46000, 46000) + ImageRecord(46000, 46000) + ImageRecord(46000, 46000),
+         gif_header(46000, 46000) + image_record(46000, 46000) + image_record(46000, 46000),
          "a screen of 46000x46000 pixels, larger than 320x200"},
-        {"a screen of 321x200", GifHeader(321, 200) + ImageRecord(8, 8), "larger than 320x200"},
-        {"a picture followed by a huge image", first + ImageRecord(46000, 46000) + ";", nullptr},
+        {"a screen of 321x200", gif_header(321, 200) + image_record(8, 8), "larger than 320x200"},
+        {"a picture followed by a huge image", first + image_record(46000, 46000) + ";", nullptr},
         {"a picture followed by 5,000 images", many_frames + ";", nullptr},
-        {"a picture followed by garbage", first + RandomBytes(3000, 9), nullptr},
+        {"a picture followed by garbage", first + random_bytes(3000, 9), nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = dir + "/picture";
-        WriteBytes(path, c.bytes);
+        write_bytes(path, c.bytes);
         RgbaPicture pic;
         std::string error;
-        const bool loaded = LoadGif(path, &pic, &error);
+        const bool loaded = load_gif(path, &pic, &error);
         if (c.refusal) {
             EXPECT_FALSE(loaded);
             EXPECT_NE(error.find(path + ": "), std::string::npos) << error;
@@ -360,7 +360,7 @@ TEST(HostilePictureFile, SizesComeFirstAndOnlyTheFirstImageIsRead) {
 // The picture program's messages name the real cause, not giflib's "Failed to open
 // given file" or "unknown error".
 TEST(HostilePictureFile, MessagesNameTheRealCause) {
-    const std::string dir = fixture::IssueFolder({}, false);
+    const std::string dir = fixture::issue_folder({}, false);
     const std::string path = dir + "/picture";
     const struct {
         const char* what;
@@ -369,29 +369,29 @@ TEST(HostilePictureFile, MessagesNameTheRealCause) {
         const char* reason;
     } cases[] = {
         {"an empty file", "", path, ": an empty file"},
-        {"a PNG", "\x89PNG\r\n\x1a\n" + RandomBytes(200, 4), path, ": not a GIF picture"},
+        {"a PNG", "\x89PNG\r\n\x1a\n" + random_bytes(200, 4), path, ": not a GIF picture"},
         {"a text", "GIF is a picture format\n", path, ": not a GIF picture"},
         {"a folder", "", dir, ": a folder, not a picture"},
         {"a missing file", "", dir + "/missing", ": No such file or directory"},
         {"a path through a file", "x", path + "/x", ": Not a directory"},
-        {"a file cut after its header", GifHeader(320, 200).substr(0, 10), path, ": cut short"},
-        {"an image cut short", GifHeader(8, 8) + ImageRecord(8, 8).substr(0, 12), path,
+        {"a file cut after its header", gif_header(320, 200).substr(0, 10), path, ": cut short"},
+        {"an image cut short", gif_header(8, 8) + image_record(8, 8).substr(0, 12), path,
          ": cut short"},
-        {"no image at all", GifHeader(8, 8) + ";", path, ": holds no picture"},
+        {"no image at all", gif_header(8, 8) + ";", path, ": holds no picture"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        WriteBytes(path, c.bytes);
+        write_bytes(path, c.bytes);
         RgbaPicture pic;
         std::string error;
-        EXPECT_FALSE(LoadGif(c.path, &pic, &error));
+        EXPECT_FALSE(load_gif(c.path, &pic, &error));
         EXPECT_NE(error.find(c.path + c.reason), std::string::npos) << error;
     }
     if (geteuid() != 0) { // root reads whatever the permissions say
         chmod(path.c_str(), 0);
         RgbaPicture pic;
         std::string error;
-        EXPECT_FALSE(LoadGif(path, &pic, &error));
+        EXPECT_FALSE(load_gif(path, &pic, &error));
         EXPECT_NE(error.find(path + ": Permission denied"), std::string::npos) << error;
     }
     fs::remove_all(dir);

@@ -16,22 +16,22 @@ using pty_session::kRestore;
 using pty_session::Options;
 using pty_session::Session;
 
-const std::string& Folder() {
-    static const std::string dir = pty_session::IssueFolder(std::string(400000, '\xFA'));
-    return dir;
+const std::string& folder() {
+    static const std::string kDir = pty_session::issue_folder(std::string(400000, '\xFA'));
+    return kDir;
 }
 
 // Starts the reader and brings it to the main menu.
-void StartAtMainMenu(Session& s, Options o = {}) {
-    o.dir = Folder();
-    ASSERT_TRUE(s.Start(o));
-    ASSERT_TRUE(s.ReadUntil("Midnight Circuit")) << "the design chooser never showed";
-    s.Type("1");
-    ASSERT_TRUE(s.ReadUntil("Credits")) << "the main menu never showed";
-    s.Drain(100);
+void start_at_main_menu(Session& s, Options o = {}) {
+    o.dir = folder();
+    ASSERT_TRUE(s.start(o));
+    ASSERT_TRUE(s.read_until("Midnight Circuit")) << "the design chooser never showed";
+    s.type("1");
+    ASSERT_TRUE(s.read_until("Credits")) << "the main menu never showed";
+    s.drain(100);
 }
 
-bool EndsWith(const std::string& s, const std::string& tail) {
+bool ends_with(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
@@ -44,26 +44,26 @@ TEST(HostileTerminal, EveryWayOutGivesTheTerminalBack) {
     const Case cases[] = {
         {"Escape and a key",
          [](Session& s) {
-             s.Type("\x1b");
-             ASSERT_TRUE(s.ReadUntil("Press a key to quit!"));
-             s.Type("x");
+             s.type("\x1b");
+             ASSERT_TRUE(s.read_until("Press a key to quit!"));
+             s.type("x");
          },
          0},
-        {"SIGHUP", [](Session& s) { s.Signal(SIGHUP); }, SIGHUP},
-        {"SIGTERM", [](Session& s) { s.Signal(SIGTERM); }, SIGTERM},
-        {"SIGINT", [](Session& s) { s.Signal(SIGINT); }, SIGINT},
-        {"SIGQUIT", [](Session& s) { s.Signal(SIGQUIT); }, SIGQUIT},
-        {"Ctrl+C typed", [](Session& s) { s.Type("\x03"); }, SIGINT},
-        {"a crash", [](Session& s) { s.Signal(SIGSEGV); }, SIGSEGV},
+        {"SIGHUP", [](Session& s) { s.signal(SIGHUP); }, SIGHUP},
+        {"SIGTERM", [](Session& s) { s.signal(SIGTERM); }, SIGTERM},
+        {"SIGINT", [](Session& s) { s.signal(SIGINT); }, SIGINT},
+        {"SIGQUIT", [](Session& s) { s.signal(SIGQUIT); }, SIGQUIT},
+        {"Ctrl+C typed", [](Session& s) { s.type("\x03"); }, SIGINT},
+        {"a crash", [](Session& s) { s.signal(SIGSEGV); }, SIGSEGV},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
         Session s;
-        StartAtMainMenu(s);
-        EXPECT_FALSE(s.TermiosUnchanged()) << "raw mode expected while running";
+        start_at_main_menu(s);
+        EXPECT_FALSE(s.termios_unchanged()) << "raw mode expected while running";
         c.end(s);
         int status = 0;
-        ASSERT_TRUE(s.WaitEnd(5000, &status)) << "the reader did not end";
+        ASSERT_TRUE(s.wait_end(5000, &status)) << "the reader did not end";
         if (c.signal == 0) {
             EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
             // Only the farewell, as plain text, follows the restore.
@@ -74,9 +74,9 @@ TEST(HostileTerminal, EveryWayOutGivesTheTerminalBack) {
             EXPECT_EQ(after.find('\x1b'), std::string::npos) << after;
         } else {
             EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << status;
-            EXPECT_TRUE(EndsWith(s.output(), kRestore));
+            EXPECT_TRUE(ends_with(s.output(), kRestore));
         }
-        EXPECT_TRUE(s.TermiosUnchanged());
+        EXPECT_TRUE(s.termios_unchanged());
     }
 }
 
@@ -95,14 +95,14 @@ TEST(HostileTerminal, AHangUpEndsTheReaderAtOnce) {
         Session s;
         Options o;
         o.controlling = c.controlling;
-        StartAtMainMenu(s, o);
+        start_at_main_menu(s, o);
         if (c.in_prompt) {
-            s.Type("\x1b[B\x1b[B\r");
-            ASSERT_TRUE(s.ReadUntil("PRESS A KEY"));
+            s.type("\x1b[B\x1b[B\r");
+            ASSERT_TRUE(s.read_until("PRESS A KEY"));
         }
-        s.HangUp();
+        s.hang_up();
         int status = 0;
-        ASSERT_TRUE(s.WaitEnd(5000, &status)) << "the reader goes on without its terminal";
+        ASSERT_TRUE(s.wait_end(5000, &status)) << "the reader goes on without its terminal";
         if (c.controlling) {
             EXPECT_TRUE((WIFSIGNALED(status) && WTERMSIG(status) == SIGHUP) ||
                         (WIFEXITED(status) && WEXITSTATUS(status) == 0))
@@ -115,65 +115,65 @@ TEST(HostileTerminal, AHangUpEndsTheReaderAtOnce) {
 
 TEST(HostileTerminal, AStopGivesTheTerminalBackAndContinueTakesItAgain) {
     const std::pair<const char*, std::function<void(Session&)>> stops[] = {
-        {"SIGTSTP", [](Session& s) { s.Signal(SIGTSTP); }},
-        {"Ctrl+Z typed", [](Session& s) { s.Type("\x1a"); }},
+        {"SIGTSTP", [](Session& s) { s.signal(SIGTSTP); }},
+        {"Ctrl+Z typed", [](Session& s) { s.type("\x1a"); }},
     };
     for (const auto& [how, stop] : stops) {
         SCOPED_TRACE(how);
         Session s;
-        StartAtMainMenu(s);
+        start_at_main_menu(s);
         const size_t mark = s.output().size();
         stop(s);
-        ASSERT_TRUE(s.ReadUntil(kRestore, mark));
+        ASSERT_TRUE(s.read_until(kRestore, mark));
         bool stopped = false;
         for (int i = 0; i < 200 && !stopped; ++i) {
             usleep(10000);
-            stopped = s.Stopped();
+            stopped = s.stopped();
         }
         EXPECT_TRUE(stopped) << "the reader did not stop";
-        EXPECT_TRUE(s.TermiosUnchanged()) << "the shell gets the terminal as it was";
+        EXPECT_TRUE(s.termios_unchanged()) << "the shell gets the terminal as it was";
         const size_t restored = s.output().size();
-        s.Signal(SIGCONT);
-        EXPECT_TRUE(s.ReadUntil(kEnter, restored)) << "the terminal is not taken again";
-        EXPECT_TRUE(s.ReadUntil("Credits", restored)) << "no repaint";
-        EXPECT_FALSE(s.TermiosUnchanged()) << "raw mode again";
-        s.Signal(SIGTERM);
+        s.signal(SIGCONT);
+        EXPECT_TRUE(s.read_until(kEnter, restored)) << "the terminal is not taken again";
+        EXPECT_TRUE(s.read_until("Credits", restored)) << "no repaint";
+        EXPECT_FALSE(s.termios_unchanged()) << "raw mode again";
+        s.signal(SIGTERM);
         int status = 0;
-        ASSERT_TRUE(s.WaitEnd(5000, &status));
-        EXPECT_TRUE(s.TermiosUnchanged());
+        ASSERT_TRUE(s.wait_end(5000, &status));
+        EXPECT_TRUE(s.termios_unchanged());
     }
 }
 
 TEST(HostileTerminal, ResizesRepaintAndATooSmallWindowShowsANotice) {
     Session s;
-    StartAtMainMenu(s);
+    start_at_main_menu(s);
     size_t mark = s.output().size();
-    s.Resize(60, 100);
-    EXPECT_TRUE(s.ReadUntil("\x1b[2J", mark)) << "a resize repaints everything";
-    EXPECT_TRUE(s.ReadUntil("Credits", mark));
+    s.resize(60, 100);
+    EXPECT_TRUE(s.read_until("\x1b[2J", mark)) << "a resize repaints everything";
+    EXPECT_TRUE(s.read_until("Credits", mark));
 
     mark = s.output().size();
-    s.Resize(30, 80);
-    EXPECT_TRUE(s.ReadUntil("nocturnix needs 80x50, this terminal is 80x30", mark));
-    s.Type("\x1b[C"); // keys still work behind the notice: Logos opens
-    s.Drain(200);
+    s.resize(30, 80);
+    EXPECT_TRUE(s.read_until("nocturnix needs 80x50, this terminal is 80x30", mark));
+    s.type("\x1b[C"); // keys still work behind the notice: Logos opens
+    s.drain(200);
     EXPECT_EQ(s.output().find("Credits", mark), std::string::npos) << "drawn behind the notice";
 
     mark = s.output().size();
-    s.Resize(50, 80);
-    EXPECT_TRUE(s.ReadUntil("Credits", mark)) << "the picture did not come back";
-    EXPECT_TRUE(s.ReadUntil("Logos", mark));
+    s.resize(50, 80);
+    EXPECT_TRUE(s.read_until("Credits", mark)) << "the picture did not come back";
+    EXPECT_TRUE(s.read_until("Logos", mark));
 
-    s.Signal(SIGTERM);
+    s.signal(SIGTERM);
     int status = 0;
-    ASSERT_TRUE(s.WaitEnd(5000, &status));
-    EXPECT_TRUE(s.TermiosUnchanged());
+    ASSERT_TRUE(s.wait_end(5000, &status));
+    EXPECT_TRUE(s.termios_unchanged());
 }
 
 // Random terminal input: bytes (no signal keys), control sequences with random
 // parameters and finals, and mouse reports with any numbers. An Escape only ever
 // starts a sequence, so the reader stays in the main menu and what it opens from there.
-std::string Garbage(std::mt19937& rng, size_t size) {
+std::string garbage(std::mt19937& rng, size_t size) {
     auto pick = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
     std::string out;
     while (out.size() < size) {
@@ -204,19 +204,19 @@ std::string Garbage(std::mt19937& rng, size_t size) {
 // and ends normally afterwards.
 TEST(HostileTerminal, AFloodOfGarbageInputIsTakenInStride) {
     Session s;
-    StartAtMainMenu(s);
+    start_at_main_menu(s);
     std::mt19937 rng(5);
     for (int chunk = 0; chunk < 64; ++chunk) {
-        ASSERT_TRUE(s.Type(Garbage(rng, 1024))) << "the reader stopped taking input";
-        s.Drain(5);
+        ASSERT_TRUE(s.type(garbage(rng, 1024))) << "the reader stopped taking input";
+        s.drain(5);
     }
-    s.Drain(500);
+    s.drain(500);
     // Whatever it is showing, Escapes and a key bring the end.
     int status = 0;
     bool ended = false;
     for (int i = 0; i < 8 && !ended; ++i) {
-        s.Type(i < 7 ? "\x1b" : "x");
-        ended = s.WaitEnd(1500, &status);
+        s.type(i < 7 ? "\x1b" : "x");
+        ended = s.wait_end(1500, &status);
     }
     ASSERT_TRUE(ended) << "the reader did not end";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
@@ -224,8 +224,8 @@ TEST(HostileTerminal, AFloodOfGarbageInputIsTakenInStride) {
     const size_t restored = s.output().rfind(kRestore);
     ASSERT_NE(restored, std::string::npos);
     int queries = 0;
-    EXPECT_EQ(pty_session::FirstForeignPiece(s.output().substr(0, restored), &queries), "");
-    EXPECT_TRUE(s.TermiosUnchanged());
+    EXPECT_EQ(pty_session::first_foreign_piece(s.output().substr(0, restored), &queries), "");
+    EXPECT_TRUE(s.termios_unchanged());
 }
 
 TEST(HostileTerminal, StreamsThatAreNoTerminalGetAClearMessage) {
@@ -245,17 +245,17 @@ TEST(HostileTerminal, StreamsThatAreNoTerminalGetAClearMessage) {
     };
     for (auto [how, o] : cases) {
         SCOPED_TRACE(how);
-        o.dir = Folder();
+        o.dir = folder();
         Session s;
-        ASSERT_TRUE(s.Start(o));
+        ASSERT_TRUE(s.start(o));
         int status = 0;
-        ASSERT_TRUE(s.WaitEnd(5000, &status));
+        ASSERT_TRUE(s.wait_end(5000, &status));
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
         EXPECT_NE(s.output().find("nocturnix: run me in a terminal"), std::string::npos)
             << s.output();
         EXPECT_EQ(s.output().find('\x1b'), std::string::npos) << "no escape sequences";
         EXPECT_EQ(s.piped(), "");
-        EXPECT_TRUE(s.TermiosUnchanged());
+        EXPECT_TRUE(s.termios_unchanged());
     }
 }
 

@@ -41,8 +41,8 @@ inline const char kChildReset[] = "\x1b[!p\x1b[r\x1b[?6l\x1b[4l\x1b(B\x1b)B\x0f\
 // A scratch issue folder: `data` as ZEB1.DAT and `picture_program` (a shell script,
 // by default one that shows nothing) as both picture programs. Removed again when the
 // test program ends.
-inline std::string IssueFolder(const std::string& data,
-                               const std::string& picture_program = "exit 0\n") {
+inline std::string issue_folder(const std::string& data,
+                                const std::string& picture_program = "exit 0\n") {
     struct Scratch {
         std::vector<std::string> dirs;
         ~Scratch() {
@@ -87,7 +87,7 @@ class Session {
         if (pipe_ >= 0) close(pipe_);
     }
 
-    bool Start(const Options& o) {
+    bool start(const Options& o) {
         winsize ws{};
         ws.ws_row = static_cast<unsigned short>(o.rows);
         ws.ws_col = static_cast<unsigned short>(o.cols);
@@ -106,9 +106,9 @@ class Session {
             if (reader == 0) {
                 setpgid(0, 0);
                 if (o.controlling) {
-                    signal(SIGTTOU, SIG_IGN);
+                    ::signal(SIGTTOU, SIG_IGN);
                     tcsetpgrp(slave, getpid());
-                    signal(SIGTTOU, SIG_DFL);
+                    ::signal(SIGTTOU, SIG_DFL);
                 }
                 int in = o.stdin_null ? open("/dev/null", O_RDONLY) : slave;
                 dup2(in, 0);
@@ -131,7 +131,7 @@ class Session {
             while (waitpid(reader, &status, 0) < 0 && errno == EINTR) {
             }
             if (WIFSIGNALED(status)) {
-                signal(WTERMSIG(status), SIG_DFL);
+                ::signal(WTERMSIG(status), SIG_DFL);
                 kill(getpid(), WTERMSIG(status));
             }
             _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 125);
@@ -149,32 +149,32 @@ class Session {
     }
 
     // Reads until the output holds `text` after `from`, or the time is up.
-    bool ReadUntil(const std::string& text, size_t from = 0, int timeout_ms = 5000) {
+    bool read_until(const std::string& text, size_t from = 0, int timeout_ms = 5000) {
         const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
         while (output_.find(text, from) == std::string::npos) {
             if (Clock::now() >= deadline) return false;
-            ReadSome(10);
+            read_some(10);
         }
         return true;
     }
 
     // Reads for `ms` milliseconds, whatever comes.
-    void Drain(int ms) {
+    void drain(int ms) {
         const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
         while (Clock::now() < deadline)
-            ReadSome(10);
+            read_some(10);
     }
 
     // Waits up to `timeout_ms` for the reader to end, reading its output meanwhile.
     // False when it was still running; `status` is its wait status.
-    bool WaitEnd(int timeout_ms, int* status) {
+    bool wait_end(int timeout_ms, int* status) {
         const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
         while (Clock::now() < deadline) {
-            ReadSome(10);
+            read_some(10);
             if (waitpid(leader_, status, WNOHANG) == leader_) {
                 leader_ = -1;
                 pid_ = -1;
-                Drain(50);
+                drain(50);
                 return true;
             }
         }
@@ -183,7 +183,7 @@ class Session {
 
     // Types `bytes`, reading the output meanwhile so that neither side blocks; false
     // when the reader stopped taking input for five seconds (or the terminal is gone).
-    bool Type(const std::string& bytes) {
+    bool type(const std::string& bytes) {
         auto deadline = Clock::now() + std::chrono::seconds(5);
         for (size_t done = 0; done < bytes.size();) {
             const ssize_t n = write(master_, bytes.data() + done, bytes.size() - done);
@@ -195,30 +195,30 @@ class Session {
             } else if (Clock::now() >= deadline) {
                 return false;
             } else {
-                ReadSome(5);
+                read_some(5);
             }
         }
         return true;
     }
-    void Signal(int sig) { kill(pid_, sig); }
-    void Resize(int rows, int cols) {
+    void signal(int sig) { kill(pid_, sig); }
+    void resize(int rows, int cols) {
         winsize ws{};
         ws.ws_row = static_cast<unsigned short>(rows);
         ws.ws_col = static_cast<unsigned short>(cols);
         ioctl(master_, TIOCSWINSZ, &ws);
     }
-    void HangUp() {
+    void hang_up() {
         close(master_);
         master_ = -1;
     }
     // The reader is stopped (state T in /proc).
-    bool Stopped() const {
+    bool stopped() const {
         std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
         std::string pid, name, state;
         stat >> pid >> name >> state;
         return state == "T";
     }
-    bool TermiosUnchanged() const {
+    bool termios_unchanged() const {
         termios now{};
         tcgetattr(master_, &now);
         return now.c_iflag == before_.c_iflag && now.c_oflag == before_.c_oflag &&
@@ -232,7 +232,7 @@ class Session {
     using Clock = std::chrono::steady_clock;
 
     // Reads what is there within `timeout_ms`; a side that is gone reads as a pause.
-    void ReadSome(int timeout_ms) {
+    void read_some(int timeout_ms) {
         pollfd p[2] = {{master_, POLLIN, 0}, {pipe_, POLLIN, 0}};
         if (poll(p, 2, timeout_ms) <= 0 || !((p[0].revents | p[1].revents) & POLLIN)) {
             usleep(static_cast<useconds_t>(timeout_ms) * 1000);
@@ -257,7 +257,7 @@ class Session {
 
 // Splits the output into what the terminal host may write; returns the first piece
 // that is none of it, with what stands before it, or "" when all is well.
-inline std::string FirstForeignPiece(const std::string& out, int* queries) {
+inline std::string first_foreign_piece(const std::string& out, int* queries) {
     static const std::regex kOwn(
         "\x1b\\[\\?(1049|25|7|1000|1002|1003|1006|2026)[hl]" // modes
         "|\x1b\\[(0;)?((38|48);2;\\d{1,3};\\d{1,3};\\d{1,3}|(38|48);5;\\d{1,3}|[349][0-7]|0)"

@@ -17,7 +17,7 @@
 namespace {
 
 // What must hold whenever the reader polls or waits. Returns what is wrong, or "".
-std::string StateFault() {
+std::string state_fault() {
     const dos::Machine& m = dos::machine();
     auto in = [](int v, int lo, int hi) { return lo <= v && v <= hi; };
     if (!in(state.currentmenu, 1, kSections)) return "currentmenu";
@@ -55,22 +55,22 @@ struct Seen {
     static inline bool article_seen = false;  // an article was loaded
 };
 
-void Check() {
+void check() {
     ++Seen::checks;
     Seen::sections_seen |= 1u << (state.currentmenu - 1) % 32;
     Seen::article_seen = Seen::article_seen || state.lastline > 0;
     if (!Seen::first_fault.empty()) return;
-    Seen::first_fault = StateFault();
+    Seen::first_fault = state_fault();
     if (!Seen::first_fault.empty()) Seen::fault_ms = dos::host()->now_ms();
 }
 
-int CheckedReader() {
-    return reliability::RunCheckedReader(Check);
+int checked_reader() {
+    return reliability::run_checked_reader(check);
 }
 
 // Random steps: no Escape (it would leave the main menu), everything else. `wait_ms`
 // gets the sum of the waits: the run cannot end before that much virtual time.
-std::string RandomScript(unsigned seed, int steps, int64_t& wait_ms) {
+std::string random_script(unsigned seed, int steps, int64_t& wait_ms) {
     static const char* const kKeys[] = {
         "Up",        "Down",  "Left", "Right", "Up",    "Down",    "Left",   "Right",
         "Enter",     "Space", "PgUp", "PgDn",  "Home",  "End",     "Ctrl+L", "Tab",
@@ -123,9 +123,9 @@ TEST(RandomSession, TheStateStaysInRangeAndTheReaderEndsNormally) {
         replay::ReplayOptions o;
         o.dir = ISSUE_DIR;
         int64_t wait_ms = 0;
-        o.script = RandomScript(seed, steps, wait_ms);
+        o.script = random_script(seed, steps, wait_ms);
         o.script_name = "random";
-        o.program = CheckedReader;
+        o.program = checked_reader;
         const replay::ReplayResult r = replay::run_replay(o);
         ASSERT_TRUE(r.ok) << r.error;
         EXPECT_EQ(Seen::first_fault, "") << "at " << Seen::fault_ms << " ms\n" << r.state;

@@ -16,37 +16,37 @@ TEST(AnsiviewArgs, GoodAndBadCommandLines) {
     };
     using O = Args::Output;
     const Case cases[] = {
-        {{"art.ans"}, true, 25, O::Terminal, false},
-        {{"art.ans", "--rows", "50"}, true, 50, O::Terminal, false},
-        {{"--png", "out.png", "art.ans"}, true, 25, O::Png, false},
-        {{"art.ans", "--tall", "--text", "o.txt"}, true, 25, O::Text, true},
-        {{"art.ans", "--cells", "o.bin", "--rows", "50"}, true, 50, O::Cells, false},
-        {{}, false, 25, O::Terminal, false},
-        {{"art.ans", "--rows", "43"}, false, 25, O::Terminal, false},
-        {{"art.ans", "--rows"}, false, 25, O::Terminal, false},
-        {{"art.ans", "--png"}, false, 25, O::Terminal, false},
-        {{"art.ans", "--png", "a", "--text", "b"}, false, 25, O::Terminal, false},
-        {{"art.ans", "--tall"}, false, 25, O::Terminal, false},
-        {{"a.ans", "b.ans"}, false, 25, O::Terminal, false},
-        {{"--png-dir", "out", "a.ans", "b/c.ans", "--tall"}, true, 25, O::PngDir, true},
-        {{"--png-dir", "out", "--rows", "50", "a.ans"}, true, 50, O::PngDir, false},
-        {{"--png-dir", "out"}, false, 25, O::Terminal, false},
-        {{"a.ans", "--png-dir"}, false, 25, O::Terminal, false},
-        {{"--png-dir", "out", "--png", "x.png", "a.ans"}, false, 25, O::Terminal, false},
-        {{"art.ans", "--bogus"}, false, 25, O::Terminal, false},
-        {{"art.ans", "--record", "o.gif"}, true, 25, O::Record, false},
+        {{"art.ans"}, true, 25, O::kTerminal, false},
+        {{"art.ans", "--rows", "50"}, true, 50, O::kTerminal, false},
+        {{"--png", "out.png", "art.ans"}, true, 25, O::kPng, false},
+        {{"art.ans", "--tall", "--text", "o.txt"}, true, 25, O::kText, true},
+        {{"art.ans", "--cells", "o.bin", "--rows", "50"}, true, 50, O::kCells, false},
+        {{}, false, 25, O::kTerminal, false},
+        {{"art.ans", "--rows", "43"}, false, 25, O::kTerminal, false},
+        {{"art.ans", "--rows"}, false, 25, O::kTerminal, false},
+        {{"art.ans", "--png"}, false, 25, O::kTerminal, false},
+        {{"art.ans", "--png", "a", "--text", "b"}, false, 25, O::kTerminal, false},
+        {{"art.ans", "--tall"}, false, 25, O::kTerminal, false},
+        {{"a.ans", "b.ans"}, false, 25, O::kTerminal, false},
+        {{"--png-dir", "out", "a.ans", "b/c.ans", "--tall"}, true, 25, O::kPngDir, true},
+        {{"--png-dir", "out", "--rows", "50", "a.ans"}, true, 50, O::kPngDir, false},
+        {{"--png-dir", "out"}, false, 25, O::kTerminal, false},
+        {{"a.ans", "--png-dir"}, false, 25, O::kTerminal, false},
+        {{"--png-dir", "out", "--png", "x.png", "a.ans"}, false, 25, O::kTerminal, false},
+        {{"art.ans", "--bogus"}, false, 25, O::kTerminal, false},
+        {{"art.ans", "--record", "o.gif"}, true, 25, O::kRecord, false},
         {{"art.ans", "--rows", "50", "--record", "o.gif", "--fps", "25", "--loop"},
          true,
          50,
-         O::Record,
+         O::kRecord,
          false},
-        {{"art.ans", "--record", "o.gif", "--tall"}, false, 25, O::Terminal, false},
-        {{"art.ans", "--record", "o.gif", "--fps", "0"}, false, 25, O::Terminal, false},
-        {{"art.ans", "--record", "o.gif", "--fps", "51"}, false, 25, O::Terminal, false},
-        {{"art.ans", "--record", "o.gif", "--fps", "ten"}, false, 25, O::Terminal, false},
-        {{"art.ans", "--record", "o.gif", "--fps"}, false, 25, O::Terminal, false},
-        {{"art.ans", "--png", "o.png", "--loop"}, false, 25, O::Terminal, false},
-        {{"art.ans", "--fps", "10"}, false, 25, O::Terminal, false},
+        {{"art.ans", "--record", "o.gif", "--tall"}, false, 25, O::kTerminal, false},
+        {{"art.ans", "--record", "o.gif", "--fps", "0"}, false, 25, O::kTerminal, false},
+        {{"art.ans", "--record", "o.gif", "--fps", "51"}, false, 25, O::kTerminal, false},
+        {{"art.ans", "--record", "o.gif", "--fps", "ten"}, false, 25, O::kTerminal, false},
+        {{"art.ans", "--record", "o.gif", "--fps"}, false, 25, O::kTerminal, false},
+        {{"art.ans", "--png", "o.png", "--loop"}, false, 25, O::kTerminal, false},
+        {{"art.ans", "--fps", "10"}, false, 25, O::kTerminal, false},
     };
     for (const Case& c : cases) {
         Args args;
@@ -54,7 +54,7 @@ TEST(AnsiviewArgs, GoodAndBadCommandLines) {
         std::string what;
         for (const std::string& a : c.args)
             what += a + " ";
-        ASSERT_EQ(ParseArgs(c.args, args, error), c.ok) << what;
+        ASSERT_EQ(parse_args(c.args, args, error), c.ok) << what;
         if (!c.ok) {
             EXPECT_FALSE(error.empty()) << what;
             continue;
@@ -66,10 +66,10 @@ TEST(AnsiviewArgs, GoodAndBadCommandLines) {
 }
 
 TEST(AnsiviewArgs, PngNamesComeFromTheInputName) {
-    EXPECT_EQ(PngName("art/LOGO.ANS"), "LOGO.png");
-    EXPECT_EQ(PngName("a.b/piece.tar.ans"), "piece.tar.png");
-    EXPECT_EQ(PngName("noext"), "noext.png");
-    EXPECT_EQ(PngName("dir.d/.hidden"), ".hidden.png");
+    EXPECT_EQ(png_name("art/LOGO.ANS"), "LOGO.png");
+    EXPECT_EQ(png_name("a.b/piece.tar.ans"), "piece.tar.png");
+    EXPECT_EQ(png_name("noext"), "noext.png");
+    EXPECT_EQ(png_name("dir.d/.hidden"), ".hidden.png");
 }
 
 TEST(AnsiviewArgs, OutputSpeed) {
@@ -91,7 +91,7 @@ TEST(AnsiviewArgs, OutputSpeed) {
     for (const Case& c : cases) {
         Args args;
         std::string error;
-        ASSERT_EQ(ParseArgs(c.args, args, error), c.ok) << c.args.back();
+        ASSERT_EQ(parse_args(c.args, args, error), c.ok) << c.args.back();
         if (!c.ok) {
             EXPECT_FALSE(error.empty());
             continue;
@@ -118,7 +118,7 @@ TEST(AnsiviewArgs, SauceRecordIsNotArt) {
         {"shorter than a record", "SAUCE", 5},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ArtLength(c.data), c.art) << c.what;
+        EXPECT_EQ(art_length(c.data), c.art) << c.what;
 }
 
 } // namespace

@@ -13,15 +13,15 @@
 namespace {
 
 // Scratch files of this process: ctest runs the cases of this program side by side.
-std::string Temp(const std::string& name) {
+std::string temp(const std::string& name) {
     return testing::TempDir() + "ansiview_" + std::to_string(getpid()) + "_" + name;
 }
 
-void WriteFile(const std::string& path, const std::string& data) {
+void write_file(const std::string& path, const std::string& data) {
     std::ofstream(path, std::ios::binary) << data;
 }
 
-std::string ReadFile(const std::string& path) {
+std::string read_file(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream s;
     s << in.rdbuf();
@@ -29,13 +29,13 @@ std::string ReadFile(const std::string& path) {
 }
 
 // Runs ansiview with these arguments; returns its exit status.
-int RunAnsiview(const std::string& args) {
-    std::string command = std::string(ANSIVIEW) + " " + args + " 2>" + Temp("stderr");
+int run_ansiview(const std::string& args) {
+    std::string command = std::string(ANSIVIEW) + " " + args + " 2>" + temp("stderr");
     int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-std::vector<std::string> Lines(const std::string& text) {
+std::vector<std::string> split_lines(const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);)
@@ -43,13 +43,13 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
-std::string Trimmed(std::string s) {
+std::string trimmed(std::string s) {
     s.erase(s.find_last_not_of(' ') + 1);
     return s;
 }
 
 // 30 numbered lines: more than a 25-row screen holds.
-std::string ThirtyLines() {
+std::string thirty_lines() {
     std::string art;
     for (int i = 1; i <= 30; ++i)
         art += "\x1b[1;3" + std::to_string(i % 8) + "mline " + std::to_string(i) + "\r\n";
@@ -57,8 +57,8 @@ std::string ThirtyLines() {
 }
 
 TEST(Ansiview, TextScrolledOrTall) {
-    std::string art = Temp("thirty.ans");
-    WriteFile(art, ThirtyLines());
+    std::string art = temp("thirty.ans");
+    write_file(art, thirty_lines());
     struct Case {
         std::string options;
         size_t rows;
@@ -70,30 +70,30 @@ TEST(Ansiview, TextScrolledOrTall) {
         {"--tall", 30, "line 1", "line 30"},
     };
     for (const Case& c : cases) {
-        ASSERT_EQ(RunAnsiview(art + " " + c.options + " --text " + Temp("out.txt")), 0)
+        ASSERT_EQ(run_ansiview(art + " " + c.options + " --text " + temp("out.txt")), 0)
             << c.options;
-        std::vector<std::string> lines = Lines(ReadFile(Temp("out.txt")));
+        std::vector<std::string> lines = split_lines(read_file(temp("out.txt")));
         ASSERT_EQ(lines.size(), c.rows) << c.options;
-        EXPECT_EQ(Trimmed(lines.front()), c.first) << c.options;
-        EXPECT_EQ(Trimmed(lines.back()), c.last) << c.options;
+        EXPECT_EQ(trimmed(lines.front()), c.first) << c.options;
+        EXPECT_EQ(trimmed(lines.back()), c.last) << c.options;
     }
 }
 
 TEST(Ansiview, CellsPngAndSauce) {
-    std::string art = Temp("sauce.ans");
-    WriteFile(art, "\x1b[1;31mABC\x1a" + std::string("SAUCE00") + std::string(121, 'x'));
-    ASSERT_EQ(RunAnsiview(art + " --cells " + Temp("cells")), 0);
-    std::string cells = ReadFile(Temp("cells"));
+    std::string art = temp("sauce.ans");
+    write_file(art, "\x1b[1;31mABC\x1a" + std::string("SAUCE00") + std::string(121, 'x'));
+    ASSERT_EQ(run_ansiview(art + " --cells " + temp("cells")), 0);
+    std::string cells = read_file(temp("cells"));
     ASSERT_EQ(cells.size(), 80u * 25 * 2);
     EXPECT_EQ(cells.substr(0, 8), std::string("A\x0c"
                                               "B\x0c"
                                               "C\x0c"
                                               " \x07"));
-    ASSERT_EQ(RunAnsiview(art + " --rows 50 --cells " + Temp("cells")), 0);
-    EXPECT_EQ(ReadFile(Temp("cells")).size(), 80u * 50 * 2);
+    ASSERT_EQ(run_ansiview(art + " --rows 50 --cells " + temp("cells")), 0);
+    EXPECT_EQ(read_file(temp("cells")).size(), 80u * 50 * 2);
 
-    ASSERT_EQ(RunAnsiview(art + " --png " + Temp("out.png")), 0);
-    std::string png = ReadFile(Temp("out.png"));
+    ASSERT_EQ(run_ansiview(art + " --png " + temp("out.png")), 0);
+    std::string png = read_file(temp("out.png"));
     ASSERT_GT(png.size(), 24u);
     EXPECT_EQ(png.substr(1, 3), "PNG");
     auto be32 = [&](size_t at) {
@@ -105,7 +105,7 @@ TEST(Ansiview, CellsPngAndSauce) {
     EXPECT_EQ(be32(20), 400u);
 }
 
-uint32_t BigEndian32(const std::string& s, size_t at) {
+uint32_t big_endian32(const std::string& s, size_t at) {
     return static_cast<uint32_t>(
         static_cast<uint8_t>(s[at]) << 24 | static_cast<uint8_t>(s[at + 1]) << 16 |
         static_cast<uint8_t>(s[at + 2]) << 8 | static_cast<uint8_t>(s[at + 3]));
@@ -118,46 +118,46 @@ TEST(Ansiview, TallPieceOfAnyHeight) {
     for (int i = 1; i <= 4000; ++i)
         art += "\x1b[3" + std::to_string(i % 8) + "mrow " + std::to_string(i) + "\r\n";
     art += "\x1b[5B\x1b[44mend"; // moves below the last row, then draws
-    const std::string file = Temp("tall.ans");
-    WriteFile(file, art);
-    ASSERT_EQ(RunAnsiview(file + " --tall --text " + Temp("tall.txt")), 0);
-    std::vector<std::string> lines = Lines(ReadFile(Temp("tall.txt")));
+    const std::string file = temp("tall.ans");
+    write_file(file, art);
+    ASSERT_EQ(run_ansiview(file + " --tall --text " + temp("tall.txt")), 0);
+    std::vector<std::string> lines = split_lines(read_file(temp("tall.txt")));
     ASSERT_EQ(lines.size(), 4006u);
-    EXPECT_EQ(Trimmed(lines[0]), "row 1");
-    EXPECT_EQ(Trimmed(lines[3999]), "row 4000");
-    EXPECT_EQ(Trimmed(lines[4005]), "end");
+    EXPECT_EQ(trimmed(lines[0]), "row 1");
+    EXPECT_EQ(trimmed(lines[3999]), "row 4000");
+    EXPECT_EQ(trimmed(lines[4005]), "end");
 
-    ASSERT_EQ(RunAnsiview(file + " --tall --png " + Temp("tall.png")), 0);
-    const std::string png = ReadFile(Temp("tall.png"));
+    ASSERT_EQ(run_ansiview(file + " --tall --png " + temp("tall.png")), 0);
+    const std::string png = read_file(temp("tall.png"));
     ASSERT_GT(png.size(), 24u);
-    EXPECT_EQ(BigEndian32(png, 16), 640u);
-    EXPECT_EQ(BigEndian32(png, 20), 4006u * 16);
+    EXPECT_EQ(big_endian32(png, 16), 640u);
+    EXPECT_EQ(big_endian32(png, 20), 4006u * 16);
 }
 
 // A folder's worth in one run: a file that cannot be read is named and skipped, the
 // others still convert, and the exit status says not all did.
 TEST(Ansiview, PngDirConvertsTheRestPastADamagedFile) {
-    const std::string in = Temp("batch_in"), out = Temp("batch_out");
+    const std::string in = temp("batch_in"), out = temp("batch_out");
     std::filesystem::remove_all(in);
     std::filesystem::remove_all(out);
     std::filesystem::create_directories(in);
     const std::string names[] = {"one", "two", "three", "four"};
     for (const std::string& name : names)
-        WriteFile(in + "/" + name + ".ans", "\x1b[1;3" + std::to_string(name.size()) + "m" + name);
+        write_file(in + "/" + name + ".ans", "\x1b[1;3" + std::to_string(name.size()) + "m" + name);
     // A link to nothing: it is listed in the folder, and opening it fails.
     std::filesystem::create_symlink(in + "/gone.ans", in + "/damaged.ans");
     std::string files;
     for (const char* name : {"one", "damaged", "two", "three", "four"})
         files += " " + in + "/" + name + ".ans";
 
-    EXPECT_EQ(RunAnsiview("--png-dir " + out + files), 1);
-    const std::string errors = ReadFile(Temp("stderr"));
+    EXPECT_EQ(run_ansiview("--png-dir " + out + files), 1);
+    const std::string errors = read_file(temp("stderr"));
     EXPECT_NE(errors.find("damaged.ans"), std::string::npos) << errors;
     for (const std::string& name : names) {
-        const std::string png = ReadFile(out + "/" + name + ".png");
+        const std::string png = read_file(out + "/" + name + ".png");
         ASSERT_GT(png.size(), 24u) << name;
         EXPECT_EQ(png.substr(1, 3), "PNG") << name;
-        EXPECT_EQ(BigEndian32(png, 20), 400u) << name; // an 80x25 screen
+        EXPECT_EQ(big_endian32(png, 20), 400u) << name; // an 80x25 screen
     }
     EXPECT_FALSE(std::filesystem::exists(out + "/damaged.png"));
 
@@ -165,10 +165,10 @@ TEST(Ansiview, PngDirConvertsTheRestPastADamagedFile) {
     files.clear();
     for (const std::string& name : names)
         files += " " + in + "/" + name + ".ans";
-    EXPECT_EQ(RunAnsiview("--png-dir " + out + " --tall" + files), 0);
-    EXPECT_EQ(BigEndian32(ReadFile(out + "/one.png"), 20), 16u); // one row, tall
+    EXPECT_EQ(run_ansiview("--png-dir " + out + " --tall" + files), 0);
+    EXPECT_EQ(big_endian32(read_file(out + "/one.png"), 20), 16u); // one row, tall
     // Two inputs that would write one PNG are refused before anything is drawn.
-    EXPECT_EQ(RunAnsiview("--png-dir " + out + " " + in + "/one.ans " + in + "/one.ans"), 2);
+    EXPECT_EQ(run_ansiview("--png-dir " + out + " " + in + "/one.ans " + in + "/one.ans"), 2);
     std::filesystem::remove_all(in);
     std::filesystem::remove_all(out);
 }
@@ -182,15 +182,15 @@ TEST(Ansiview, RecordingPlaysEachPieceFromNearlyEmptyToItsPicture) {
         ++pieces;
         const std::string art = entry.path().string();
         const std::string name = entry.path().filename().string();
-        ASSERT_EQ(RunAnsiview(art + " --record " + Temp("rec.gif")), 0) << name;
-        ASSERT_EQ(RunAnsiview(art + " --png " + Temp("end.png")), 0) << name;
-        EXPECT_EQ(ReadFile(Temp("stderr")), "") << "quiet when not a terminal";
-        EXPECT_LT(std::filesystem::file_size(Temp("rec.gif")), 3u << 20) << name;
+        ASSERT_EQ(run_ansiview(art + " --record " + temp("rec.gif")), 0) << name;
+        ASSERT_EQ(run_ansiview(art + " --png " + temp("end.png")), 0) << name;
+        EXPECT_EQ(read_file(temp("stderr")), "") << "quiet when not a terminal";
+        EXPECT_LT(std::filesystem::file_size(temp("rec.gif")), 3u << 20) << name;
         testpic::Animation gif;
         testpic::Picture png;
         std::string error;
-        ASSERT_TRUE(testpic::read_gif(Temp("rec.gif"), gif, error, false)) << error;
-        ASSERT_TRUE(testpic::read_png(Temp("end.png"), png, error)) << error;
+        ASSERT_TRUE(testpic::read_gif(temp("rec.gif"), gif, error, false)) << error;
+        ASSERT_TRUE(testpic::read_png(temp("end.png"), png, error)) << error;
         ASSERT_GE(gif.frames.size(), 2u) << name << ": played over time";
         const testpic::Picture& first = gif.frames.front().picture;
         EXPECT_LT(first.lit_pixels(), first.width * first.height / 50) << name;
@@ -200,12 +200,12 @@ TEST(Ansiview, RecordingPlaysEachPieceFromNearlyEmptyToItsPicture) {
 }
 
 TEST(Ansiview, Errors) {
-    EXPECT_EQ(RunAnsiview(Temp("missing.ans") + " --text " + Temp("x")), 1);
-    EXPECT_NE(ReadFile(Temp("stderr")).find("cannot open"), std::string::npos);
-    EXPECT_EQ(RunAnsiview(testing::TempDir() + " --text " + Temp("x")), 1) << "a directory";
-    EXPECT_EQ(RunAnsiview(""), 2);
-    EXPECT_EQ(RunAnsiview("a.ans --rows 43"), 2);
-    EXPECT_NE(ReadFile(Temp("stderr")).find("usage"), std::string::npos);
+    EXPECT_EQ(run_ansiview(temp("missing.ans") + " --text " + temp("x")), 1);
+    EXPECT_NE(read_file(temp("stderr")).find("cannot open"), std::string::npos);
+    EXPECT_EQ(run_ansiview(testing::TempDir() + " --text " + temp("x")), 1) << "a directory";
+    EXPECT_EQ(run_ansiview(""), 2);
+    EXPECT_EQ(run_ansiview("a.ans --rows 43"), 2);
+    EXPECT_NE(read_file(temp("stderr")).find("usage"), std::string::npos);
 }
 
 } // namespace

@@ -17,21 +17,21 @@ TEST(Capabilities, FromEnvironment) {
         bool mouse, query;
     };
     const Case cases[] = {
-        {{"xterm-256color", "truecolor", "", "", "", ""}, ColorDepth::TrueColor, true, true},
-        {{"xterm-256color", "24bit", "", "", "", ""}, ColorDepth::TrueColor, true, true},
-        {{"xterm-direct", "", "", "", "", ""}, ColorDepth::TrueColor, true, true},
-        {{"tmux-256color", "", "", "", "", ""}, ColorDepth::Palette256, true, true},
-        {{"screen-256color", "", "1", "", "", ""}, ColorDepth::Palette256, false, true},
-        {{"screen", "", "", "", "", ""}, ColorDepth::Ansi16, true, true},
-        {{"rxvt-unicode", "", "", "", "", ""}, ColorDepth::Ansi16, true, true},
-        {{"linux", "truecolor", "", "", "", ""}, ColorDepth::Ansi16, false, true},
-        {{"dumb", "", "", "", "", ""}, ColorDepth::Ansi16, false, false},
-        {{"", "", "", "", "", ""}, ColorDepth::Ansi16, false, false},
-        {{"xterm", "truecolor", "", "16", "", ""}, ColorDepth::Ansi16, true, true},
-        {{"xterm", "", "", "24bit", "", ""}, ColorDepth::TrueColor, true, true},
+        {{"xterm-256color", "truecolor", "", "", "", ""}, ColorDepth::kTrueColor, true, true},
+        {{"xterm-256color", "24bit", "", "", "", ""}, ColorDepth::kTrueColor, true, true},
+        {{"xterm-direct", "", "", "", "", ""}, ColorDepth::kTrueColor, true, true},
+        {{"tmux-256color", "", "", "", "", ""}, ColorDepth::kPalette256, true, true},
+        {{"screen-256color", "", "1", "", "", ""}, ColorDepth::kPalette256, false, true},
+        {{"screen", "", "", "", "", ""}, ColorDepth::kAnsi16, true, true},
+        {{"rxvt-unicode", "", "", "", "", ""}, ColorDepth::kAnsi16, true, true},
+        {{"linux", "truecolor", "", "", "", ""}, ColorDepth::kAnsi16, false, true},
+        {{"dumb", "", "", "", "", ""}, ColorDepth::kAnsi16, false, false},
+        {{"", "", "", "", "", ""}, ColorDepth::kAnsi16, false, false},
+        {{"xterm", "truecolor", "", "16", "", ""}, ColorDepth::kAnsi16, true, true},
+        {{"xterm", "", "", "24bit", "", ""}, ColorDepth::kTrueColor, true, true},
     };
     for (const Case& c : cases) {
-        Capabilities caps = CapabilitiesFromEnvironment(c.env);
+        Capabilities caps = capabilities_from_environment(c.env);
         std::string what = "TERM=" + c.env.term + " COLORTERM=" + c.env.colorterm +
                            " NO_MOUSE=" + c.env.no_mouse + " COLORS=" + c.env.colors;
         EXPECT_EQ(caps.depth, c.depth) << what;
@@ -54,7 +54,7 @@ TEST(Capabilities, CharactersFollowTheLocaleUnlessForced) {
     };
     for (const auto& c : cases) {
         Environment env{"xterm", "", "", "", c.charset, c.codeset};
-        EXPECT_EQ(CapabilitiesFromEnvironment(env).utf8, c.utf8) << c.charset << " " << c.codeset;
+        EXPECT_EQ(capabilities_from_environment(env).utf8, c.utf8) << c.charset << " " << c.codeset;
     }
     // The locale's character set as the environment names it, installed or not.
     const struct {
@@ -65,7 +65,7 @@ TEST(Capabilities, CharactersFollowTheLocaleUnlessForced) {
     const std::string before = saved ? saved : "";
     for (const auto& l : locales) {
         setenv("LC_ALL", l.lc_all, 1);
-        EXPECT_EQ(ReadEnvironment().codeset == "UTF-8", l.utf8) << l.lc_all;
+        EXPECT_EQ(read_environment().codeset == "UTF-8", l.utf8) << l.lc_all;
     }
     if (saved)
         setenv("LC_ALL", before.c_str(), 1);
@@ -80,13 +80,13 @@ struct QueryRun {
     bool answered = false;
 };
 
-QueryRun RunQuery(const std::vector<std::string>& reads) {
+QueryRun run_query(const std::vector<std::string>& reads) {
     QueryRun run;
     KeyDecoder decoder;
     for (const std::string& chunk : reads) {
         for (char c : chunk)
-            decoder.Add(static_cast<uint8_t>(c));
-        if (TakeQueryReplies(decoder.Take(), run.caps, run.input)) run.answered = true;
+            decoder.add(static_cast<uint8_t>(c));
+        if (take_query_replies(decoder.take(), run.caps, run.input)) run.answered = true;
     }
     return run;
 }
@@ -107,12 +107,12 @@ TEST(Capabilities, QueryRepliesEndedByDeviceAttributes) {
          {"a\x1b[A\x1b[?2026;2$y", "\x1b[?62c", "q"},
          true,
          true,
-         {KeyEvent(0x1E61), KeyEvent(0x4800), KeyEvent(0x1071)}},
-        {"mouse during the wait", {"\x1b[<35;2;3M\x1b[?62c"}, true, false, {MouseEvent(8, 16, 0)}},
-        {"silent terminal", {"", "x"}, false, false, {KeyEvent(0x2D78)}},
+         {key_event(0x1E61), key_event(0x4800), key_event(0x1071)}},
+        {"mouse during the wait", {"\x1b[<35;2;3M\x1b[?62c"}, true, false, {mouse_event(8, 16, 0)}},
+        {"silent terminal", {"", "x"}, false, false, {key_event(0x2D78)}},
     };
     for (const Case& c : cases) {
-        QueryRun run = RunQuery(c.reads);
+        QueryRun run = run_query(c.reads);
         EXPECT_EQ(run.answered, c.answered) << c.terminal;
         EXPECT_EQ(run.caps.sync_output, c.sync) << c.terminal;
         EXPECT_EQ(run.input, c.input) << c.terminal;
@@ -133,11 +133,11 @@ TEST(FinalScreen, NonBlankRowsDownToTheCursor) {
     write(2, "\x1b[31m\x07 bytes");
     write(3, "farewell \xcd\xcd");
     write(4, "below the cursor");
-    EXPECT_EQ(FinalScreenText(vram, 25, 3),
+    EXPECT_EQ(final_screen_text(vram, 25, 3),
               "  top line\n\u2190[31m\u2022 bytes\nfarewell \u2550\u2550\n");
-    EXPECT_EQ(FinalScreenText(vram, 25, 0), "  top line\n");
-    EXPECT_EQ(FinalScreenText(vram, 25, 99), "  top line\n\u2190[31m\u2022 bytes\nfarewell "
-                                             "\u2550\u2550\nbelow the cursor\n");
+    EXPECT_EQ(final_screen_text(vram, 25, 0), "  top line\n");
+    EXPECT_EQ(final_screen_text(vram, 25, 99), "  top line\n\u2190[31m\u2022 bytes\nfarewell "
+                                               "\u2550\u2550\nbelow the cursor\n");
 }
 
 } // namespace

@@ -8,7 +8,7 @@
 
 namespace term_test {
 
-inline term::Frame DenseArt(unsigned seed) {
+inline term::Frame dense_art(unsigned seed) {
     static constexpr uint8_t kChars[] = {0xB0, 0xB1, 0xB2, 0xDB, 0xDC, 0xDF, 0xDD,
                                          0xDE, 0xC4, 0xCD, 'o',  'X',  '.',  ' '};
     std::mt19937 rng(seed);

@@ -8,10 +8,10 @@
 
 int main() {
     term::TerminalHost host(term::HostOptions{});
-    if (!host.Start(nullptr)) return 1;
+    if (!host.start(nullptr)) return 1;
     dos::attach_host(&host);
     dos::cprintf("blink");
-    host.Present();
+    host.present();
     dos::getch();
     std::exit(3);
 }

@@ -49,10 +49,10 @@ class FarSide {
         close(master_);
     }
     int slave() const { return slave_; }
-    void Type(const std::string& bytes) {
+    void type(const std::string& bytes) {
         ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
     }
-    void Resize(int cols, int rows) {
+    void resize(int cols, int rows) {
         winsize ws{};
         ws.ws_col = static_cast<unsigned short>(cols);
         ws.ws_row = static_cast<unsigned short>(rows);
@@ -60,7 +60,7 @@ class FarSide {
     }
     // Waits until the output holds `text` `times` times (the reader thread is
     // asynchronous).
-    std::string OutputWith(const std::string& text, int times = 1) {
+    std::string output_with(const std::string& text, int times = 1) {
         for (int i = 0; i < 300; ++i) {
             {
                 std::lock_guard<std::mutex> lock(mutex_);
@@ -96,31 +96,31 @@ class HostTest : public testing::Test {
     }
     void TearDown() override {
         dos::attach_host(nullptr);
-        UseGlyphs(GlyphSet::Utf8);
+        use_glyphs(GlyphSet::kUtf8);
     }
 
-    std::unique_ptr<TerminalHost> StartHost(FarSide& far) {
+    std::unique_ptr<TerminalHost> start_host(FarSide& far) {
         HostOptions options;
         options.in_fd = options.out_fd = far.slave();
         options.query = false;
         auto host = std::make_unique<TerminalHost>(options);
         std::string error;
-        EXPECT_TRUE(host->Start(&error)) << error;
+        EXPECT_TRUE(host->start(&error)) << error;
         dos::attach_host(host.get());
         return host;
     }
 };
 
-std::u32string Row(const term_test::TerminalModel& model, int y, int cols = 80) {
+std::u32string row_text(const term_test::TerminalModel& model, int y, int cols = 80) {
     std::u32string row;
     for (int x = 0; x < cols; ++x)
-        row += model.At(x, y).cp;
+        row += model.at(x, y).cp;
     return row;
 }
 
 TEST_F(HostTest, PresentShowsTextPointerAndCursor) {
     FarSide far(80, 50);
-    auto host = StartHost(far);
+    auto host = start_host(far);
     dos::textmode(64);
     dos::textcolor(14);
     dos::textbackground(1);
@@ -137,35 +137,35 @@ TEST_F(HostTest, PresentShowsTextPointerAndCursor) {
     r = {};
     r.ax = 1;
     dos::int33(r);
-    host->Present();
+    host->present();
 
     term_test::TerminalModel model(80, 50);
-    model.Feed(far.OutputWith("\x1b[?25h")); // the end of the frame: the cursor shown
-    EXPECT_EQ(Row(model, 1).substr(0, 8), U"  Hi ╔═ ");
-    EXPECT_EQ(model.At(2, 1).fg, 0xFFFF55u);
-    EXPECT_EQ(model.At(2, 1).bg, 0x0000AAu);
-    EXPECT_EQ(model.At(10, 5).bg, 0x000000u) << "no pointer before the terminal reports one";
+    model.feed(far.output_with("\x1b[?25h")); // the end of the frame: the cursor shown
+    EXPECT_EQ(row_text(model, 1).substr(0, 8), U"  Hi ╔═ ");
+    EXPECT_EQ(model.at(2, 1).fg, 0xFFFF55u);
+    EXPECT_EQ(model.at(2, 1).bg, 0x0000AAu);
+    EXPECT_EQ(model.at(10, 5).bg, 0x000000u) << "no pointer before the terminal reports one";
     EXPECT_TRUE(model.cursor_visible());
     EXPECT_EQ(model.cursor_x(), 7);
     EXPECT_EQ(model.cursor_y(), 1);
 
-    far.Type("\x1b[<35;12;6M"); // the mouse moves to column 12, row 6
+    far.type("\x1b[<35;12;6M"); // the mouse moves to column 12, row 6
     for (int i = 0; i < 1000 && dos::machine().mouse.x != 88; ++i)
         host->sleep_ms(2);
     ASSERT_EQ(dos::machine().mouse.x, 88);
     dos::cprintf("!"); // the end of the next frame
-    host->Present();
-    model.Feed(far.OutputWith("!"));
-    EXPECT_EQ(model.At(11, 5).bg, 0xAAAAAAu) << "the pointer's cell is shown inverted";
+    host->present();
+    model.feed(far.output_with("!"));
+    EXPECT_EQ(model.at(11, 5).bg, 0xAAAAAAu) << "the pointer's cell is shown inverted";
     EXPECT_EQ(dos::peek_cell(5 * 80 + 11), 0x0720) << "and not written into video memory";
-    host->Restore();
+    host->restore();
 }
 
 // A program that polls the button state sees every click, even when its press and
 // its release come in one read from the terminal.
 TEST_F(HostTest, ButtonChangesReachTheProgramOnePerPointerRead) {
     FarSide far(80, 50);
-    auto host = StartHost(far);
+    auto host = start_host(far);
     dos::textmode(64);
     auto buttons_read = [] {
         dos::Regs r;
@@ -176,7 +176,7 @@ TEST_F(HostTest, ButtonChangesReachTheProgramOnePerPointerRead) {
     dos::Regs wheel;
     wheel.ax = 0x11; // the wheel's notches come in BH
     dos::int33(wheel);
-    far.Type("\x1b[<0;10;5M\x1b[<0;10;5m\x1b[<35;11;5M\x1b[<65;11;5M");
+    far.type("\x1b[<0;10;5M\x1b[<0;10;5m\x1b[<35;11;5M\x1b[<65;11;5M");
     for (int i = 0; i < 1000 && dos::machine().mouse.buttons == 0; ++i)
         host->sleep_ms(2);
     ASSERT_EQ(dos::machine().mouse.buttons, 1) << "the press went in";
@@ -188,14 +188,14 @@ TEST_F(HostTest, ButtonChangesReachTheProgramOnePerPointerRead) {
 
     // A program that waits without reading the pointer still gets each change, one
     // each time it waits, so that a loop which idles between reads sees them all.
-    far.Type("\x1b[<0;10;5M\x1b[<0;10;5m");
+    far.type("\x1b[<0;10;5M\x1b[<0;10;5m");
     host->idle();
     EXPECT_EQ(dos::machine().mouse.buttons, 1);
     EXPECT_EQ(dos::machine().mouse.press_count[0], 2);
     host->idle();
     EXPECT_EQ(dos::machine().mouse.buttons, 0);
     EXPECT_EQ(dos::machine().mouse.release_count[0], 2);
-    host->Restore();
+    host->restore();
 }
 
 // However small the terminal, the notice is whole words within its lines, shortened
@@ -214,22 +214,22 @@ TEST_F(HostTest, SmallTerminalNoticeFitsAnySize) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.cols) + "x" + std::to_string(c.rows));
         FarSide far(c.cols, c.rows);
-        auto host = StartHost(far);
+        auto host = start_host(far);
         dos::textmode(64);
         dos::cprintf("picture");
-        host->Present();
+        host->present();
         term_test::TerminalModel model(c.cols, c.rows);
-        model.Feed(far.OutputWith("\x1b[2J"));
+        model.feed(far.output_with("\x1b[2J"));
         std::vector<std::u32string> shown;
         for (int y = 0; y < c.rows; ++y) {
-            std::u32string row = Row(model, y, c.cols);
+            std::u32string row = row_text(model, y, c.cols);
             const size_t first = row.find_first_not_of(U' ');
             if (first != std::u32string::npos)
                 shown.push_back(row.substr(first, row.find_last_not_of(U' ') + 1 - first));
         }
         EXPECT_EQ(shown, c.shown);
         EXPECT_FALSE(model.scrolled());
-        host->Restore();
+        host->restore();
         dos::attach_host(nullptr);
     }
 }
@@ -237,82 +237,82 @@ TEST_F(HostTest, SmallTerminalNoticeFitsAnySize) {
 // Where the terminal cannot show Unicode, every character goes out as an ASCII
 // stand-in, the notice's dash too.
 TEST_F(HostTest, AsciiTerminalGetsOnlyAscii) {
-    UseGlyphs(GlyphSet::Ascii);
+    use_glyphs(GlyphSet::kAscii);
     for (int code = 0; code < 256; ++code) {
-        const std::string& glyph = GlyphUtf8(static_cast<uint8_t>(code));
+        const std::string& glyph = glyph_utf8(static_cast<uint8_t>(code));
         ASSERT_EQ(glyph.size(), 1u) << code;
         EXPECT_TRUE(glyph[0] >= 0x20 && glyph[0] <= 0x7E) << code;
     }
     setenv("NOCTURNIX_CHARSET", "ascii", 1);
     FarSide far(80, 25);
-    auto host = StartHost(far);
+    auto host = start_host(far);
     dos::textmode(3);
     dos::cprintf("\xc9\xcd\xbb caf\x82 \xb0\xb1\xdb");
-    host->Present();
+    host->present();
     term_test::TerminalModel model(80, 25);
-    const std::string out = far.OutputWith("caf");
-    model.Feed(out);
-    EXPECT_EQ(Row(model, 0).substr(0, 12), U"+-+ cafe .:#");
-    far.Resize(40, 10);
+    const std::string out = far.output_with("caf");
+    model.feed(out);
+    EXPECT_EQ(row_text(model, 0).substr(0, 12), U"+-+ cafe .:#");
+    far.resize(40, 10);
     raise(SIGWINCH);
-    host->Present();
-    const std::string notice = far.OutputWith("enlarge");
+    host->present();
+    const std::string notice = far.output_with("enlarge");
     EXPECT_NE(notice.find("40x10 - enlarge it"), std::string::npos) << notice;
     for (char c : notice)
         ASSERT_EQ(static_cast<uint8_t>(c) & 0x80, 0) << "a byte that is no ASCII";
-    host->Restore();
+    host->restore();
 }
 
 TEST_F(HostTest, SmallTerminalShowsANoticeUntilEnlarged) {
     FarSide far(80, 24);
-    auto host = StartHost(far);
+    auto host = start_host(far);
     dos::textmode(64);
     dos::cprintf("picture");
-    host->Present();
+    host->present();
     const std::string notice = "nocturnix needs 80x50, this terminal is 80x24 \u2014 enlarge it";
     term_test::TerminalModel model(80, 24);
-    model.Feed(far.OutputWith("enlarge it"));
-    std::u32string row = Row(model, 11);
+    model.feed(far.output_with("enlarge it"));
+    std::u32string row = row_text(model, 11);
     EXPECT_NE(row.find(U"nocturnix needs 80x50, this terminal is 80x24 — enlarge it"),
               std::u32string::npos);
     EXPECT_EQ(row.find(U'n'), 11u) << "centred: (80 - 58) / 2 cells before it";
 
-    far.Resize(80, 50);
+    far.resize(80, 50);
     raise(SIGWINCH); // the pseudo-terminal is not ours to be signalled by
-    host->Present();
+    host->present();
     term_test::TerminalModel big(80, 50);
-    std::string all = far.OutputWith("picture");
-    big.Feed(all.substr(all.rfind("\x1b[2J")));
-    EXPECT_EQ(Row(big, 0).substr(0, 8), U"picture ");
-    host->Restore();
+    std::string all = far.output_with("picture");
+    big.feed(all.substr(all.rfind("\x1b[2J")));
+    EXPECT_EQ(row_text(big, 0).substr(0, 8), U"picture ");
+    host->restore();
 }
 
 TEST_F(HostTest, ALargerTerminalCentresTheScreenAndItsMouse) {
     FarSide far(100, 60);
-    auto host = StartHost(far);
+    auto host = start_host(far);
     dos::textmode(3);
     dos::cprintf("picture");
-    host->Present();
+    host->present();
     term_test::TerminalModel model(100, 60);
-    model.Feed(far.OutputWith("picture"));
+    model.feed(far.output_with("picture"));
     // (100 - 80) / 2 columns and (60 - 25) / 2 rows before the screen's corner.
-    EXPECT_EQ(Row(model, 17, 100).substr(10, 8), U"picture ");
-    EXPECT_EQ(Row(model, 17, 100).substr(0, 10), std::u32string(10, U' '));
+    EXPECT_EQ(row_text(model, 17, 100).substr(10, 8), U"picture ");
+    EXPECT_EQ(row_text(model, 17, 100).substr(0, 10), std::u32string(10, U' '));
     // A report at terminal cell (21, 20), 1-based, is the screen's cell (11, 3).
-    far.Type("\x1b[<0;21;20M");
+    far.type("\x1b[<0;21;20M");
     for (int i = 0; i < 50 && dos::machine().mouse.buttons == 0; ++i)
         host->sleep_ms(2);
     EXPECT_EQ(dos::machine().mouse.buttons, 1);
     EXPECT_EQ(dos::machine().mouse.x, 10 * 8);
     EXPECT_EQ(dos::machine().mouse.y, 2 * 8);
-    host->Restore();
+    host->restore();
 }
 
 TEST_F(HostTest, KeysAndMouseReachTheMachine) {
     FarSide far(80, 50);
-    auto host = StartHost(far);
+    auto host = start_host(far);
     dos::textmode(64);
-    far.Type("\x1b[Ax\x1b[<2;10;5M");
+    far.type("\x1b[Ax\x1b[<2;10;5M");
     host->idle(); // returns once input has arrived
     for (int i = 0; i < 50 && dos::machine().mouse.buttons == 0; ++i)
         host->sleep_ms(2);
@@ -323,25 +323,25 @@ TEST_F(HostTest, KeysAndMouseReachTheMachine) {
     EXPECT_EQ(dos::machine().mouse.buttons, 2);
     EXPECT_EQ(dos::machine().mouse.y, 32);
 
-    far.Type("\x1b"); // a lone Escape arrives within 50 ms
+    far.type("\x1b"); // a lone Escape arrives within 50 ms
     auto start = std::chrono::steady_clock::now();
     host->idle();
     auto waited = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(dos::getch(), 27);
     EXPECT_LT(waited, std::chrono::milliseconds(200));
-    host->Restore();
+    host->restore();
 }
 
 TEST_F(HostTest, ChildGetsTheSavedModesAndTheScreenIsTakenBack) {
     FarSide far(80, 50);
-    auto host = StartHost(far);
+    auto host = start_host(far);
     dos::textmode(64);
     dos::cprintf("before");
-    host->Present();
-    far.OutputWith("before");
+    host->present();
+    far.output_with("before");
     EXPECT_EQ(host->run_child("/bin/true", {"true"}), 0);
     EXPECT_EQ(host->run_child("/nonexistent/program", {"x"}), -1);
-    std::string out = far.OutputWith("before", 2);
+    std::string out = far.output_with("before", 2);
     // Lent: mouse off, colours reset, cursor shown; then taken: alternate screen,
     // cursor hidden, mouse on, everything repainted.
     size_t lent = out.find("\x1b[?1000l\x1b[0m\x1b[?25h");
@@ -349,20 +349,20 @@ TEST_F(HostTest, ChildGetsTheSavedModesAndTheScreenIsTakenBack) {
     size_t taken = out.find("\x1b[?1049h\x1b[?25l", lent);
     ASSERT_NE(taken, std::string::npos);
     EXPECT_NE(out.find("before", taken), std::string::npos) << "no repaint after the child";
-    host->Restore();
+    host->restore();
 }
 
 TEST_F(HostTest, AButtonHeldWhenAChildStartsCountsAsUpAfterIt) {
     FarSide far(80, 50);
-    auto host = StartHost(far);
-    far.Type("\x1b[<0;10;5M"); // pressed; the release will go to the child
+    auto host = start_host(far);
+    far.type("\x1b[<0;10;5M"); // pressed; the release will go to the child
     for (int i = 0; i < 50 && dos::machine().mouse.buttons == 0; ++i)
         host->sleep_ms(2);
     ASSERT_EQ(dos::machine().mouse.buttons, 1);
     EXPECT_EQ(host->run_child("/bin/true", {"true"}), 0);
     EXPECT_EQ(dos::machine().mouse.buttons, 0);
     EXPECT_EQ(dos::machine().mouse.x, 72) << "the pointer stays where it was";
-    host->Restore();
+    host->restore();
 }
 
 } // namespace

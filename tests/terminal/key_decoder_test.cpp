@@ -8,18 +8,18 @@
 namespace term {
 namespace {
 
-std::vector<InputEvent> Decode(const std::string& bytes, int quiet_ms_after = 0) {
+std::vector<InputEvent> decode(const std::string& bytes, int quiet_ms_after = 0) {
     KeyDecoder decoder;
     for (char c : bytes)
-        decoder.Add(static_cast<uint8_t>(c));
-    if (quiet_ms_after > 0) decoder.Timeout(quiet_ms_after);
-    return decoder.Take();
+        decoder.add(static_cast<uint8_t>(c));
+    if (quiet_ms_after > 0) decoder.timeout(quiet_ms_after);
+    return decoder.take();
 }
 
-std::vector<uint16_t> Keys(const std::vector<InputEvent>& events) {
+std::vector<uint16_t> keys(const std::vector<InputEvent>& events) {
     std::vector<uint16_t> keys;
     for (const InputEvent& e : events) {
-        EXPECT_EQ(e.kind, InputEvent::Kind::Key);
+        EXPECT_EQ(e.kind, InputEvent::Kind::kKey);
         keys.push_back(e.key);
     }
     return keys;
@@ -85,39 +85,39 @@ TEST(KeyDecoder, RecordedSequencesGiveBiosCodes) {
         {"control byte breaks a sequence", "\x1b[1\r", {0x1C0D}},
     };
     for (const KeyCase& c : cases) {
-        EXPECT_EQ(Keys(Decode(c.bytes)), c.keys) << c.terminal;
+        EXPECT_EQ(keys(decode(c.bytes)), c.keys) << c.terminal;
     }
 }
 
 TEST(KeyDecoder, SequenceSplitAcrossReadsStillDecodes) {
     KeyDecoder decoder;
     for (char c : std::string("\x1b["))
-        decoder.Add(static_cast<uint8_t>(c));
-    decoder.Timeout(KeyDecoder::kEscapeTimeoutMs); // a short pause inside is no Escape
-    EXPECT_TRUE(decoder.Take().empty());
-    decoder.Add('6');
-    decoder.Add('~');
-    EXPECT_EQ(Keys(decoder.Take()), std::vector<uint16_t>{kPgDn});
+        decoder.add(static_cast<uint8_t>(c));
+    decoder.timeout(KeyDecoder::kEscapeTimeoutMs); // a short pause inside is no Escape
+    EXPECT_TRUE(decoder.take().empty());
+    decoder.add('6');
+    decoder.add('~');
+    EXPECT_EQ(keys(decoder.take()), std::vector<uint16_t>{kPgDn});
 }
 
 TEST(KeyDecoder, LoneEscapeComesAfterTheTimeout) {
     KeyDecoder decoder;
-    decoder.Add(0x1b);
-    EXPECT_TRUE(decoder.Pending());
-    decoder.Timeout(KeyDecoder::kEscapeTimeoutMs - 1);
-    EXPECT_TRUE(decoder.Take().empty());
-    decoder.Timeout(KeyDecoder::kEscapeTimeoutMs);
-    EXPECT_EQ(Keys(decoder.Take()), std::vector<uint16_t>{0x011B});
-    EXPECT_FALSE(decoder.Pending());
+    decoder.add(0x1b);
+    EXPECT_TRUE(decoder.pending());
+    decoder.timeout(KeyDecoder::kEscapeTimeoutMs - 1);
+    EXPECT_TRUE(decoder.take().empty());
+    decoder.timeout(KeyDecoder::kEscapeTimeoutMs);
+    EXPECT_EQ(keys(decoder.take()), std::vector<uint16_t>{0x011B});
+    EXPECT_FALSE(decoder.pending());
     EXPECT_LE(KeyDecoder::kEscapeTimeoutMs, 50);
 }
 
 TEST(KeyDecoder, UnfinishedSequenceIsDroppedNotTyped) {
     // A cut-off sequence must not turn into Escape, which would leave the menu.
-    EXPECT_TRUE(Decode("\x1b[1;", KeyDecoder::kSequenceTimeoutMs).empty());
-    EXPECT_TRUE(Decode("\x1bO", KeyDecoder::kSequenceTimeoutMs).empty());
+    EXPECT_TRUE(decode("\x1b[1;", KeyDecoder::kSequenceTimeoutMs).empty());
+    EXPECT_TRUE(decode("\x1bO", KeyDecoder::kSequenceTimeoutMs).empty());
     std::string endless = "\x1b[" + std::string(200, '1') + "A";
-    EXPECT_EQ(Keys(Decode(endless + "q")), std::vector<uint16_t>{0x1071});
+    EXPECT_EQ(keys(decode(endless + "q")), std::vector<uint16_t>{0x1071});
 }
 
 struct MouseCase {
@@ -128,43 +128,45 @@ struct MouseCase {
 
 TEST(KeyDecoder, MouseReportsGiveDriverUnitsAndMask) {
     const MouseCase cases[] = {
-        {"SGR move, no button", "\x1b[<35;1;1M", {MouseEvent(0, 0, 0)}},
-        {"SGR corner of 80x50", "\x1b[<35;80;50M", {MouseEvent(632, 392, 0)}},
+        {"SGR move, no button", "\x1b[<35;1;1M", {mouse_event(0, 0, 0)}},
+        {"SGR corner of 80x50", "\x1b[<35;80;50M", {mouse_event(632, 392, 0)}},
         {"SGR left press and release",
          "\x1b[<0;10;3M\x1b[<0;10;3m",
-         {MouseEvent(72, 16, 1), MouseEvent(72, 16, 0)}},
+         {mouse_event(72, 16, 1), mouse_event(72, 16, 0)}},
         {"SGR right then middle held",
          "\x1b[<2;2;2M\x1b[<1;2;2M\x1b[<2;2;2m",
-         {MouseEvent(8, 8, 2), MouseEvent(8, 8, 6), MouseEvent(8, 8, 4)}},
+         {mouse_event(8, 8, 2), mouse_event(8, 8, 6), mouse_event(8, 8, 4)}},
         {"SGR drag keeps the button",
          "\x1b[<0;5;5M\x1b[<32;6;5M",
-         {MouseEvent(32, 32, 1), MouseEvent(40, 32, 1)}},
+         {mouse_event(32, 32, 1), mouse_event(40, 32, 1)}},
         {"SGR motion without buttons mends a lost release",
          "\x1b[<0;5;5M\x1b[<35;6;5M",
-         {MouseEvent(32, 32, 1), MouseEvent(40, 32, 0)}},
-        {"SGR drag after a press we missed", "\x1b[<34;6;5M", {MouseEvent(40, 32, 2)}},
+         {mouse_event(32, 32, 1), mouse_event(40, 32, 0)}},
+        {"SGR drag after a press we missed", "\x1b[<34;6;5M", {mouse_event(40, 32, 2)}},
         {"SGR wheel up and down, buttons kept",
          "\x1b[<0;5;5M\x1b[<64;5;5M\x1b[<65;6;5M",
-         {MouseEvent(32, 32, 1), MouseEvent(32, 32, 1, -1), MouseEvent(40, 32, 1, 1)}},
+         {mouse_event(32, 32, 1), mouse_event(32, 32, 1, -1), mouse_event(40, 32, 1, 1)}},
         {"SGR sideways wheel ignored", "\x1b[<66;5;5M\x1b[<67;5;5M", {}},
-        {"X10 press and release", "\x1b[M !!\x1b[M#!!", {MouseEvent(0, 0, 1), MouseEvent(0, 0, 0)}},
-        {"X10 right at 3,4", "\x1b[M\"#$", {MouseEvent(16, 24, 2)}},
+        {"X10 press and release",
+         "\x1b[M !!\x1b[M#!!",
+         {mouse_event(0, 0, 1), mouse_event(0, 0, 0)}},
+        {"X10 right at 3,4", "\x1b[M\"#$", {mouse_event(16, 24, 2)}},
     };
     for (const MouseCase& c : cases) {
-        EXPECT_EQ(Decode(c.bytes), c.events) << c.what;
+        EXPECT_EQ(decode(c.bytes), c.events) << c.what;
     }
 }
 
 TEST(KeyDecoder, CapabilityRepliesAreEventsNotKeys) {
-    std::vector<InputEvent> events = Decode("\x1b[?2026;2$y"
+    std::vector<InputEvent> events = decode("\x1b[?2026;2$y"
                                             "q"
                                             "\x1b[?62;22c");
     ASSERT_EQ(events.size(), 3u);
-    EXPECT_EQ(events[0].kind, InputEvent::Kind::ModeReport);
+    EXPECT_EQ(events[0].kind, InputEvent::Kind::kModeReport);
     EXPECT_EQ(events[0].mode, 2026);
     EXPECT_EQ(events[0].value, 2);
-    EXPECT_EQ(events[1], KeyEvent(0x1071));
-    EXPECT_EQ(events[2].kind, InputEvent::Kind::DeviceAttributes);
+    EXPECT_EQ(events[1], key_event(0x1071));
+    EXPECT_EQ(events[2].kind, InputEvent::Kind::kDeviceAttributes);
 }
 
 } // namespace

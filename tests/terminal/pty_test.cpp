@@ -31,7 +31,7 @@ class PtyRun {
         if (master_ >= 0) close(master_);
     }
 
-    bool Start(const std::string& file, const char* program = ANSIVIEW) {
+    bool start(const std::string& file, const char* program = ANSIVIEW) {
         winsize ws{};
         ws.ws_row = 50;
         ws.ws_col = 80;
@@ -59,17 +59,17 @@ class PtyRun {
     }
 
     // Reads output until it holds `text` (or the time is up); answers the query.
-    bool ReadUntil(const std::string& text, size_t from = 0, int timeout_ms = 3000) {
+    bool read_until(const std::string& text, size_t from = 0, int timeout_ms = 3000) {
         for (int waited = 0; waited < timeout_ms; waited += 10) {
             if (output_.find(text, from) != std::string::npos) return true;
-            if (!ReadSome(10)) return output_.find(text, from) != std::string::npos;
+            if (!read_some(10)) return output_.find(text, from) != std::string::npos;
         }
         return false;
     }
 
     // Reads until the program has closed the terminal, then reaps it.
-    int Finish() {
-        for (int waited = 0; waited < 5000 && ReadSome(10); waited += 10) {
+    int finish() {
+        for (int waited = 0; waited < 5000 && read_some(10); waited += 10) {
         }
         int status = 0;
         for (int waited = 0; waited < 5000; waited += 10) {
@@ -83,13 +83,13 @@ class PtyRun {
         return -1; // the destructor kills it
     }
 
-    void Type(const std::string& bytes) {
+    void type(const std::string& bytes) {
         ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
     }
-    void Signal(int sig) { kill(pid_, sig); }
+    void signal(int sig) { kill(pid_, sig); }
     const std::string& output() const { return output_; }
 
-    bool TermiosUnchanged() const {
+    bool termios_unchanged() const {
         termios after{};
         tcgetattr(master_, &after);
         return after.c_iflag == before_.c_iflag && after.c_oflag == before_.c_oflag &&
@@ -99,7 +99,7 @@ class PtyRun {
 
   private:
     // False once the other side is gone.
-    bool ReadSome(int timeout_ms) {
+    bool read_some(int timeout_ms) {
         pollfd p{master_, POLLIN, 0};
         if (poll(&p, 1, timeout_ms) <= 0) return true;
         char buf[4096];
@@ -108,7 +108,7 @@ class PtyRun {
         output_.append(buf, static_cast<size_t>(n));
         if (answer_query_ && !answered_ && output_.find("\x1b[c") != std::string::npos) {
             answered_ = true;
-            Type("\x1b[?2026;2$y\x1b[?62;22c");
+            type("\x1b[?2026;2$y\x1b[?62;22c");
         }
         return true;
     }
@@ -121,7 +121,7 @@ class PtyRun {
     std::string output_;
 };
 
-std::string ArtFile() {
+std::string art_file() {
     // One file a process: ctest runs the cases of this program side by side.
     std::string path = testing::TempDir() + "pty_art_" + std::to_string(getpid()) + ".ans";
     std::ofstream(path, std::ios::binary)
@@ -129,7 +129,7 @@ std::string ArtFile() {
     return path;
 }
 
-bool EndsWith(const std::string& s, const std::string& tail) {
+bool ends_with(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
@@ -146,39 +146,39 @@ TEST(Pty, TerminalRestoredHoweverTheProgramEnds) {
         bool sync_known = true; // the terminal said it knows mode 2026, in time or late
     };
     const Case cases[] = {
-        {"a key", true, [](PtyRun& r) { r.Type("q"); },
+        {"a key", true, [](PtyRun& r) { r.type("q"); },
          [](int s) { return WIFEXITED(s) && WEXITSTATUS(s) == 0; }},
-        {"a key, terminal answers no query", false, [](PtyRun& r) { r.Type("\x1b[B"); },
+        {"a key, terminal answers no query", false, [](PtyRun& r) { r.type("\x1b[B"); },
          [](int s) { return WIFEXITED(s) && WEXITSTATUS(s) == 0; }, false},
         {"a key, terminal answers after the time limit", false,
          [](PtyRun& r) {
              usleep(300 * 1000);
-             r.ReadUntil("\x01", 0, 30); // take in what came so far (0x01 never comes)
+             r.read_until("\x01", 0, 30); // take in what came so far (0x01 never comes)
              output_before_late_reply = r.output().size();
-             r.Type("\x1b[?2026;2$y\x1b[?62c");
+             r.type("\x1b[?2026;2$y\x1b[?62c");
              usleep(100 * 1000);
-             r.Type("q");
+             r.type("q");
          },
          [](int s) { return WIFEXITED(s) && WEXITSTATUS(s) == 0; }},
-        {"SIGTERM", true, [](PtyRun& r) { r.Signal(SIGTERM); },
+        {"SIGTERM", true, [](PtyRun& r) { r.signal(SIGTERM); },
          [](int s) { return WIFSIGNALED(s) && WTERMSIG(s) == SIGTERM; }},
-        {"Ctrl+C", true, [](PtyRun& r) { r.Type("\x03"); },
+        {"Ctrl+C", true, [](PtyRun& r) { r.type("\x03"); },
          [](int s) { return WIFSIGNALED(s) && WTERMSIG(s) == SIGINT; }},
-        {"a crash", true, [](PtyRun& r) { r.Signal(SIGSEGV); },
+        {"a crash", true, [](PtyRun& r) { r.signal(SIGSEGV); },
          [](int s) { return WIFSIGNALED(s) && WTERMSIG(s) == SIGSEGV; }},
     };
-    std::string art = ArtFile();
+    std::string art = art_file();
     for (const Case& c : cases) {
         PtyRun run(c.answer_query);
-        ASSERT_TRUE(run.Start(art)) << c.how;
-        ASSERT_TRUE(run.ReadUntil("blink")) << c.how << ": the art never showed";
-        EXPECT_FALSE(run.TermiosUnchanged()) << c.how << ": raw mode expected while running";
+        ASSERT_TRUE(run.start(art)) << c.how;
+        ASSERT_TRUE(run.read_until("blink")) << c.how << ": the art never showed";
+        EXPECT_FALSE(run.termios_unchanged()) << c.how << ": raw mode expected while running";
         c.end(run);
-        int status = run.Finish();
+        int status = run.finish();
         EXPECT_TRUE(c.status_ok(status)) << c.how << ": status " << status;
-        EXPECT_TRUE(EndsWith(run.output(), c.sync_known ? kRestore : kRestoreNoSync))
+        EXPECT_TRUE(ends_with(run.output(), c.sync_known ? kRestore : kRestoreNoSync))
             << c.how << ": output does not end with the restore sequences";
-        EXPECT_TRUE(run.TermiosUnchanged()) << c.how;
+        EXPECT_TRUE(run.termios_unchanged()) << c.how;
         // A late reply may turn synchronized output on for the frames after it (a
         // blink toggle can bring one before the key): judge only what came before.
         const std::string judged = run.output().substr(0, output_before_late_reply);
@@ -191,31 +191,31 @@ TEST(Pty, TerminalRestoredHoweverTheProgramEnds) {
 
 TEST(Pty, ExitWithoutRestoreStillGivesTheTerminalBack) {
     PtyRun run(true);
-    ASSERT_TRUE(run.Start("", EXIT_HELPER));
-    ASSERT_TRUE(run.ReadUntil("blink"));
-    run.Type("q");
-    int status = run.Finish();
+    ASSERT_TRUE(run.start("", EXIT_HELPER));
+    ASSERT_TRUE(run.read_until("blink"));
+    run.type("q");
+    int status = run.finish();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << status;
-    EXPECT_TRUE(EndsWith(run.output(), kRestore));
-    EXPECT_TRUE(run.TermiosUnchanged());
+    EXPECT_TRUE(ends_with(run.output(), kRestore));
+    EXPECT_TRUE(run.termios_unchanged());
 }
 
 TEST(Pty, StopGivesTheTerminalBackAndContinueRepaints) {
     PtyRun run(true);
-    ASSERT_TRUE(run.Start(ArtFile()));
-    ASSERT_TRUE(run.ReadUntil("blink"));
+    ASSERT_TRUE(run.start(art_file()));
+    ASSERT_TRUE(run.read_until("blink"));
     size_t mark = run.output().size();
-    run.Type("\x1a"); // Ctrl+Z
+    run.type("\x1a"); // Ctrl+Z
     // Restore first, then (once continued) the alternate screen again and the art.
-    ASSERT_TRUE(run.ReadUntil(kRestore, mark));
+    ASSERT_TRUE(run.read_until(kRestore, mark));
     size_t restored = run.output().find(kRestore, mark);
-    run.Signal(SIGCONT);
-    EXPECT_TRUE(run.ReadUntil(kEnter, restored)) << "the terminal is not taken again";
-    EXPECT_TRUE(run.ReadUntil("Hello", restored)) << "no repaint";
-    run.Type("q");
-    int status = run.Finish();
+    run.signal(SIGCONT);
+    EXPECT_TRUE(run.read_until(kEnter, restored)) << "the terminal is not taken again";
+    EXPECT_TRUE(run.read_until("Hello", restored)) << "no repaint";
+    run.type("q");
+    int status = run.finish();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    EXPECT_TRUE(run.TermiosUnchanged());
+    EXPECT_TRUE(run.termios_unchanged());
 }
 
 } // namespace

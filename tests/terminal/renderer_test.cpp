@@ -17,15 +17,15 @@ namespace {
 
 using term_test::TerminalModel;
 
-constexpr ColorDepth kDepths[] = {ColorDepth::Ansi16, ColorDepth::Palette256,
-                                  ColorDepth::TrueColor};
+constexpr ColorDepth kDepths[] = {ColorDepth::kAnsi16, ColorDepth::kPalette256,
+                                  ColorDepth::kTrueColor};
 
-const char* Name(ColorDepth d) {
-    return d == ColorDepth::Ansi16 ? "16" : d == ColorDepth::Palette256 ? "256" : "24-bit";
+const char* name(ColorDepth d) {
+    return d == ColorDepth::kAnsi16 ? "16" : d == ColorDepth::kPalette256 ? "256" : "24-bit";
 }
 
-bool CloseEnough(uint32_t shown, uint32_t want, ColorDepth depth) {
-    int tolerance = depth == ColorDepth::Palette256 ? 12 : 0;
+bool close_enough(uint32_t shown, uint32_t want, ColorDepth depth) {
+    int tolerance = depth == ColorDepth::kPalette256 ? 12 : 0;
     for (int shift = 0; shift <= 16; shift += 8) {
         int d =
             static_cast<int>((shown >> shift) & 0xFF) - static_cast<int>((want >> shift) & 0xFF);
@@ -35,21 +35,21 @@ bool CloseEnough(uint32_t shown, uint32_t want, ColorDepth depth) {
 }
 
 // The model shows every cell of the frame: glyph, and the colours the glyph shows.
-void ExpectModelShows(const TerminalModel& model, const Frame& frame, ColorDepth depth,
-                      const std::string& what) {
+void expect_model_shows(const TerminalModel& model, const Frame& frame, ColorDepth depth,
+                        const std::string& what) {
     int mismatches = 0;
     for (int y = 0; y < frame.rows && mismatches < 5; ++y) {
         for (int x = 0; x < kFrameCols && mismatches < 5; ++x) {
             uint16_t cell = frame.cells[static_cast<size_t>(y * kFrameCols + x)];
             uint8_t ch = static_cast<uint8_t>(cell);
-            const term_test::ModelCell& shown = model.At(x, y);
+            const term_test::ModelCell& shown = model.at(x, y);
             bool ok = shown.cp == cp437::kUnicode[ch];
             if (ch != 0x20 && ch != 0x00 && ch != 0xFF)
-                ok = ok && CloseEnough(shown.fg, kVgaRgb[(cell >> 8) & 15], depth);
-            if (ch != 0xDB) ok = ok && CloseEnough(shown.bg, kVgaRgb[(cell >> 12) & 7], depth);
+                ok = ok && close_enough(shown.fg, kVgaRgb[(cell >> 8) & 15], depth);
+            if (ch != 0xDB) ok = ok && close_enough(shown.bg, kVgaRgb[(cell >> 12) & 7], depth);
             if (!ok) {
                 ++mismatches;
-                ADD_FAILURE() << what << " depth " << Name(depth) << ": cell " << x + 1 << ","
+                ADD_FAILURE() << what << " depth " << name(depth) << ": cell " << x + 1 << ","
                               << y + 1 << " char " << int{ch} << " attr " << (cell >> 8);
             }
         }
@@ -63,7 +63,7 @@ void ExpectModelShows(const TerminalModel& model, const Frame& frame, ColorDepth
     }
 }
 
-Frame RandomFrame(std::mt19937& rng, int rows) {
+Frame random_frame(std::mt19937& rng, int rows) {
     static constexpr uint8_t kChars[] = {' ',  'A',  'z',  0x00, 0x01, 0x1B, 0x7F, 0xB0, 0xB1,
                                          0xB2, 0xDB, 0xDC, 0xDF, 0xC9, 0xCD, 0xFF, 0xE1, 0x82};
     Frame f;
@@ -81,7 +81,7 @@ Frame RandomFrame(std::mt19937& rng, int rows) {
 }
 
 // A frame changed in a few places: single cells, runs, whole rows.
-Frame Changed(Frame f, std::mt19937& rng) {
+Frame changed(Frame f, std::mt19937& rng) {
     int changes = static_cast<int>(rng() % 40);
     for (int c = 0; c < changes; ++c) {
         int start = static_cast<int>(rng() % static_cast<unsigned>(f.rows * kFrameCols));
@@ -102,17 +102,17 @@ TEST(Renderer, FullFramesAndDiffsShowTheFrameOnTheModel) {
             std::mt19937 rng(static_cast<unsigned>(rows) * 7 + static_cast<unsigned>(depth));
             TerminalModel model(kFrameCols, rows);
             TerminalState state;
-            Frame frame = RandomFrame(rng, rows);
+            Frame frame = random_frame(rng, rows);
             std::string out;
-            RenderFrame(nullptr, frame, depth, state, out);
-            model.Feed(out);
-            ExpectModelShows(model, frame, depth, "full frame");
+            render_frame(nullptr, frame, depth, state, out);
+            model.feed(out);
+            expect_model_shows(model, frame, depth, "full frame");
             for (int step = 0; step < 200 && !HasFailure(); ++step) {
-                Frame next = Changed(frame, rng);
+                Frame next = changed(frame, rng);
                 out.clear();
-                RenderFrame(&frame, next, depth, state, out);
-                model.Feed(out);
-                ExpectModelShows(model, next, depth, "diff step " + std::to_string(step));
+                render_frame(&frame, next, depth, state, out);
+                model.feed(out);
+                expect_model_shows(model, next, depth, "diff step " + std::to_string(step));
                 frame = next;
             }
         }
@@ -124,17 +124,17 @@ TEST(Renderer, AFrameCentredInALargerTerminalStandsAtItsOrigin) {
         std::mt19937 rng(static_cast<unsigned>(origin_x) + 3);
         TerminalModel model(100, 60);
         TerminalState state;
-        Frame frame = RandomFrame(rng, 25);
+        Frame frame = random_frame(rng, 25);
         frame.origin_x = origin_x;
         frame.origin_y = 17;
         std::string out;
-        RenderFrame(nullptr, frame, ColorDepth::TrueColor, state, out);
-        model.Feed(out);
+        render_frame(nullptr, frame, ColorDepth::kTrueColor, state, out);
+        model.feed(out);
         for (int step = 0; step < 50 && !HasFailure(); ++step) {
-            Frame next = Changed(frame, rng);
+            Frame next = changed(frame, rng);
             out.clear();
-            RenderFrame(&frame, next, ColorDepth::TrueColor, state, out);
-            model.Feed(out);
+            render_frame(&frame, next, ColorDepth::kTrueColor, state, out);
+            model.feed(out);
             frame = next;
         }
         int mismatches = 0;
@@ -147,7 +147,7 @@ TEST(Renderer, AFrameCentredInALargerTerminalStandsAtItsOrigin) {
                         ? cp437::kUnicode[frame.cells[static_cast<size_t>(fy * kFrameCols + fx)] &
                                           0xFF]
                         : U' ';
-                if (model.At(x, y).cp != want && ++mismatches <= 3)
+                if (model.at(x, y).cp != want && ++mismatches <= 3)
                     ADD_FAILURE() << "origin " << origin_x << ": cell " << x << "," << y;
             }
         EXPECT_FALSE(model.scrolled());
@@ -158,7 +158,7 @@ TEST(Renderer, AFrameCentredInALargerTerminalStandsAtItsOrigin) {
     }
 }
 
-Frame TextFrame(int rows, uint16_t attr) {
+Frame text_frame(int rows, uint16_t attr) {
     Frame f;
     f.rows = rows;
     for (int i = 0; i < rows * kFrameCols; ++i)
@@ -166,29 +166,29 @@ Frame TextFrame(int rows, uint16_t attr) {
     return f;
 }
 
-void Highlight(Frame& f, int row, int from, int count, uint16_t attr) {
+void highlight(Frame& f, int row, int from, int count, uint16_t attr) {
     for (int x = from; x < from + count; ++x) {
         uint16_t& cell = f.cells[static_cast<size_t>(row * kFrameCols + x)];
         cell = static_cast<uint16_t>(attr << 8 | (cell & 0xFF));
     }
 }
 
-size_t BytesFor(const Frame& before, const Frame& after, ColorDepth depth) {
+size_t bytes_for(const Frame& before, const Frame& after, ColorDepth depth) {
     TerminalState state;
     std::string out;
-    RenderFrame(nullptr, before, depth, state, out);
+    render_frame(nullptr, before, depth, state, out);
     out.clear();
-    RenderFrame(&before, after, depth, state, out);
+    render_frame(&before, after, depth, state, out);
     return out.size();
 }
 
 TEST(Renderer, ByteBudgets) {
-    Frame menu = TextFrame(50, 0x17);
+    Frame menu = text_frame(50, 0x17);
     Frame one_cell = menu;
     one_cell.cells[49 * kFrameCols + 79] = 0x4E41; // yellow on red in the far corner
     Frame highlight_a = menu, highlight_b = menu;
-    Highlight(highlight_a, 10, 20, 30, 0x70);
-    Highlight(highlight_b, 12, 20, 30, 0x70);
+    highlight(highlight_a, 10, 20, 30, 0x70);
+    highlight(highlight_b, 12, 20, 30, 0x70);
     Frame char_only = menu;
     char_only.cells[25 * kFrameCols + 40] = 0x17DB;
 
@@ -201,20 +201,20 @@ TEST(Renderer, ByteBudgets) {
     };
     const Budget budgets[] = {
         {"unchanged frame", menu, menu, {kDepths[0], kDepths[1], kDepths[2]}, 0},
-        {"one changed cell", menu, one_cell, {ColorDepth::Ansi16, ColorDepth::Palette256}, 32},
+        {"one changed cell", menu, one_cell, {ColorDepth::kAnsi16, ColorDepth::kPalette256}, 32},
         {"one changed character", menu, char_only, {kDepths[0], kDepths[1], kDepths[2]}, 32},
         {"30-cell highlight moved",
          highlight_a,
          highlight_b,
-         {ColorDepth::Ansi16, ColorDepth::Palette256},
+         {ColorDepth::kAnsi16, ColorDepth::kPalette256},
          128},
         // A 24-bit colour change costs two 16-byte codes per run.
-        {"30-cell highlight moved", highlight_a, highlight_b, {ColorDepth::TrueColor}, 150},
+        {"30-cell highlight moved", highlight_a, highlight_b, {ColorDepth::kTrueColor}, 150},
     };
     for (const Budget& b : budgets) {
         for (ColorDepth depth : b.depths) {
-            EXPECT_LE(BytesFor(b.before, b.after, depth), b.max_bytes)
-                << b.what << " depth " << Name(depth);
+            EXPECT_LE(bytes_for(b.before, b.after, depth), b.max_bytes)
+                << b.what << " depth " << name(depth);
         }
     }
 
@@ -222,11 +222,11 @@ TEST(Renderer, ByteBudgets) {
     blank.rows = 50;
     TerminalState state;
     std::string out;
-    RenderFrame(nullptr, term_test::DenseArt(1), ColorDepth::Ansi16, state, out);
+    render_frame(nullptr, term_test::dense_art(1), ColorDepth::kAnsi16, state, out);
     EXPECT_LE(out.size(), 24u * 1024) << "dense 80x50 frame, 16 colours";
     out.clear();
     state = TerminalState{};
-    RenderFrame(nullptr, term_test::DenseArt(1), ColorDepth::TrueColor, state, out);
+    render_frame(nullptr, term_test::dense_art(1), ColorDepth::kTrueColor, state, out);
     EXPECT_LE(out.size(), 48u * 1024) << "dense 80x50 frame, 24-bit";
 }
 
@@ -259,15 +259,15 @@ TEST(Renderer, ComposeAppliesBlinkPhaseAndPointer) {
     for (const Case& c : cases) {
         view.blink_on = c.blink_on;
         view.pointer_x = c.pointer_x;
-        Frame f = ComposeFrame(view);
+        Frame f = compose_frame(view);
         EXPECT_EQ(f.cells[0], c.cell0) << "blink " << c.blink_on << " pointer " << c.pointer_x;
         EXPECT_EQ(f.cells[1], c.cell1) << "blink " << c.blink_on << " pointer " << c.pointer_x;
         EXPECT_EQ(f.cells[2], c.cell2) << "blink " << c.blink_on << " pointer " << c.pointer_x;
     }
     EXPECT_EQ(vram[3], 0x1E) << "the pointer is never written into video memory";
-    EXPECT_TRUE(HasBlinkingCells(vram, 25));
+    EXPECT_TRUE(has_blinking_cells(vram, 25));
     vram[1] = vram[5] = 0x1C;
-    EXPECT_FALSE(HasBlinkingCells(vram, 25));
+    EXPECT_FALSE(has_blinking_cells(vram, 25));
 }
 
 TEST(Renderer, BlinkToggleWritesOnlyTheBlinkingCells) {
@@ -279,18 +279,18 @@ TEST(Renderer, BlinkToggleWritesOnlyTheBlinkingCells) {
     ScreenView view;
     view.vram = vram;
     view.rows = 50;
-    Frame on = ComposeFrame(view);
+    Frame on = compose_frame(view);
     view.blink_on = false;
-    Frame off = ComposeFrame(view);
+    Frame off = compose_frame(view);
     TerminalModel model(kFrameCols, 50);
     TerminalState state;
     std::string out;
-    RenderFrame(nullptr, on, ColorDepth::TrueColor, state, out);
-    model.Feed(out);
+    render_frame(nullptr, on, ColorDepth::kTrueColor, state, out);
+    model.feed(out);
     out.clear();
-    RenderFrame(&on, off, ColorDepth::TrueColor, state, out);
-    model.Feed(out);
-    ExpectModelShows(model, off, ColorDepth::TrueColor, "blink off");
+    render_frame(&on, off, ColorDepth::kTrueColor, state, out);
+    model.feed(out);
+    expect_model_shows(model, off, ColorDepth::kTrueColor, "blink off");
     EXPECT_LE(out.size(), 2u * (8 + 36 + 1)) << "two cells: a move, a colour, a glyph each";
 }
 
@@ -303,9 +303,9 @@ TEST(Renderer, EveryGlyphTakesOneCell) {
 
 TEST(Renderer, Palette256PicksTheNearestCubeOrGrey) {
     for (int vga = 0; vga < 16; ++vga) {
-        EXPECT_TRUE(CloseEnough(term_test::XtermRgb(Palette256Of(vga)), kVgaRgb[vga],
-                                ColorDepth::Palette256))
-            << "VGA colour " << vga << " -> " << Palette256Of(vga);
+        EXPECT_TRUE(close_enough(term_test::xterm_rgb(palette256_of(vga)), kVgaRgb[vga],
+                                 ColorDepth::kPalette256))
+            << "VGA colour " << vga << " -> " << palette256_of(vga);
     }
 }
 

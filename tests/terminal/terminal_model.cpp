@@ -10,7 +10,7 @@ constexpr uint32_t kAnsiRgb[16] = {0x000000, 0xAA0000, 0x00AA00, 0xAA5500, 0x000
                                    0x00AAAA, 0xAAAAAA, 0x555555, 0xFF5555, 0x55FF55, 0xFFFF55,
                                    0x5555FF, 0xFF55FF, 0x55FFFF, 0xFFFFFF};
 
-std::vector<int> Split(const std::string& s) {
+std::vector<int> split(const std::string& s) {
     std::vector<int> out(1, 0);
     for (char c : s) {
         if (c == ';')
@@ -23,7 +23,7 @@ std::vector<int> Split(const std::string& s) {
 
 } // namespace
 
-uint32_t XtermRgb(int index) {
+uint32_t xterm_rgb(int index) {
     if (index < 16) return kAnsiRgb[index];
     if (index >= 232) {
         uint32_t v = static_cast<uint32_t>(8 + 10 * (index - 232));
@@ -37,13 +37,13 @@ uint32_t XtermRgb(int index) {
 TerminalModel::TerminalModel(int cols, int rows)
     : cols_(cols), rows_(rows), cells_(static_cast<size_t>(cols * rows)) {}
 
-void TerminalModel::Feed(const std::string& bytes) {
+void TerminalModel::feed(const std::string& bytes) {
     for (char ch : bytes) {
         uint8_t b = static_cast<uint8_t>(ch);
         switch (state_) {
-        case State::Ground:
+        case State::kGround:
             if (b == 0x1B) {
-                state_ = State::Escape;
+                state_ = State::kEscape;
             } else if (b == '\r') {
                 x_ = 0;
                 wrap_pending_ = false;
@@ -57,33 +57,33 @@ void TerminalModel::Feed(const std::string& bytes) {
             } else if (b < 0x20) {
                 ++unknown_;
             } else if (b < 0x80) {
-                Put(b);
+                put(b);
             } else {
-                state_ = State::Utf8;
+                state_ = State::kUtf8;
                 utf8_left_ = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : 1;
                 cp_ = b & (b >= 0xF0 ? 0x07 : b >= 0xE0 ? 0x0F : 0x1F);
             }
             break;
-        case State::Utf8:
+        case State::kUtf8:
             cp_ = cp_ << 6 | (b & 0x3F);
             if (--utf8_left_ == 0) {
-                state_ = State::Ground;
-                Put(cp_);
+                state_ = State::kGround;
+                put(cp_);
             }
             break;
-        case State::Escape:
+        case State::kEscape:
             if (b == '[') {
-                state_ = State::Csi;
+                state_ = State::kCsi;
                 seq_.clear();
             } else {
                 ++unknown_;
-                state_ = State::Ground;
+                state_ = State::kGround;
             }
             break;
-        case State::Csi:
+        case State::kCsi:
             if (b >= 0x40 && b <= 0x7E) {
-                state_ = State::Ground;
-                Csi(seq_, static_cast<char>(b));
+                state_ = State::kGround;
+                csi(seq_, static_cast<char>(b));
             } else {
                 seq_ += static_cast<char>(b);
             }
@@ -92,7 +92,7 @@ void TerminalModel::Feed(const std::string& bytes) {
     }
 }
 
-void TerminalModel::Put(char32_t cp) {
+void TerminalModel::put(char32_t cp) {
     if (wrap_pending_) {
         wrap_pending_ = false;
         x_ = 0;
@@ -108,9 +108,9 @@ void TerminalModel::Put(char32_t cp) {
         ++x_;
 }
 
-void TerminalModel::Csi(const std::string& params, char final_byte) {
+void TerminalModel::csi(const std::string& params, char final_byte) {
     bool private_mode = !params.empty() && params[0] == '?';
-    std::vector<int> p = Split(private_mode ? params.substr(1) : params);
+    std::vector<int> p = split(private_mode ? params.substr(1) : params);
     int n = p[0] == 0 ? 1 : p[0];
     wrap_pending_ = false;
     switch (final_byte) {
@@ -129,7 +129,7 @@ void TerminalModel::Csi(const std::string& params, char final_byte) {
             return;
         }
         break;
-    case 'm': Sgr(p); return;
+    case 'm': sgr(p); return;
     case 'h':
     case 'l':
         if (private_mode && p[0] == 25) {
@@ -143,7 +143,7 @@ void TerminalModel::Csi(const std::string& params, char final_byte) {
     ++unknown_;
 }
 
-void TerminalModel::Sgr(const std::vector<int>& p) {
+void TerminalModel::sgr(const std::vector<int>& p) {
     for (size_t i = 0; i < p.size(); ++i) {
         int v = p[i];
         if (v == 0) {
@@ -156,7 +156,7 @@ void TerminalModel::Sgr(const std::vector<int>& p) {
         } else if (v >= 40 && v <= 47) {
             bg_ = kAnsiRgb[v - 40];
         } else if ((v == 38 || v == 48) && i + 1 < p.size() && p[i + 1] == 5 && i + 2 < p.size()) {
-            (v == 38 ? fg_ : bg_) = XtermRgb(p[i + 2]);
+            (v == 38 ? fg_ : bg_) = xterm_rgb(p[i + 2]);
             i += 2;
         } else if ((v == 38 || v == 48) && i + 1 < p.size() && p[i + 1] == 2 && i + 4 < p.size()) {
             (v == 38 ? fg_ : bg_) =

@@ -16,9 +16,9 @@ struct ModelCell {
 class TerminalModel {
   public:
     TerminalModel(int cols, int rows);
-    void Feed(const std::string& bytes);
+    void feed(const std::string& bytes);
 
-    const ModelCell& At(int x, int y) const { return cells_[static_cast<size_t>(y * cols_ + x)]; }
+    const ModelCell& at(int x, int y) const { return cells_[static_cast<size_t>(y * cols_ + x)]; }
     int cursor_x() const { return x_; }
     int cursor_y() const { return y_; }
     bool cursor_visible() const { return cursor_visible_; }
@@ -26,9 +26,9 @@ class TerminalModel {
     int unknown_sequences() const { return unknown_; }
 
   private:
-    void Csi(const std::string& params, char final_byte);
-    void Sgr(const std::vector<int>& p);
-    void Put(char32_t cp);
+    void csi(const std::string& params, char final_byte);
+    void sgr(const std::vector<int>& p);
+    void put(char32_t cp);
 
     int cols_, rows_;
     std::vector<ModelCell> cells_;
@@ -39,7 +39,7 @@ class TerminalModel {
     int unknown_ = 0;
     uint32_t fg_ = 0xAAAAAA, bg_ = 0;
     // Parser
-    enum class State { Ground, Escape, Csi, Utf8 } state_ = State::Ground;
+    enum class State { kGround, kEscape, kCsi, kUtf8 } state_ = State::kGround;
     std::string seq_;
     int utf8_left_ = 0;
     char32_t cp_ = 0;
@@ -47,6 +47,6 @@ class TerminalModel {
 
 // RGB of a 256-colour palette index the way xterm sets it up (16 system colours
 // taken as the VGA ones).
-uint32_t XtermRgb(int index);
+uint32_t xterm_rgb(int index);
 
 } // namespace term_test

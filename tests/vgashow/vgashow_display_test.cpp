@@ -45,7 +45,7 @@ TEST(PictureInput, KeysAndPressesEndReleasesAndMotionDoNot) {
         {"a broken report is a key", "\x1b[<0;x", InputVerdict::kEnds},
     };
     for (const InputCase& c : cases)
-        EXPECT_EQ(JudgeInput(c.bytes), c.verdict) << c.name;
+        EXPECT_EQ(judge_input(c.bytes), c.verdict) << c.name;
 }
 
 // vgashow in a pseudo-terminal: output collected as it comes, input and size changes
@@ -81,24 +81,24 @@ class PtyRun {
 
     // Reads until `count` pictures (a cleared screen followed by a screenful) have
     // come, or the program ended, or 20 s passed.
-    bool WaitForDrawings(size_t count) {
-        return WaitUntil([&] { return Drawings() >= count; });
+    bool wait_for_drawings(size_t count) {
+        return wait_until([&] { return drawings() >= count; });
     }
-    bool WaitForText(const std::string& text) {
-        return WaitUntil([&] { return output_.find(text) != std::string::npos; });
+    bool wait_for_text(const std::string& text) {
+        return wait_until([&] { return output_.find(text) != std::string::npos; });
     }
-    void Send(const std::string& bytes) {
+    void send(const std::string& bytes) {
         ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
     }
-    void Resize(int cols, int rows) {
+    void resize(int cols, int rows) {
         winsize ws{};
         ws.ws_col = static_cast<unsigned short>(cols);
         ws.ws_row = static_cast<unsigned short>(rows);
         ioctl(master_, TIOCSWINSZ, &ws); // the kernel sends SIGWINCH
     }
     // Waits up to 20 s for the end; -1 when it did not end.
-    int Finish() {
-        WaitUntil([] { return false; });
+    int finish() {
+        wait_until([] { return false; });
         return status_;
     }
     const std::string& output() const { return output_; }
@@ -106,13 +106,13 @@ class PtyRun {
   private:
     // Reads until `done`, or the program ended, or 20 s passed (a slow sanitizer build
     // on a busy machine is far quicker than that).
-    template <typename Done> bool WaitUntil(Done done) {
+    template <typename Done> bool wait_until(Done done) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (status_ == -1 && !done() && std::chrono::steady_clock::now() < deadline)
-            Read(50);
+            read(50);
         return done();
     }
-    size_t Drawings() const {
+    size_t drawings() const {
         // A picture: the clear that starts it, then at least a few rows of symbols.
         size_t count = 0, at = 0;
         const std::string clear = "\x1b[0m\x1b[2J";
@@ -124,11 +124,11 @@ class PtyRun {
         }
         return count;
     }
-    void Read(int timeout_ms) {
+    void read(int timeout_ms) {
         pollfd p{master_, POLLIN, 0};
         if (poll(&p, 1, timeout_ms) > 0) {
             char buf[8192];
-            const ssize_t n = read(master_, buf, sizeof buf);
+            const ssize_t n = ::read(master_, buf, sizeof buf);
             if (n > 0) output_.append(buf, static_cast<size_t>(n));
             // The far side closed while the program still ends: do not spin.
             if (n <= 0) usleep(static_cast<useconds_t>(timeout_ms) * 1000);
@@ -139,7 +139,7 @@ class PtyRun {
             // What it wrote before it ended is still in the pty.
             for (pollfd q{master_, POLLIN, 0}; poll(&q, 1, 0) > 0;) {
                 char buf[8192];
-                const ssize_t n = read(master_, buf, sizeof buf);
+                const ssize_t n = ::read(master_, buf, sizeof buf);
                 if (n <= 0) break;
                 output_.append(buf, static_cast<size_t>(n));
             }
@@ -152,8 +152,8 @@ class PtyRun {
     std::string output_;
 };
 
-std::string Picture() {
-    static const std::string path = [] {
+std::string picture() {
+    static const std::string kPath = [] {
         char tmpl[] = "/tmp/vgashow-display-XXXXXX";
         const std::string dir = mkdtemp(tmpl);
         const std::string cmd =
@@ -161,34 +161,34 @@ std::string Picture() {
         EXPECT_EQ(std::system(cmd.c_str()), 0);
         return dir + "/p.gif";
     }();
-    return path;
+    return kPath;
 }
 
 // The exit status, or -1 when it did not end (or ended by a signal).
-int ExitStatus(int status) {
+int exit_status(int status) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // The end of what it wrote, to see why it did not end as it should.
-std::string Tail(const std::string& output) {
+std::string tail(const std::string& output) {
     return output.substr(output.size() > 600 ? output.size() - 600 : 0);
 }
 
 TEST(VgaShowDisplay, AClickEndsThePictureAndMouseReportingIsOffAfter) {
-    PtyRun run({"-SUPPRESS", "-Q", "-M", "320x200x256", Picture()});
-    ASSERT_TRUE(run.WaitForDrawings(1)) << run.output().size();
+    PtyRun run({"-SUPPRESS", "-Q", "-M", "320x200x256", picture()});
+    ASSERT_TRUE(run.wait_for_drawings(1)) << run.output().size();
     EXPECT_NE(run.output().find("\x1b[?1000h\x1b[?1006h"), std::string::npos);
-    run.Send("\x1b[<0;20;10M");
-    EXPECT_EQ(ExitStatus(run.Finish()), 0) << Tail(run.output());
+    run.send("\x1b[<0;20;10M");
+    EXPECT_EQ(exit_status(run.finish()), 0) << tail(run.output());
     const std::string& out = run.output();
     EXPECT_NE(out.find("\x1b[?1006l\x1b[?1000l", out.rfind("\x1b[?1000h")), std::string::npos);
 }
 
 TEST(VgaShowDisplay, DrawsWithQuadrantsAsWellAsHalves) {
-    PtyRun run({"-SUPPRESS", "-Q", "-M", "320x200x256", Picture()});
-    ASSERT_TRUE(run.WaitForDrawings(1));
-    run.Send("q");
-    EXPECT_EQ(ExitStatus(run.Finish()), 0) << Tail(run.output());
+    PtyRun run({"-SUPPRESS", "-Q", "-M", "320x200x256", picture()});
+    ASSERT_TRUE(run.wait_for_drawings(1));
+    run.send("q");
+    EXPECT_EQ(exit_status(run.finish()), 0) << tail(run.output());
     size_t quadrants = 0;
     // U+2596 to U+259F in UTF-8: E2 96 96 to E2 96 9F.
     for (size_t at = 0; (at = run.output().find("\xe2\x96", at)) != std::string::npos; at += 2) {
@@ -199,12 +199,12 @@ TEST(VgaShowDisplay, DrawsWithQuadrantsAsWellAsHalves) {
 }
 
 TEST(VgaShowDisplay, ARedrawFollowsAResize) {
-    PtyRun run({"-SUPPRESS", "-Q", "-M", "320x200x256", Picture()});
-    ASSERT_TRUE(run.WaitForDrawings(1));
-    run.Resize(120, 40);
-    ASSERT_TRUE(run.WaitForDrawings(2)) << "no second drawing after the resize";
-    run.Send("q");
-    EXPECT_EQ(ExitStatus(run.Finish()), 0) << Tail(run.output());
+    PtyRun run({"-SUPPRESS", "-Q", "-M", "320x200x256", picture()});
+    ASSERT_TRUE(run.wait_for_drawings(1));
+    run.resize(120, 40);
+    ASSERT_TRUE(run.wait_for_drawings(2)) << "no second drawing after the resize";
+    run.send("q");
+    EXPECT_EQ(exit_status(run.finish()), 0) << tail(run.output());
     // The new drawing is placed for the larger screen: it uses rows the first
     // (at 25 rows) could not.
     EXPECT_NE(run.output().find("\x1b[35;"), std::string::npos);
@@ -213,9 +213,9 @@ TEST(VgaShowDisplay, ARedrawFollowsAResize) {
 TEST(VgaShowDisplay, AnErrorLeavesOnlyItsMessageOnTheShellScreen) {
     PtyRun run({"-SUPPRESS", "-Q", "-M", "320x200x256", "/nonexistent/picture.gif"});
     // The pause is on the alternate screen, which it leaves when a key comes.
-    ASSERT_TRUE(run.WaitForText("(press a key)")) << run.output();
-    run.Send("q");
-    EXPECT_EQ(ExitStatus(run.Finish()), 1) << Tail(run.output());
+    ASSERT_TRUE(run.wait_for_text("(press a key)")) << run.output();
+    run.send("q");
+    EXPECT_EQ(exit_status(run.finish()), 1) << tail(run.output());
     const std::string& out = run.output();
     const size_t alternate = out.find("\x1b[?1049h"), back = out.rfind("\x1b[?1049l");
     ASSERT_NE(alternate, std::string::npos);

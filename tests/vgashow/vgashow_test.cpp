@@ -40,7 +40,7 @@ TEST(VgaShowArgs, AcceptsBothCommandLinesAndRefusesOthers) {
         {{"A.DAT", "B.DAT"}, "", false, false},
     };
     for (const auto& c : cases) {
-        const VgaShowArgs parsed = ParseVgaShowArgs(c.args);
+        const VgaShowArgs parsed = parse_vga_show_args(c.args);
         SCOPED_TRACE(testing::PrintToString(c.args));
         EXPECT_EQ(parsed.error.empty(), c.accepted) << parsed.error;
         if (c.accepted) {
@@ -50,29 +50,29 @@ TEST(VgaShowArgs, AcceptsBothCommandLinesAndRefusesOthers) {
     }
 }
 
-std::string TempDir() {
+std::string temp_dir() {
     char tmpl[] = "/tmp/vgashow-test-XXXXXX";
     return mkdtemp(tmpl);
 }
 
 // Draws the issue's three pictures with the build's own tool.
-std::string DrawPictures() {
-    static const std::string dir = [] {
-        std::string d = TempDir();
+std::string draw_pictures() {
+    static const std::string kDir = [] {
+        std::string d = temp_dir();
         const std::string cmd =
             std::string(VGA_ART) + " " + d + "/o.gif " + d + "/c.gif " + d + "/p.gif";
         EXPECT_EQ(std::system(cmd.c_str()), 0);
         return d;
     }();
-    return dir;
+    return kDir;
 }
 
 TEST(VgaShowPicture, TheIssuePicturesAre320x200AndNotBlank) {
-    const std::string dir = DrawPictures();
+    const std::string dir = draw_pictures();
     for (const char* name : {"/o.gif", "/c.gif", "/p.gif"}) {
         RgbaPicture pic;
         std::string error;
-        ASSERT_TRUE(LoadGif(dir + name, &pic, &error)) << error;
+        ASSERT_TRUE(load_gif(dir + name, &pic, &error)) << error;
         EXPECT_EQ(pic.width, 320);
         EXPECT_EQ(pic.height, 200);
         // A picture worth showing has many distinct colours.
@@ -85,7 +85,7 @@ TEST(VgaShowPicture, TheIssuePicturesAre320x200AndNotBlank) {
 }
 
 TEST(VgaShowPicture, TheIssuePicturesHaveTheUsualPermissions) {
-    const std::string dir = DrawPictures();
+    const std::string dir = draw_pictures();
     const std::string reference = dir + "/reference";
     std::ofstream(reference) << "any file";
     struct stat expected {};
@@ -100,15 +100,15 @@ TEST(VgaShowPicture, TheIssuePicturesHaveTheUsualPermissions) {
 TEST(VgaShowPicture, MissingAndDamagedFilesAreReported) {
     RgbaPicture pic;
     std::string error;
-    EXPECT_FALSE(LoadGif("/nonexistent/picture.gif", &pic, &error));
+    EXPECT_FALSE(load_gif("/nonexistent/picture.gif", &pic, &error));
     EXPECT_NE(error.find("cannot open"), std::string::npos);
 
-    const std::string bad = TempDir() + "/bad.gif";
+    const std::string bad = temp_dir() + "/bad.gif";
     FILE* f = std::fopen(bad.c_str(), "wb");
     std::fputs("GIF89a this is not a picture", f);
     std::fclose(f);
     error.clear();
-    EXPECT_FALSE(LoadGif(bad, &pic, &error));
+    EXPECT_FALSE(load_gif(bad, &pic, &error));
     EXPECT_FALSE(error.empty());
 }
 
@@ -118,7 +118,7 @@ struct PtyRun {
 };
 
 // Runs vgashow with `args` in a pseudo-terminal; once it has drawn, sends a key.
-PtyRun RunInPty(const std::vector<std::string>& args, bool send_key) {
+PtyRun run_in_pty(const std::vector<std::string>& args, bool send_key) {
     PtyRun run;
     int master = -1;
     winsize ws{};
@@ -168,8 +168,8 @@ PtyRun RunInPty(const std::vector<std::string>& args, bool send_key) {
 }
 
 TEST(VgaShowRun, ShowsThePictureAndEndsOnAKeyWithStatusZero) {
-    const std::string dir = DrawPictures();
-    const PtyRun run = RunInPty({"-SUPPRESS", "-Q", "-M", "320x200x256", dir + "/p.gif"}, true);
+    const std::string dir = draw_pictures();
+    const PtyRun run = run_in_pty({"-SUPPRESS", "-Q", "-M", "320x200x256", dir + "/p.gif"}, true);
     ASSERT_TRUE(WIFEXITED(run.status)) << run.status;
     EXPECT_EQ(WEXITSTATUS(run.status), 0);
     // It took the alternate screen and gave it back with the cursor visible.
@@ -179,14 +179,15 @@ TEST(VgaShowRun, ShowsThePictureAndEndsOnAKeyWithStatusZero) {
 }
 
 TEST(VgaShowRun, AMissingPictureEndsNonZeroWithAMessage) {
-    const PtyRun run = RunInPty({"-SUPPRESS", "-Q", "-M", "320x200x256", "/nonexistent.gif"}, true);
+    const PtyRun run =
+        run_in_pty({"-SUPPRESS", "-Q", "-M", "320x200x256", "/nonexistent.gif"}, true);
     ASSERT_TRUE(WIFEXITED(run.status));
     EXPECT_NE(WEXITSTATUS(run.status), 0);
     EXPECT_NE(run.output.find("cannot open /nonexistent.gif"), std::string::npos);
 }
 
 TEST(VgaShowRun, ABadCommandLineGivesUsageAndStatusTwo) {
-    const PtyRun run = RunInPty({"-Z"}, false);
+    const PtyRun run = run_in_pty({"-Z"}, false);
     ASSERT_TRUE(WIFEXITED(run.status));
     EXPECT_EQ(WEXITSTATUS(run.status), 2);
     EXPECT_NE(run.output.find("usage:"), std::string::npos);

@@ -151,14 +151,14 @@ class TallCanvas {
     int ready_ = 0;
 };
 
-bool RowUntouched(const uint8_t* cells, int row) {
+bool row_untouched(const uint8_t* cells, int row) {
     const uint8_t* p = cells + static_cast<size_t>(row) * 160;
     for (int i = 0; i < 160; i += 2)
         if (p[i] != ' ' || p[i + 1] != 0x07) return false;
     return true;
 }
 
-const uint8_t* Bytes(std::string_view s) {
+const uint8_t* bytes(std::string_view s) {
     return reinterpret_cast<const uint8_t*>(s.data());
 }
 
@@ -166,7 +166,7 @@ const uint8_t* Bytes(std::string_view s) {
 // rows stand below the cursor that it can never reach the canvas's end, so nothing
 // scrolls away (a row of ESC[255B moves at most 255 rows per 6 bytes, and a position
 // names at most row 255).
-bool DrawTall(std::string_view art, TallCanvas& tall, Drawing& out, std::string* error) {
+bool draw_tall(std::string_view art, TallCanvas& tall, Drawing& out, std::string* error) {
     constexpr size_t kPieceBytes = 64;
     constexpr int kHeadroomRows = 4096;
     if (tall.cells() == nullptr) {
@@ -181,14 +181,14 @@ bool DrawTall(std::string_view art, TallCanvas& tall, Drawing& out, std::string*
     for (size_t at = 0; at < art.size(); at += kPieceBytes) {
         tall.make_ready(std::max(y, canvas.lowest_row) + kHeadroomRows);
         canvas.rows = tall.ready();
-        dos::ansi_write_text(canvas, Bytes(art) + at, std::min(kPieceBytes, art.size() - at));
+        dos::ansi_write_text(canvas, bytes(art) + at, std::min(kPieceBytes, art.size() - at));
     }
     if (canvas.scrolls > 0)
         std::fprintf(stderr, "ansiview: taller than %d rows: only the last ones are drawn\n",
                      TallCanvas::kMaxRows);
     // The piece ends at its last row that is not untouched canvas.
     int rows = canvas.lowest_row + 1;
-    while (rows > 1 && RowUntouched(tall.cells(), rows - 1))
+    while (rows > 1 && row_untouched(tall.cells(), rows - 1))
         --rows;
     out.cells = tall.cells();
     out.rows = rows;
@@ -197,7 +197,7 @@ bool DrawTall(std::string_view art, TallCanvas& tall, Drawing& out, std::string*
 
 // The piece as DOS would leave it on the screen: a blank screen in light grey, the
 // bytes through standard output's text stream, scrolling at the bottom.
-void DrawScreen(std::string_view art, int rows, Drawing& out) {
+void draw_screen(std::string_view art, int rows, Drawing& out) {
     out.screen.resize(static_cast<size_t>(rows) * 160);
     for (size_t i = 0; i < out.screen.size(); i += 2) {
         out.screen[i] = ' ';
@@ -206,19 +206,19 @@ void DrawScreen(std::string_view art, int rows, Drawing& out) {
     int x = 0, y = 0;
     dos::AnsiState state;
     dos::AnsiCanvas canvas{out.screen.data(), rows, &x, &y, &state};
-    dos::ansi_write_text(canvas, Bytes(art), art.size());
+    dos::ansi_write_text(canvas, bytes(art), art.size());
     out.cells = out.screen.data();
     out.rows = rows;
 }
 
-bool Draw(const ansiview::Args& args, std::string_view art, TallCanvas& tall, Drawing& out,
+bool draw(const ansiview::Args& args, std::string_view art, TallCanvas& tall, Drawing& out,
           std::string* error) {
-    if (args.tall) return DrawTall(art, tall, out, error);
-    DrawScreen(art, args.rows, out);
+    if (args.tall) return draw_tall(art, tall, out, error);
+    draw_screen(art, args.rows, out);
     return true;
 }
 
-int FontHeight(const ansiview::Args& args) {
+int font_height(const ansiview::Args& args) {
     return args.rows == 50 ? 8 : 16;
 }
 
@@ -233,12 +233,12 @@ void PlayUntilKey(std::string_view art) {
         dos::getch();
 }
 
-int PlayInTerminal(const ansiview::Args& args, std::string_view art) {
+int play_in_terminal(const ansiview::Args& args, std::string_view art) {
     term::HostOptions options;
     options.program_name = "ansiview";
     term::TerminalHost host(options);
     std::string error;
-    if (!host.Start(&error)) {
+    if (!host.start(&error)) {
         std::fprintf(stderr, "ansiview: %s\n", error.c_str());
         return 1;
     }
@@ -248,13 +248,13 @@ int PlayInTerminal(const ansiview::Args& args, std::string_view art) {
     PlayUntilKey(art);
     dos::getch();
     dos::attach_host(nullptr);
-    host.Restore();
+    host.restore();
     return 0;
 }
 
 // Plays the piece headless on the virtual clock, at the console's output speed, into
 // an animated GIF.
-int Record(const ansiview::Args& args, std::string_view art) {
+int record(const ansiview::Args& args, std::string_view art) {
     render::GifAnimation gif;
     std::string error;
     if (!gif.open(args.out_path, args.loop, &error)) {
@@ -287,11 +287,11 @@ int Record(const ansiview::Args& args, std::string_view art) {
     return 0;
 }
 
-bool WriteOutput(const ansiview::Args& args, const Drawing& d, std::string* error) {
-    if (args.output == ansiview::Args::Output::Png)
-        return render::write_png(args.out_path, d.cells, d.rows, FontHeight(args), error);
+bool write_output(const ansiview::Args& args, const Drawing& d, std::string* error) {
+    if (args.output == ansiview::Args::Output::kPng)
+        return render::write_png(args.out_path, d.cells, d.rows, font_height(args), error);
     std::ofstream out(args.out_path, std::ios::binary);
-    if (args.output == ansiview::Args::Output::Text)
+    if (args.output == ansiview::Args::Output::kText)
         out << render::screen_text(d.cells, d.rows);
     else
         out.write(reinterpret_cast<const char*>(d.cells),
@@ -302,20 +302,20 @@ bool WriteOutput(const ansiview::Args& args, const Drawing& d, std::string* erro
 }
 
 // One file of a batch into its PNG; a PNG left half written is removed.
-bool ConvertOne(const ansiview::Args& args, const std::string& file, TallCanvas& tall,
-                std::string* error) {
+bool convert_one(const ansiview::Args& args, const std::string& file, TallCanvas& tall,
+                 std::string* error) {
     Input input;
     if (!input.open(file, error)) return false;
     std::string_view art = input.bytes();
-    art = art.substr(0, ansiview::ArtLength(art));
+    art = art.substr(0, ansiview::art_length(art));
     Drawing d;
-    if (!Draw(args, art, tall, d, error)) {
+    if (!draw(args, art, tall, d, error)) {
         *error = file + ": " + *error;
         return false;
     }
     const std::string out =
-        (std::filesystem::path(args.out_path) / ansiview::PngName(file)).string();
-    if (render::write_png(out, d.cells, d.rows, FontHeight(args), error)) return true;
+        (std::filesystem::path(args.out_path) / ansiview::png_name(file)).string();
+    if (render::write_png(out, d.cells, d.rows, font_height(args), error)) return true;
     std::remove(out.c_str());
     *error = file + ": " + *error;
     return false;
@@ -323,10 +323,10 @@ bool ConvertOne(const ansiview::Args& args, const std::string& file, TallCanvas&
 
 // Every file into a PNG in the output folder, on all cores; a file that fails is
 // reported by name and the rest still convert. 0 when all converted, else 1.
-int ConvertAll(const ansiview::Args& args, const cli::Tool& tool) {
+int convert_all(const ansiview::Args& args, const cli::Tool& tool) {
     std::map<std::string, std::string> names; // PNG name -> the input it comes from
     for (const std::string& file : args.files) {
-        auto [it, fresh] = names.emplace(ansiview::PngName(file), file);
+        auto [it, fresh] = names.emplace(ansiview::png_name(file), file);
         if (!fresh)
             return cli::bad_usage(tool, file + " and " + it->second + " would both be written as " +
                                             it->first);
@@ -339,7 +339,7 @@ int ConvertAll(const ansiview::Args& args, const cli::Tool& tool) {
         return 1;
     }
     std::string error;
-    if (!render::vga_font(FontHeight(args), &error)) { // loaded once, before the workers share it
+    if (!render::vga_font(font_height(args), &error)) { // loaded once, before the workers share it
         std::fprintf(stderr, "ansiview: %s\n", error.c_str());
         return 1;
     }
@@ -351,7 +351,7 @@ int ConvertAll(const ansiview::Args& args, const cli::Tool& tool) {
         TallCanvas tall;
         for (size_t i = next++; i < args.files.size(); i = next++) {
             std::string why;
-            const bool converted = ConvertOne(args, args.files[i], tall, &why);
+            const bool converted = convert_one(args, args.files[i], tall, &why);
             ++done;
             if (converted && !progress.enabled()) continue;
             const std::lock_guard<std::mutex> lock(report);
@@ -384,12 +384,12 @@ int main(int argc, char** argv) {
     if (auto status = cli::answer_help_or_version(tool, arguments)) return *status;
     ansiview::Args args;
     std::string error;
-    if (!ansiview::ParseArgs(arguments, args, error)) return cli::bad_usage(tool, error);
+    if (!ansiview::parse_args(arguments, args, error)) return cli::bad_usage(tool, error);
     if (!args.speed_given && !dos::output_speed_from_environment(args.speed, error)) {
         std::fprintf(stderr, "ansiview: %s\n", error.c_str());
         return 2;
     }
-    if (args.output == ansiview::Args::Output::PngDir) return ConvertAll(args, tool);
+    if (args.output == ansiview::Args::Output::kPngDir) return convert_all(args, tool);
 
     Input input;
     if (!input.open(args.files.front(), &error)) {
@@ -397,13 +397,13 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::string_view art = input.bytes();
-    art = art.substr(0, ansiview::ArtLength(art));
-    if (args.output == ansiview::Args::Output::Terminal) return PlayInTerminal(args, art);
-    if (args.output == ansiview::Args::Output::Record) return Record(args, art);
+    art = art.substr(0, ansiview::art_length(art));
+    if (args.output == ansiview::Args::Output::kTerminal) return play_in_terminal(args, art);
+    if (args.output == ansiview::Args::Output::kRecord) return record(args, art);
 
     TallCanvas tall;
     Drawing d;
-    if (!Draw(args, art, tall, d, &error) || !WriteOutput(args, d, &error)) {
+    if (!draw(args, art, tall, d, &error) || !write_output(args, d, &error)) {
         std::fprintf(stderr, "ansiview: %s\n", error.c_str());
         return 1;
     }

@@ -21,7 +21,7 @@ const char kUsage[] =
     "  RATE: bits a second (2400, 9600bps), bytes a second (1200cps, 1200B/s), or\n"
     "  0 or instant; default 115200 bps, or NOCTURNIX_OUTPUT_SPEED\n";
 
-bool ParseArgs(const std::vector<std::string>& args, Args& parsed, std::string& error) {
+bool parse_args(const std::vector<std::string>& args, Args& parsed, std::string& error) {
     bool recording_option = false; // --fps or --loop
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -66,15 +66,15 @@ bool ParseArgs(const std::vector<std::string>& args, Args& parsed, std::string& 
                 error = a + (a == "--png-dir" ? " needs a folder" : " needs an output file");
                 return false;
             }
-            if (parsed.output != Args::Output::Terminal) {
+            if (parsed.output != Args::Output::kTerminal) {
                 error = "only one of --png, --text, --cells, --record and --png-dir";
                 return false;
             }
-            parsed.output = a == "--png"      ? Args::Output::Png
-                            : a == "--text"   ? Args::Output::Text
-                            : a == "--record" ? Args::Output::Record
-                            : a == "--cells"  ? Args::Output::Cells
-                                              : Args::Output::PngDir;
+            parsed.output = a == "--png"      ? Args::Output::kPng
+                            : a == "--text"   ? Args::Output::kText
+                            : a == "--record" ? Args::Output::kRecord
+                            : a == "--cells"  ? Args::Output::kCells
+                                              : Args::Output::kPngDir;
             parsed.out_path = args[++i];
         } else if (a.size() > 1 && a[0] == '-') {
             error = "unknown option " + a;
@@ -87,26 +87,26 @@ bool ParseArgs(const std::vector<std::string>& args, Args& parsed, std::string& 
         error = "no file given";
         return false;
     }
-    if (parsed.files.size() > 1 && parsed.output != Args::Output::PngDir) {
+    if (parsed.files.size() > 1 && parsed.output != Args::Output::kPngDir) {
         error = "only one file (many with --png-dir)";
         return false;
     }
-    if (parsed.tall && parsed.output == Args::Output::Terminal) {
+    if (parsed.tall && parsed.output == Args::Output::kTerminal) {
         error = "--tall draws headless: give --png, --text or --cells";
         return false;
     }
-    if (parsed.tall && parsed.output == Args::Output::Record) {
+    if (parsed.tall && parsed.output == Args::Output::kRecord) {
         error = "--record plays on the screen: --tall cannot go with it";
         return false;
     }
-    if (recording_option && parsed.output != Args::Output::Record) {
+    if (recording_option && parsed.output != Args::Output::kRecord) {
         error = "--fps and --loop go with --record";
         return false;
     }
     return true;
 }
 
-size_t ArtLength(std::string_view data) {
+size_t art_length(std::string_view data) {
     constexpr size_t kSauceSize = 128;
     if (data.size() < kSauceSize || data.compare(data.size() - kSauceSize, 5, "SAUCE") != 0)
         return data.size();
@@ -115,7 +115,7 @@ size_t ArtLength(std::string_view data) {
     return eof_mark == std::string_view::npos ? sauce : eof_mark;
 }
 
-std::string PngName(const std::string& input) {
+std::string png_name(const std::string& input) {
     std::string name = input.substr(input.find_last_of('/') + 1);
     const size_t dot = name.find_last_of('.');
     if (dot != std::string::npos && dot > 0) name.erase(dot);

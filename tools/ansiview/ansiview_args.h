@@ -13,7 +13,14 @@ struct Args {
     std::vector<std::string> files; // one, or with --png-dir any number
     int rows = 25;                  // the DOS screen: 25 or 50 rows
     bool tall = false;              // draw on a canvas as tall as the piece instead of scrolling
-    enum class Output { Terminal, Png, Text, Cells, Record, PngDir } output = Output::Terminal;
+    enum class Output {
+        kTerminal,
+        kPng,
+        kText,
+        kCells,
+        kRecord,
+        kPngDir
+    } output = Output::kTerminal;
     std::string out_path; // the output file, or with --png-dir the folder
     int fps = 10;         // --record: frames a second
     bool loop = false;    // --record: the animation starts again after its last frame
@@ -24,16 +31,16 @@ struct Args {
 };
 
 // Parses argv[1..]; false with a message in `error` for a bad command line.
-bool ParseArgs(const std::vector<std::string>& args, Args& parsed, std::string& error);
+bool parse_args(const std::vector<std::string>& args, Args& parsed, std::string& error);
 
 extern const char kUsage[];
 
 // The bytes to draw: a trailing SAUCE record (and its comment block, from the 0x1A
 // end-of-file mark before it) is metadata, not art.
-size_t ArtLength(std::string_view data);
+size_t art_length(std::string_view data);
 
 // The name of the PNG that --png-dir writes for an input file: its name without the
 // folder, the last extension replaced by .png ("art/LOGO.ANS" -> "LOGO.png").
-std::string PngName(const std::string& input);
+std::string png_name(const std::string& input);
 
 } // namespace ansiview

@@ -56,7 +56,7 @@ BuildResult build_issue(const std::vector<Source>& articles, const std::vector<S
         if (item_kind(n) != kind) {
             result.errors.push_back(
                 item_label(n, source.name) + ": the item reads " +
-                (item_kind(n) == Kind::None
+                (item_kind(n) == Kind::kNone
                      ? std::string("nothing from the data file")
                      : std::string("a record of kind ") + kind_name(item_kind(n))) +
                 ", not " + kind_name(kind));
@@ -68,8 +68,9 @@ BuildResult build_issue(const std::vector<Source>& articles, const std::vector<S
                                     ": the item already has a source, " + placed[n].file);
             return;
         }
-        const ParsedSource parsed = kind == Kind::Article ? parse_article(source.name, source.bytes)
-                                                          : parse_ansi(source.name, source.bytes);
+        const ParsedSource parsed = kind == Kind::kArticle
+                                        ? parse_article(source.name, source.bytes)
+                                        : parse_ansi(source.name, source.bytes);
         for (const std::string& warning : parsed.warnings)
             result.warnings.push_back(item_label(n, "") + ": " + warning);
         if (!parsed.ok) {
@@ -80,21 +81,21 @@ BuildResult build_issue(const std::vector<Source>& articles, const std::vector<S
         placed[n] = {source.name, parsed.record};
     };
     for (const Source& source : articles)
-        take(source, Kind::Article);
+        take(source, Kind::kArticle);
     for (const Source& source : ansi)
-        take(source, Kind::Ansi);
+        take(source, Kind::kAnsi);
 
     for (int n = 1; n <= kItems; ++n) {
         const Kind kind = item_kind(n);
-        if (kind == Kind::None || !placed[n].file.empty() || refused[n]) continue;
+        if (kind == Kind::kNone || !placed[n].file.empty() || refused[n]) continue;
         // Without its End markers the reader would run on into the next record.
-        placed[n].record = kind == Kind::Article ? "\xFA\xFA\xFA" : "\xFA";
+        placed[n].record = kind == Kind::kArticle ? "\xFA\xFA\xFA" : "\xFA";
         result.warnings.push_back(item_label(n, "") + ": no source; an empty record stands in");
     }
 
     int64_t size = 1;
     for (int n = 1; n <= kItems; ++n) {
-        if (item_kind(n) == Kind::None) continue;
+        if (item_kind(n) == Kind::kNone) continue;
         const auto bytes = static_cast<int64_t>(placed[n].record.size());
         const int64_t room = record_room(n);
         if (room >= 0 && bytes > room)
@@ -108,7 +109,7 @@ BuildResult build_issue(const std::vector<Source>& articles, const std::vector<S
 
     result.image.assign(static_cast<size_t>(size), '\0');
     for (int n = 1; n <= kItems; ++n) {
-        if (item_kind(n) == Kind::None) continue;
+        if (item_kind(n) == Kind::kNone) continue;
         std::copy(placed[n].record.begin(), placed[n].record.end(),
                   result.image.begin() + record_start(n));
     }

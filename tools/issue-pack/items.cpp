@@ -6,7 +6,7 @@ namespace issue_pack {
 
 bool item_place(int n, int& section, int& item) {
     for (int s = 1; s <= kSections; ++s) {
-        const int first = ItemNumber(s, 1);
+        const int first = item_number(s, 1);
         if (n >= first && n < first + NumSelect[s - 1]) {
             section = s;
             item = n - first + 1;
@@ -18,20 +18,20 @@ bool item_place(int n, int& section, int& item) {
 
 Kind item_kind(int n) {
     int s = 0, t = 0;
-    if (!item_place(n, s, t)) return Kind::None;
+    if (!item_place(n, s, t)) return Kind::kNone;
     switch (s) {
-    case 1: return t <= 2 ? Kind::Article : Kind::Ansi;
-    case 2: return t <= 7 ? Kind::Ansi : Kind::None; // item 8 is the VGA picture
-    case 8: return Kind::Ansi;
-    case 9: return Kind::None; // design switches
-    default: return Kind::Article;
+    case 1: return t <= 2 ? Kind::kArticle : Kind::kAnsi;
+    case 2: return t <= 7 ? Kind::kAnsi : Kind::kNone; // item 8 is the VGA picture
+    case 8: return Kind::kAnsi;
+    case 9: return Kind::kNone; // design switches
+    default: return Kind::kArticle;
     }
 }
 
 const char* kind_name(Kind kind) {
     switch (kind) {
-    case Kind::Article: return "article";
-    case Kind::Ansi: return "ansi";
+    case Kind::kArticle: return "article";
+    case Kind::kAnsi: return "ansi";
     default: return "none";
     }
 }
@@ -50,7 +50,7 @@ int64_t record_room(int n) {
     const int64_t own = TextOff[n - 1];
     int64_t next = -1;
     for (int m = 1; m <= kItems; ++m) {
-        if (item_kind(m) == Kind::None) continue;
+        if (item_kind(m) == Kind::kNone) continue;
         const int64_t other = TextOff[m - 1];
         if (other > own && (next < 0 || other < next)) next = other;
     }

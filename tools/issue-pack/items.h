@@ -8,7 +8,7 @@ namespace issue_pack {
 
 constexpr int kItems = 76;
 
-enum class Kind { None, Article, Ansi };
+enum class Kind { kNone, kArticle, kAnsi };
 
 // Kind of record Item number n (1-based) reads; None for items that read nothing
 // (the picture item, the design switches) and for numbers outside the catalogue.

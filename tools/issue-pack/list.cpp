@@ -31,7 +31,7 @@ bool looks_like_issue(const std::string& image, std::string& why) {
     }
     int starting = 0, bounded = 0;
     for (int n = 1; n <= kItems; ++n) {
-        if (item_kind(n) == Kind::None) continue;
+        if (item_kind(n) == Kind::kNone) continue;
         const auto start = static_cast<size_t>(record_start(n));
         if (start >= image.size()) continue;
         ++starting;
@@ -53,15 +53,15 @@ std::string list_issue(const std::string& image) {
     int records = 0, over = 0;
     for (int n = 1; n <= kItems; ++n) {
         const Kind kind = item_kind(n);
-        if (kind == Kind::None) continue;
+        if (kind == Kind::kNone) continue;
         int s = 0, t = 0;
         item_place(n, s, t);
         const auto start = static_cast<size_t>(record_start(n));
         std::string title = "-", author = "-", rows = "-";
         size_t end = start;
-        const size_t limit = start + static_cast<size_t>(LargestRecord());
+        const size_t limit = start + static_cast<size_t>(largest_record());
         if (start < image.size()) {
-            if (kind == Kind::Article) {
+            if (kind == Kind::kArticle) {
                 std::string text;
                 end = read_field(image, end, title, limit);
                 end = read_field(image, end, author, limit);

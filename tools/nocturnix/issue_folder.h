@@ -12,13 +12,13 @@ struct IssueFolder {
 
 // True for a folder that holds any of the issue's files. One with some of them
 // missing or damaged is still the issue, and the reader reports what it lacks.
-bool IsIssueFolder(const std::string& path);
+bool is_issue_folder(const std::string& path);
 
 // `given`: DIR from the command line, or "". `current`: the current folder.
 // `program_dir`: the folder the running program lies in. `installed`: the issue
 // folder relative to `program_dir` in an installed layout.
-IssueFolder FindIssueFolder(const std::string& given, const std::string& current,
-                            const std::string& program_dir, const std::string& installed);
+IssueFolder find_issue_folder(const std::string& given, const std::string& current,
+                              const std::string& program_dir, const std::string& installed);
 
 // The folder of the running program, or "" when the system does not say.
-std::string ProgramDir();
+std::string program_dir();

@@ -36,9 +36,9 @@ int main(int argc, char** argv) {
     // The issue is found before the terminal is touched; the reader then runs in its
     // folder, where it opens ZEB1.DAT and runs the picture programs by name.
     std::error_code ignored;
-    const IssueFolder issue = FindIssueFolder(args.empty() ? "" : args[0],
-                                              std::filesystem::current_path(ignored).string(),
-                                              ProgramDir(), INSTALLED_ISSUE);
+    const IssueFolder issue = find_issue_folder(args.empty() ? "" : args[0],
+                                                std::filesystem::current_path(ignored).string(),
+                                                program_dir(), INSTALLED_ISSUE);
     if (!issue.error.empty()) {
         std::fprintf(stderr, "nocturnix: %s\n", issue.error.c_str());
         return 1;
@@ -60,19 +60,19 @@ int main(int argc, char** argv) {
     }
     dos::set_output_speed(speed);
     term::TerminalHost host(term::HostOptions{});
-    if (!host.Start(&error)) {
+    if (!host.start(&error)) {
         std::fprintf(stderr, "nocturnix: %s\n", error.c_str());
         return 1;
     }
     dos::attach_host(&host);
-    int status = NocturnixMain();
-    host.Present();
+    int status = nocturnix_main();
+    host.present();
     dos::attach_host(nullptr);
-    host.Restore();
+    host.restore();
 
     // The farewell stays in the shell once the alternate screen is gone.
     const dos::Machine& m = dos::machine();
-    std::string text = term::FinalScreenText(m.vram, m.rows, m.cursor_y);
+    std::string text = term::final_screen_text(m.vram, m.rows, m.cursor_y);
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fflush(stdout);
     return status;

@@ -136,16 +136,16 @@ bool arrow_mark(uint8_t c) {
 class Checker {
   public:
     Checker(const Picture& picture, const int* lines, std::vector<Problem>& found)
-        : pic_(picture), row_lines_(lines), problems_(found) {}
+        : pic(picture), row_lines(lines), problems(found) {}
 
     void fail(int row, int col, const std::string& message) {
-        problems_.push_back({row > 0 && row_lines_ ? row_lines_[row - 1] : 0, row, col, message});
+        problems.push_back({row > 0 && row_lines ? row_lines[row - 1] : 0, row, col, message});
     }
 
     // Reports the first cell of `row` in columns first..last that is not blank.
     void require_blank(int row, int first, int last, const char* why) {
         for (int c = first; c <= last; ++c) {
-            uint16_t cell = pic_.cells[row - 1][c - 1];
+            uint16_t cell = pic.cells[row - 1][c - 1];
             if (!blank(cell)) {
                 fail(row, c,
                      format("%s must be blank (a space on black), found '%s' attribute 0x%02X", why,
@@ -156,26 +156,26 @@ class Checker {
     }
 
     void require_text(int row, int col, const std::string& text) {
-        if (!text_at(pic_, row, col, text))
+        if (!text_at(pic, row, col, text))
             fail(row, col,
                  format("\"%s\" must stand in columns %d to %d", text.c_str(), col,
                         col + static_cast<int>(text.size()) - 1));
     }
 
     void require_box(int row, int col) {
-        if (!single_line_box(char_at(pic_, row, col)))
+        if (!single_line_box(char_at(pic, row, col)))
             fail(row, col, "a single-line box character must stand here");
     }
 
-    const Picture& pic_;
-    const int* row_lines_;
-    std::vector<Problem>& problems_;
+    const Picture& pic;
+    const int* row_lines;
+    std::vector<Problem>& problems;
 };
 
 void check_design(Checker& k, const Rules& r) {
     for (int row = r.art_first; row <= r.art_last; ++row)
         for (int col = 1; col + 2 <= kCols; ++col)
-            if (text_at(k.pic_, row, col, "ESC")) return;
+            if (text_at(k.pic, row, col, "ESC")) return;
     k.fail(0, 0,
            format("no line telling that Escape quits (\"ESC\") in rows %d to %d", r.art_first,
                   r.art_last));
@@ -183,19 +183,19 @@ void check_design(Checker& k, const Rules& r) {
 
 void check_chooser(Checker& k) {
     const std::string heading = "M  E  N  U   O  P  T  I  O  N  S";
-    constexpr int first = 18, last = 63;
-    for (int col = first; col + static_cast<int>(heading.size()) - 1 <= last; ++col) {
-        if (!text_at(k.pic_, 22, col, heading)) continue;
+    constexpr int kFirst = 18, kLast = 63;
+    for (int col = kFirst; col + static_cast<int>(heading.size()) - 1 <= kLast; ++col) {
+        if (!text_at(k.pic, 22, col, heading)) continue;
         bool before = false, after = false;
-        for (int c = first; c < col; ++c)
-            before = before || arrow_mark(char_at(k.pic_, 22, c));
-        for (int c = col + static_cast<int>(heading.size()); c <= last; ++c)
-            after = after || arrow_mark(char_at(k.pic_, 22, c));
+        for (int c = kFirst; c < col; ++c)
+            before = before || arrow_mark(char_at(k.pic, 22, c));
+        for (int c = col + static_cast<int>(heading.size()); c <= kLast; ++c)
+            after = after || arrow_mark(char_at(k.pic, 22, c));
         if (!before || !after)
             k.fail(22, col, "the heading needs an arrow mark on each side within columns 18 to 63");
         return;
     }
-    k.fail(22, first, "the heading \"" + heading + "\" must stand within columns 18 to 63");
+    k.fail(22, kFirst, "the heading \"" + heading + "\" must stand within columns 18 to 63");
 }
 
 void check_reader(Checker& k) {
@@ -234,7 +234,7 @@ bool parse(const std::string& text, Picture& out, int row_lines[kRows],
     size_t before = problems.size();
     std::map<char, uint8_t> legend;
     Layer chars, attrs;
-    enum class Section { None, Legend, Chars, Attrs } section = Section::None;
+    enum class Section { kNone, kLegend, kChars, kAttrs } section = Section::kNone;
     bool seen_legend = false;
 
     std::vector<std::string> lines = split_lines(text);
@@ -242,26 +242,26 @@ bool parse(const std::string& text, Picture& out, int row_lines[kRows],
         const std::string& line = lines[i];
         int n = static_cast<int>(i) + 1;
         if (line == "[legend]") {
-            section = Section::Legend;
+            section = Section::kLegend;
             seen_legend = true;
             continue;
         }
         if (line == "[chars]") {
-            section = Section::Chars;
+            section = Section::kChars;
             chars.header_line = n;
             continue;
         }
         if (line == "[attrs]") {
-            section = Section::Attrs;
+            section = Section::kAttrs;
             attrs.header_line = n;
             continue;
         }
         switch (section) {
-        case Section::None:
-        case Section::Legend: {
+        case Section::kNone:
+        case Section::kLegend: {
             std::string t = trim(line);
             if (t.empty() || t[0] == '#') break;
-            if (section == Section::None) {
+            if (section == Section::kNone) {
                 problems.push_back({n, 0, 0, "text before the first section"});
                 break;
             }
@@ -278,11 +278,11 @@ bool parse(const std::string& text, Picture& out, int row_lines[kRows],
             legend[t[0]] = static_cast<uint8_t>(attr);
             break;
         }
-        case Section::Chars:
+        case Section::kChars:
             chars.rows.push_back(line);
             chars.lines.push_back(n);
             break;
-        case Section::Attrs:
+        case Section::kAttrs:
             attrs.rows.push_back(line);
             attrs.lines.push_back(n);
             break;

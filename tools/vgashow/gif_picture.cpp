@@ -82,7 +82,7 @@ bool skip_extension(GifFileType* gif) {
 
 } // namespace
 
-bool LoadGif(const std::string& path, RgbaPicture* out, std::string* error) {
+bool load_gif(const std::string& path, RgbaPicture* out, std::string* error) {
     const int fd = open_gif(path, error);
     if (fd < 0) return false;
     int err = 0;

@@ -18,4 +18,4 @@ constexpr int kMaxGifHeight = 200;
 // before a pixel is decoded, and nothing after the first image is read. Returns false
 // with a reason naming the file and the real cause on failure ("Permission denied",
 // "an empty file", "not a GIF picture", the sizes, "cut short").
-bool LoadGif(const std::string& path, RgbaPicture* out, std::string* error);
+bool load_gif(const std::string& path, RgbaPicture* out, std::string* error);

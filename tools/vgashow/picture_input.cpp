@@ -11,7 +11,7 @@ constexpr size_t kX10 = 6;  // ESC [ M and three bytes
 enum class Report { kPress, kOther, kIncomplete, kNone };
 
 // Reads one mouse report at the start of `s`; `length` gets its size.
-Report ReadReport(std::string_view s, size_t& length) {
+Report read_report(std::string_view s, size_t& length) {
     const std::string_view sgr = "\x1b[<", x10 = "\x1b[M";
     if (s.size() < 3) {
         // A prefix of either introducer: the rest may be on its way.
@@ -44,10 +44,10 @@ Report ReadReport(std::string_view s, size_t& length) {
 
 } // namespace
 
-InputVerdict JudgeInput(std::string_view bytes) {
+InputVerdict judge_input(std::string_view bytes) {
     while (!bytes.empty()) {
         size_t length = 0;
-        switch (ReadReport(bytes, length)) {
+        switch (read_report(bytes, length)) {
         case Report::kPress: return InputVerdict::kEnds;
         case Report::kNone: return InputVerdict::kEnds; // a key
         case Report::kIncomplete: return InputVerdict::kIncomplete;

@@ -11,4 +11,4 @@ enum class InputVerdict {
 };
 
 // Judges `bytes` as read so far (SGR 1006 and X10 mouse reports are understood).
-InputVerdict JudgeInput(std::string_view bytes);
+InputVerdict judge_input(std::string_view bytes);

@@ -34,7 +34,7 @@ bool mouse_on = false;
 volatile sig_atomic_t interrupted = 0;
 volatile sig_atomic_t resized = 0;
 
-void WriteAll(const std::string& s) {
+void write_all(const std::string& s) {
     size_t done = 0;
     while (done < s.size()) {
         ssize_t n = write(STDOUT_FILENO, s.data() + done, s.size() - done);
@@ -43,30 +43,30 @@ void WriteAll(const std::string& s) {
     }
 }
 
-void OnSignal(int) {
+void on_signal(int) {
     interrupted = 1;
 }
 
-void OnResize(int) {
+void on_resize(int) {
     resized = 1;
 }
 
 // A click ends a picture like a key, where the terminal reports the mouse (the Linux
 // console does not) and the reader's switch for it is not off.
-bool MouseWanted() {
+bool mouse_wanted() {
     const char* off = std::getenv("NOCTURNIX_NO_MOUSE");
     const char* term = std::getenv("TERM");
     return !(off && *off && std::strcmp(off, "0") != 0) && !(term && !std::strcmp(term, "linux"));
 }
 
-void RestoreTerminal() {
-    WriteAll(std::string(mouse_on ? "\x1b[?1006l\x1b[?1000l" : "") +
-             "\x1b[0m\x1b[2J\x1b[?25h\x1b[?1049l");
+void restore_terminal() {
+    write_all(std::string(mouse_on ? "\x1b[?1006l\x1b[?1000l" : "") +
+              "\x1b[0m\x1b[2J\x1b[?25h\x1b[?1049l");
     mouse_on = false;
     if (termios_saved) tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved_termios);
 }
 
-void TakeTerminal() {
+void take_terminal() {
     if (tcgetattr(STDIN_FILENO, &saved_termios) == 0) {
         termios_saved = true;
         termios raw = saved_termios;
@@ -77,19 +77,19 @@ void TakeTerminal() {
     }
     // No SA_RESTART: a signal wakes the wait for input.
     struct sigaction sa {};
-    sa.sa_handler = OnSignal;
+    sa.sa_handler = on_signal;
     sigemptyset(&sa.sa_mask);
     for (int sig : {SIGINT, SIGTERM, SIGHUP})
         sigaction(sig, &sa, nullptr);
-    sa.sa_handler = OnResize;
+    sa.sa_handler = on_resize;
     sigaction(SIGWINCH, &sa, nullptr);
-    mouse_on = MouseWanted();
+    mouse_on = mouse_wanted();
     // Button presses and releases only (1000), in the SGR form (1006).
-    WriteAll(std::string("\x1b[?1049h\x1b[?25l\x1b[0m\x1b[2J") +
-             (mouse_on ? "\x1b[?1000h\x1b[?1006h" : ""));
+    write_all(std::string("\x1b[?1049h\x1b[?25l\x1b[0m\x1b[2J") +
+              (mouse_on ? "\x1b[?1000h\x1b[?1006h" : ""));
 }
 
-int64_t NowMs() {
+int64_t now_ms() {
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
@@ -97,9 +97,9 @@ int64_t NowMs() {
 
 // Waits for a key or a button press (or `timeout_ms`, -1 for none), calling `redraw`
 // whenever the terminal changes size, and drains what the key sent.
-template <typename Redraw> void WaitForKeyOrClick(int timeout_ms, Redraw redraw) {
+template <typename Redraw> void wait_for_key_or_click(int timeout_ms, Redraw redraw) {
     constexpr int kRestOfReportMs = 30; // the rest of a mouse report, or a lone Escape
-    const int64_t deadline = timeout_ms < 0 ? -1 : NowMs() + timeout_ms;
+    const int64_t deadline = timeout_ms < 0 ? -1 : now_ms() + timeout_ms;
     std::string pending;
     pollfd p{STDIN_FILENO, POLLIN, 0};
     while (!interrupted) {
@@ -107,20 +107,20 @@ template <typename Redraw> void WaitForKeyOrClick(int timeout_ms, Redraw redraw)
             resized = 0;
             redraw();
         }
-        int wait = deadline < 0 ? -1 : static_cast<int>(std::max<int64_t>(0, deadline - NowMs()));
+        int wait = deadline < 0 ? -1 : static_cast<int>(std::max<int64_t>(0, deadline - now_ms()));
         if (!pending.empty() && (wait < 0 || wait > kRestOfReportMs)) wait = kRestOfReportMs;
         const int ready = poll(&p, 1, wait);
         if (ready < 0 && errno == EINTR) continue;
         if (ready <= 0) {
             // Nothing more came: what is pending was a key; or the time is up.
-            if (ready < 0 || !pending.empty() || (deadline >= 0 && NowMs() >= deadline)) break;
+            if (ready < 0 || !pending.empty() || (deadline >= 0 && now_ms() >= deadline)) break;
             continue;
         }
         char buf[256];
         const ssize_t n = read(STDIN_FILENO, buf, sizeof buf);
         if (n <= 0) break;
         pending.append(buf, static_cast<size_t>(n));
-        const InputVerdict verdict = JudgeInput(pending);
+        const InputVerdict verdict = judge_input(pending);
         if (verdict == InputVerdict::kEnds) break;
         if (verdict == InputVerdict::kIgnored) pending.clear();
     }
@@ -131,7 +131,7 @@ template <typename Redraw> void WaitForKeyOrClick(int timeout_ms, Redraw redraw)
     }
 }
 
-ChafaPixelMode ChoosePixelMode() {
+ChafaPixelMode choose_pixel_mode() {
     const char* forced = std::getenv("NOCTURNIX_GRAPHICS");
     if (forced) {
         if (!std::strcmp(forced, "kitty")) return CHAFA_PIXEL_MODE_KITTY;
@@ -148,7 +148,7 @@ ChafaPixelMode ChoosePixelMode() {
     return CHAFA_PIXEL_MODE_SYMBOLS;
 }
 
-ChafaCanvasMode ChooseCanvasMode() {
+ChafaCanvasMode choose_canvas_mode() {
     const char* colorterm = std::getenv("COLORTERM");
     const char* term = std::getenv("TERM");
     if (colorterm && (std::strstr(colorterm, "truecolor") || std::strstr(colorterm, "24bit")))
@@ -159,7 +159,7 @@ ChafaCanvasMode ChooseCanvasMode() {
 
 // Quadrants as well as halves, which the fonts of modern terminals have; the Linux
 // console's fonts have only the halves.
-ChafaSymbolTags ChooseSymbols() {
+ChafaSymbolTags choose_symbols() {
     const char* term = std::getenv("TERM");
     int tags = CHAFA_SYMBOL_TAG_SPACE | CHAFA_SYMBOL_TAG_SOLID | CHAFA_SYMBOL_TAG_HALF;
     if (!(term && !std::strcmp(term, "linux"))) tags |= CHAFA_SYMBOL_TAG_QUAD;
@@ -167,8 +167,8 @@ ChafaSymbolTags ChooseSymbols() {
 }
 
 // Renders the picture with libchafa, centred in a terminal of cols x rows cells.
-std::string Render(const RgbaPicture& pic, int cols, int rows, int cell_w, int cell_h) {
-    const ChafaPixelMode pixel_mode = ChoosePixelMode();
+std::string render(const RgbaPicture& pic, int cols, int rows, int cell_w, int cell_h) {
+    const ChafaPixelMode pixel_mode = choose_pixel_mode();
     // VGA's 320x200 filled a 4:3 screen: its pixels are 1.2 times taller than wide.
     const int shown_w = pic.width, shown_h = pic.height * 6 / 5;
     int w = cols, h = rows;
@@ -176,10 +176,10 @@ std::string Render(const RgbaPicture& pic, int cols, int rows, int cell_w, int c
     chafa_calc_canvas_geometry(shown_w, shown_h, &w, &h, font_ratio, TRUE, FALSE);
 
     ChafaSymbolMap* symbols = chafa_symbol_map_new();
-    chafa_symbol_map_add_by_tags(symbols, ChooseSymbols());
+    chafa_symbol_map_add_by_tags(symbols, choose_symbols());
     ChafaCanvasConfig* config = chafa_canvas_config_new();
     chafa_canvas_config_set_geometry(config, w, h);
-    chafa_canvas_config_set_canvas_mode(config, ChooseCanvasMode());
+    chafa_canvas_config_set_canvas_mode(config, choose_canvas_mode());
     chafa_canvas_config_set_pixel_mode(config, pixel_mode);
     chafa_canvas_config_set_cell_geometry(config, cell_w, cell_h);
     chafa_canvas_config_set_symbol_map(config, symbols);
@@ -216,7 +216,7 @@ std::string Render(const RgbaPicture& pic, int cols, int rows, int cell_w, int c
 }
 
 // Draws the picture to fit the terminal as it is now, over a cleared screen.
-void DrawPicture(const RgbaPicture& pic) {
+void draw_picture(const RgbaPicture& pic) {
     winsize ws{};
     int cols = 80, rows = 25, cell_w = 10, cell_h = 20;
     if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
@@ -228,21 +228,21 @@ void DrawPicture(const RgbaPicture& pic) {
         }
     }
     // kitty keeps an image over a cleared screen unless told to delete it.
-    std::string out = ChoosePixelMode() == CHAFA_PIXEL_MODE_KITTY ? "\x1b_Ga=d,q=2\x1b\\" : "";
+    std::string out = choose_pixel_mode() == CHAFA_PIXEL_MODE_KITTY ? "\x1b_Ga=d,q=2\x1b\\" : "";
     out += "\x1b[0m\x1b[2J";
-    WriteAll(out + Render(pic, cols, rows, cell_w, cell_h));
+    write_all(out + render(pic, cols, rows, cell_w, cell_h));
 }
 
-void ReportAndPause(const std::string& message) {
+void report_and_pause(const std::string& message) {
     std::fprintf(stderr, "vgashow: %s\n", message.c_str());
     // Started from the reader, the message would vanish at once: give it a moment on
     // a screen of its own, which leaves nothing behind when it goes.
     if (isatty(STDIN_FILENO) && isatty(STDERR_FILENO) && isatty(STDOUT_FILENO)) {
-        TakeTerminal();
+        take_terminal();
         const std::string shown = "vgashow: " + message + "\r\n(press a key)";
-        WriteAll(shown);
-        WaitForKeyOrClick(4000, [&shown] { WriteAll("\x1b[2J\x1b[H" + shown); });
-        RestoreTerminal();
+        write_all(shown);
+        wait_for_key_or_click(4000, [&shown] { write_all("\x1b[2J\x1b[H" + shown); });
+        restore_terminal();
     }
 }
 
@@ -257,22 +257,22 @@ int main(int argc, char** argv) {
                          "  seconds\n"};
     std::vector<std::string> args(argv + 1, argv + argc);
     if (auto status = cli::answer_help_or_version(tool, args)) return *status;
-    const VgaShowArgs parsed = ParseVgaShowArgs(args);
+    const VgaShowArgs parsed = parse_vga_show_args(args);
     if (!parsed.error.empty()) return cli::bad_usage(tool, parsed.error);
     RgbaPicture pic;
     std::string error;
-    if (!LoadGif(parsed.picture, &pic, &error)) {
-        ReportAndPause(error);
+    if (!load_gif(parsed.picture, &pic, &error)) {
+        report_and_pause(error);
         return 1;
     }
     if (!isatty(STDOUT_FILENO)) {
         std::fprintf(stderr, "vgashow: standard output is not a terminal\n");
         return 1;
     }
-    TakeTerminal();
-    DrawPicture(pic);
-    WaitForKeyOrClick(parsed.ends_by_itself ? kTitleSeconds * 1000 : -1,
-                      [&pic] { DrawPicture(pic); });
-    RestoreTerminal();
+    take_terminal();
+    draw_picture(pic);
+    wait_for_key_or_click(parsed.ends_by_itself ? kTitleSeconds * 1000 : -1,
+                          [&pic] { draw_picture(pic); });
+    restore_terminal();
     return 0;
 }

@@ -1,6 +1,6 @@
 #include "tools/vgashow/vgashow_args.h"
 
-VgaShowArgs ParseVgaShowArgs(const std::vector<std::string>& args) {
+VgaShowArgs parse_vga_show_args(const std::vector<std::string>& args) {
     VgaShowArgs out;
     if (args.size() == 1 && !args[0].empty() && args[0][0] != '-') {
         out.picture = args[0];

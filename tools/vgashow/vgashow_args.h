@@ -10,4 +10,4 @@ struct VgaShowArgs {
     std::string error;           // non-empty when the command line is not accepted
 };
 
-VgaShowArgs ParseVgaShowArgs(const std::vector<std::string>& args); // args without argv[0]
+VgaShowArgs parse_vga_show_args(const std::vector<std::string>& args); // args without argv[0]
