@@ -34,6 +34,12 @@ int distance(uint32_t a, uint32_t b) {
 bool shows_only_background(uint8_t ch) {
     return ch == 0x20 || ch == 0x00 || ch == 0xFF;
 }
+// A cell the clear of a full repaint leaves as it should be: a space on black (0x00
+// is shown as a space too; 0xFF, a no-break space, is written).
+bool cleared_already(uint16_t cell) {
+    const uint8_t ch = static_cast<uint8_t>(cell & 0xFF);
+    return (ch == 0x20 || ch == 0x00) && ((cell >> 12) & 0x07) == 0;
+}
 bool shows_only_foreground(uint8_t ch) {
     return ch == 0xDB;
 }
@@ -260,14 +266,21 @@ void render_frame(const Frame* prev, const Frame& next, ColorDepth depth, Termin
                             prev->origin_y != next.origin_y))
         prev = nullptr;
     if (prev == nullptr) {
-        out += "\x1b[0m\x1b[2J";
+        // A full repaint. Where the terminal's cursor stands is forgotten (the frame
+        // may stand elsewhere now, after a mode change). The clear is made in VGA black
+        // (terminals erase in the current background), so the blank cells it leaves
+        // need not be written again.
+        state.x = state.y = -1;
         state.fg = state.bg = -1;
+        out += "\x1b[0m";
+        set_pen(0x0720, depth, state, out);
+        out += "\x1b[2J";
     }
     for (int y = 0; y < next.rows; ++y) {
         for (int x = 0; x < kFrameCols; ++x) {
             size_t i = static_cast<size_t>(y * kFrameCols + x);
             uint16_t cell = next.cells[i];
-            if (prev != nullptr && prev->cells[i] == cell) continue;
+            if (prev != nullptr ? prev->cells[i] == cell : cleared_already(cell)) continue;
             move_to(next, x, y, state, out);
             set_pen(cell, depth, state, out);
             out += glyph_utf8(static_cast<uint8_t>(cell));

@@ -119,6 +119,53 @@ TEST(Renderer, FullFramesAndDiffsShowTheFrameOnTheModel) {
     }
 }
 
+// After a mode change (80x50 to a centred 80x25) the cursor the last frame left is
+// in other coordinates: the new frame must not be placed by it.
+TEST(Renderer, AFrameOfAnotherSizeForgetsWhereTheCursorWas) {
+    TerminalModel model(kFrameCols, 50);
+    TerminalState state;
+    std::string out;
+    Frame big;
+    big.rows = 50;
+    big.cells.fill(0x0720);
+    big.cells[static_cast<size_t>(20 * kFrameCols + 79)] = 0x0741; // leaves the cursor on row 20
+    render_frame(nullptr, big, ColorDepth::kTrueColor, state, out);
+    Frame small;
+    small.rows = 25;
+    small.origin_y = 12;
+    small.cells.fill(0x0720);
+    for (int y = 0; y < 25; ++y)
+        small.cells[static_cast<size_t>(y * kFrameCols)] =
+            static_cast<uint16_t>(0x0700 | ('a' + y));
+    render_frame(&big, small, ColorDepth::kTrueColor, state, out);
+    model.feed(out);
+    for (int y = 0; y < 25; ++y)
+        EXPECT_EQ(model.at(0, 12 + y).cp, static_cast<char32_t>('a' + y)) << y;
+    EXPECT_EQ(model.at(0, 0).cp, U' ');
+}
+
+TEST(Renderer, AFullRepaintWritesNoBlankTheClearMade) {
+    for (ColorDepth depth : kDepths) {
+        Frame blank;
+        blank.rows = 50;
+        blank.cells.fill(0x0720);
+        blank.cells[5] = 0x0700; // shown as a space too
+        TerminalState state;
+        std::string out;
+        render_frame(nullptr, blank, depth, state, out);
+        EXPECT_LT(out.size(), 64u) << out; // 4,125 bytes when every blank was written
+        // Spaces on another background are written.
+        blank.cells[7] = 0x1720;
+        out.clear();
+        state = TerminalState{};
+        render_frame(nullptr, blank, depth, state, out);
+        TerminalModel model(kFrameCols, 50);
+        model.feed(out);
+        EXPECT_NE(model.at(7, 0).bg, 0x000000u);
+        EXPECT_EQ(model.at(6, 0).bg, 0x000000u);
+    }
+}
+
 TEST(Renderer, AFrameCentredInALargerTerminalStandsAtItsOrigin) {
     for (int origin_x : {0, 10}) {
         std::mt19937 rng(static_cast<unsigned>(origin_x) + 3);
