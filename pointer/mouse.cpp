@@ -48,7 +48,7 @@ int InitMouse() {
     return found;
 }
 
-int16_t TakeMouseWheel() {
+int16_t take_mouse_wheel() {
     const int n = wheel_notches;
     wheel_notches = 0;
     return static_cast<int16_t>(n);

@@ -14,7 +14,7 @@ void SetMouseMinMaxY(int16_t ymin, int16_t ymax);
 // Wheel notches the status reads have seen since the last call (down positive); the
 // driver's wheel extension is asked for by InitMouse. An addition for the article
 // viewer: the PC's mouse had no wheel.
-int16_t TakeMouseWheel();
+int16_t take_mouse_wheel();
 
 // Wrappers that the reader itself never calls.
 void SetMouseMinMaxX(int16_t xmin, int16_t xmax);

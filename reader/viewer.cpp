@@ -175,11 +175,11 @@ void ShowArticle() {
     ShowMouse();
 
     int16_t mx = 0, my = 0, button = 0;
-    TakeMouseWheel(); // notches turned before the article opened are not for it
+    take_mouse_wheel(); // notches turned before the article opened are not for it
     for (;;) {
         GetTextMouseStatus(&mx, &my, &button);
         // The wheel scrolls a line a notch: an addition, the PC's mouse had no wheel.
-        for (int n = TakeMouseWheel(); n != 0; n += n > 0 ? -1 : 1) {
+        for (int n = take_mouse_wheel(); n != 0; n += n > 0 ? -1 : 1) {
             if (n > 0)
                 line_down();
             else

@@ -24,17 +24,17 @@
 namespace {
 
 std::vector<std::string> files;
-const std::string out_path =
+const std::string kOutPath =
     (std::filesystem::temp_directory_path() / ("bench_png_" + std::to_string(getpid()) + ".png"))
         .string();
 
-size_t FileSize(const std::string& path) {
+size_t file_size(const std::string& path) {
     std::error_code ec;
     const auto size = std::filesystem::file_size(path, ec);
     return ec ? 0 : static_cast<size_t>(size);
 }
 
-void Report(benchmark::State& state, size_t png_bytes) {
+void report(benchmark::State& state, size_t png_bytes) {
     state.counters["files"] = benchmark::Counter(
         static_cast<double>(state.iterations() * files.size()), benchmark::Counter::kIsRate);
     state.counters["png_bytes"] = static_cast<double>(png_bytes);
@@ -66,14 +66,14 @@ void BM_Png_nocturnix(benchmark::State& state) {
             dos::ansi_write_text(canvas, reinterpret_cast<const uint8_t*>(data.data()),
                                  data.size());
             std::string error;
-            if (!render::write_png(out_path, cells.data(), canvas.lowest_row + 1, 16, &error)) {
+            if (!render::write_png(kOutPath, cells.data(), canvas.lowest_row + 1, 16, &error)) {
                 state.SkipWithError(error.c_str());
                 return;
             }
-            png_bytes += FileSize(out_path);
+            png_bytes += file_size(kOutPath);
         }
     }
-    Report(state, png_bytes);
+    report(state, png_bytes);
 }
 
 void BM_Png_libansilove(benchmark::State& state) {
@@ -85,16 +85,16 @@ void BM_Png_libansilove(benchmark::State& state) {
             ansilove_options options;
             if (ansilove_init(&ctx, &options) != 0 || ansilove_loadfile(&ctx, file.c_str()) != 0 ||
                 ansilove_ansi(&ctx, &options) != 0 ||
-                ansilove_savefile(&ctx, out_path.c_str()) != 0) {
+                ansilove_savefile(&ctx, kOutPath.c_str()) != 0) {
                 state.SkipWithError(ansilove_error(&ctx));
                 ansilove_clean(&ctx);
                 return;
             }
-            png_bytes += FileSize(out_path);
+            png_bytes += file_size(kOutPath);
             ansilove_clean(&ctx);
         }
     }
-    Report(state, png_bytes);
+    report(state, png_bytes);
 }
 
 } // namespace
@@ -128,6 +128,6 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(rest_argc, rest.data())) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::remove(out_path.c_str());
+    std::remove(kOutPath.c_str());
     return 0;
 }

@@ -75,10 +75,10 @@ struct PacingHost : dos::Host {
 
 class Pacing : public testing::Test {
   protected:
-    PacingHost h;
+    PacingHost h_;
     void SetUp() override {
         dos::reset_machine();
-        dos::attach_host(&h);
+        dos::attach_host(&h_);
     }
     void TearDown() override { dos::attach_host(nullptr); }
 };
@@ -87,12 +87,12 @@ TEST_F(Pacing, EachByteCostsItsTimeWhetherWrittenAloneOrInRuns) {
     dos::set_output_speed(1000); // a millisecond a byte
     for (int i = 0; i < 5; ++i)
         dos::write_stdout('a');
-    EXPECT_EQ(h.waits, (std::vector<int>{1, 1, 1, 1, 1}));
+    EXPECT_EQ(h_.waits, (std::vector<int>{1, 1, 1, 1, 1}));
     // Time passes after the byte is drawn: a key arriving then stops after it.
-    EXPECT_EQ(h.cursor_at_wait, (std::vector<int>{1, 2, 3, 4, 5}));
-    h.waits.clear();
+    EXPECT_EQ(h_.cursor_at_wait, (std::vector<int>{1, 2, 3, 4, 5}));
+    h_.waits.clear();
     dos::printf("%s", "\x1b[1mbcd\n"); // 8 bytes: the program's bytes, not the CR added
-    EXPECT_EQ(h.total(), 8);
+    EXPECT_EQ(h_.total(), 8);
 }
 
 TEST_F(Pacing, APieceWrittenInRunsStopsWhereByteByByteWould) {
@@ -101,22 +101,22 @@ TEST_F(Pacing, APieceWrittenInRunsStopsWhereByteByByteWould) {
     for (int key_at : {1, 2, 7}) {
         SCOPED_TRACE(key_at);
         dos::reset_machine();
-        h = PacingHost{};
-        h.key_at_wait = key_at;
+        h_ = PacingHost{};
+        h_.key_at_wait = key_at;
         size_t reference = 0;
         while (reference < piece.size()) {
             dos::write_stdout(bytes[reference++]);
             if (dos::kbhit()) break;
         }
-        const std::vector<int> reference_waits = h.waits;
+        const std::vector<int> reference_waits = h_.waits;
 
         dos::reset_machine();
-        h = PacingHost{};
-        h.key_at_wait = key_at;
+        h_ = PacingHost{};
+        h_.key_at_wait = key_at;
         size_t written = 0;
         EXPECT_TRUE(dos::write_stdout_until_key(bytes, piece.size(), &written));
         EXPECT_EQ(written, reference);
-        EXPECT_EQ(h.waits, reference_waits);
+        EXPECT_EQ(h_.waits, reference_waits);
         EXPECT_LT(written, piece.size());
     }
 }
@@ -125,27 +125,27 @@ TEST_F(Pacing, FractionsAddUpWithoutLoss) {
     dos::set_output_speed(11520);
     for (int i = 0; i < 11520; ++i)
         dos::write_stdout('x');
-    EXPECT_EQ(h.total(), 1000);
-    EXPECT_EQ(h.waits.front(), 1) << "passed on a millisecond at a time";
+    EXPECT_EQ(h_.total(), 1000);
+    EXPECT_EQ(h_.waits.front(), 1) << "passed on a millisecond at a time";
     dos::set_output_speed(300); // slower than a byte a millisecond
-    h.waits.clear();
+    h_.waits.clear();
     dos::write_stdout('a');
     dos::write_stdout('b');
-    EXPECT_EQ(h.waits, (std::vector<int>{3, 3}));
+    EXPECT_EQ(h_.waits, (std::vector<int>{3, 3}));
     dos::printf("%s", std::string(148, 'c').c_str()); // 150 bytes in all: 500 ms
-    EXPECT_EQ(h.total(), 500);
+    EXPECT_EQ(h_.total(), 500);
 }
 
 TEST_F(Pacing, InstantOrWithoutAHostNoTimePasses) {
     dos::set_output_speed(0);
     dos::printf("%s", std::string(5000, 'x').c_str());
-    EXPECT_TRUE(h.waits.empty());
+    EXPECT_TRUE(h_.waits.empty());
     dos::set_output_speed(1000);
     dos::attach_host(nullptr);
     dos::printf("%s", std::string(5000, 'x').c_str());
-    dos::attach_host(&h);
+    dos::attach_host(&h_);
     dos::write_stdout('y');
-    EXPECT_EQ(h.total(), 1) << "nothing owed from the writes without a host";
+    EXPECT_EQ(h_.total(), 1) << "nothing owed from the writes without a host";
 }
 
 TEST_F(Pacing, AWaitLetsTheConsoleFinishWhatIsLessThanAMillisecond) {
@@ -155,13 +155,13 @@ TEST_F(Pacing, AWaitLetsTheConsoleFinishWhatIsLessThanAMillisecond) {
     dos::printf("\x1b[0;m");
     dos::delay(150);
     dos::printf("\x1b[0;m");
-    EXPECT_TRUE(h.waits.empty()) << "an attribute reset leaves delays as they were";
-    EXPECT_EQ(h.slept, 300);
+    EXPECT_TRUE(h_.waits.empty()) << "an attribute reset leaves delays as they were";
+    EXPECT_EQ(h_.slept, 300);
     dos::printf("%s", std::string(11, 'x').c_str()); // 16 bytes since the last delay
-    EXPECT_EQ(h.total(), 1);
+    EXPECT_EQ(h_.total(), 1);
     dos::getch(); // a wait for a key lets it finish too
     dos::printf("%s", std::string(11, 'x').c_str());
-    EXPECT_EQ(h.total(), 1);
+    EXPECT_EQ(h_.total(), 1);
 }
 
 } // namespace

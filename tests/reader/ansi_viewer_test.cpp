@@ -16,7 +16,7 @@ using fixture::text;
 using fixture::trimmed;
 
 // "line 001" to "line N", each padded to 70 columns and ended by a line feed.
-std::string NumberedLines(int n) {
+std::string numbered_lines(int n) {
     std::string out;
     for (int i = 1; i <= n; ++i) {
         char line[16];
@@ -35,7 +35,7 @@ std::string folder() {
             "never shown\xFA"},
         {5, "GH\xFFIJ\xFA"},
         {62, std::string("\x1b[44m") + std::string(60 * 80, '#') + "\x1b[0mEND\xFA"},
-        {63, NumberedLines(100) + "\xFA"},
+        {63, numbered_lines(100) + "\xFA"},
     });
     return kDir;
 }
@@ -129,7 +129,7 @@ TEST(AnsiViewer, AMissingDataFileShowsTheError) {
 
 // The numbered piece (ANSi item 2, 7,100 bytes) at the default output speed; the run
 // ends at the first poll after the script, so the screen is the one at that moment.
-replay::ReplayResult PlayNumbered(const std::string& after_opening) {
+replay::ReplayResult play_numbered(const std::string& after_opening) {
     replay::ReplayOptions options;
     options.dir = folder();
     options.script = kStart + "key Left;key Left;key Down;wait 2000;key Enter;" + after_opening;
@@ -143,7 +143,7 @@ replay::ReplayResult PlayNumbered(const std::string& after_opening) {
 }
 
 // The number of the lowest numbered line on screen, 0 for none.
-int LastLineShown(const replay::ReplayResult& r) {
+int last_line_shown(const replay::ReplayResult& r) {
     int last = 0;
     for (int row = 1; row <= r.rows; ++row) {
         int n = 0;
@@ -155,28 +155,28 @@ int LastLineShown(const replay::ReplayResult& r) {
 TEST(AnsiViewerPace, APiecePlaysAtTheConsolesSpeed) {
     ASSERT_EQ(dos::kDefaultOutputSpeed, 11520u) << "the line counts below assume it";
     // 71 bytes a line: 250 ms draw about 40 lines. Half drawn: no prompt yet.
-    auto r = PlayNumbered("wait 250");
-    const int half = LastLineShown(r);
+    auto r = play_numbered("wait 250");
+    const int half = last_line_shown(r);
     EXPECT_EQ(text(r, 1, 1, 8), "line 001");
     EXPECT_GE(half, 30);
     EXPECT_LE(half, 45);
     EXPECT_EQ(trimmed(text(r, 50)), "");
     // Later, later lines: the piece is still playing.
-    r = PlayNumbered("wait 400");
-    EXPECT_GT(LastLineShown(r), half + 15);
+    r = play_numbered("wait 400");
+    EXPECT_GT(last_line_shown(r), half + 15);
     EXPECT_NE(text(r, 50, 35, 45), "PRESS A KEY");
     // 616 ms in all: after a second the piece has scrolled to its end and the prompt waits.
-    r = PlayNumbered("wait 1000");
+    r = play_numbered("wait 1000");
     EXPECT_EQ(text(r, 49, 1, 8), "line 100");
     EXPECT_EQ(text(r, 1, 1, 8), "line 052");
     EXPECT_EQ(text(r, 50, 35, 45), "PRESS A KEY");
 }
 
 TEST(AnsiViewerPace, AKeyStopsAPieceInTheMiddle) {
-    const int half = LastLineShown(PlayNumbered("wait 250"));
-    const auto r = PlayNumbered("wait 250;key x;wait 2000");
+    const int half = last_line_shown(play_numbered("wait 250"));
+    const auto r = play_numbered("wait 250;key x;wait 2000");
     // Stopped where the key came; the prompt stands under what was drawn.
-    EXPECT_EQ(LastLineShown(r), half);
+    EXPECT_EQ(last_line_shown(r), half);
     EXPECT_EQ(text(r, 1, 1, 8), "line 001");
     EXPECT_EQ(text(r, 50, 35, 45), "PRESS A KEY");
     EXPECT_TRUE(dos::machine().keys.empty()) << "the key that stopped it is taken";

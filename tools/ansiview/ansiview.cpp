@@ -224,7 +224,7 @@ int font_height(const ansiview::Args& args) {
 
 // Plays as the reader does: a key typed while the piece plays stops it after the byte
 // just written, and is taken; then the screen stays until a key.
-void PlayUntilKey(std::string_view art) {
+void play_until_key(std::string_view art) {
     for (char c : art) {
         dos::write_stdout(static_cast<uint8_t>(c));
         if (dos::kbhit()) break;
@@ -245,7 +245,7 @@ int play_in_terminal(const ansiview::Args& args, std::string_view art) {
     dos::attach_host(&host);
     dos::textmode(args.rows == 50 ? 64 : 3);
     dos::set_output_speed(args.speed);
-    PlayUntilKey(art);
+    play_until_key(art);
     dos::getch();
     dos::attach_host(nullptr);
     host.restore();
