@@ -2,6 +2,8 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <cstdio>
+#include <string>
 #include <pty.h>
 #include <thread>
 #include <unistd.h>
@@ -113,6 +115,52 @@ void BM_ComposeFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ComposeFrame);
+
+// The sixteen ANSI pieces: the first frame a terminal gets of each (its
+// screen once played, written after a clear), in 16 colours and in 24-bit colour.
+const char* const kArt[] = {
+    "03-member-list",    "04-site-list",        "05-vexkirra",  "06-ophidia",
+    "07-lumen-drift",    "08-cobaltine",        "09-mothwing",  "10-saltmarrow",
+    "11-quillfire",      "62-lantern-basement", "63-saltmarsh", "64-quiet-relay",
+    "65-neon-catacombs", "66-velvet-static",    "67-frostgate", "68-hollow-orbit",
+};
+
+Frame art_frame(int index) {
+    const std::string name = kArt[index];
+    std::string art;
+    if (FILE* f = std::fopen((std::string(ANSI_DIR) + "/" + name + ".ans").c_str(), "rb")) {
+        char buf[65536];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+            art.append(buf, n);
+        std::fclose(f);
+    }
+    dos::reset_machine();
+    dos::textmode(name < "62" ? 3 : 64); // sections 1 and 2 play in 80x25
+    for (char c : art)
+        dos::write_stdout(static_cast<uint8_t>(c));
+    term::ScreenView view;
+    view.vram = dos::machine().vram;
+    view.rows = dos::machine().rows;
+    return term::compose_frame(view);
+}
+
+void BM_ArtFirstFrame(benchmark::State& state) {
+    const Frame frame = art_frame(static_cast<int>(state.range(0)));
+    const auto depth = static_cast<ColorDepth>(state.range(1));
+    std::string out;
+    for (auto _ : state) {
+        out.clear();
+        term::TerminalState ts;
+        term::render_frame(nullptr, frame, depth, ts, out);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetLabel(kArt[state.range(0)]);
+    state.counters["bytes"] = static_cast<double>(out.size());
+}
+BENCHMARK(BM_ArtFirstFrame)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 15, 1), {0, 2}})
+    ->ArgNames({"piece", "depth(16,24bit)"});
 
 // A pseudo-terminal whose other side is read away, so output never blocks.
 struct DrainedPty {
