@@ -1,0 +1,60 @@
+// The real reader in a pseudo-terminal, with input as a terminal really sends it: a
+// click's press and release in one read (a quick click, any click over SSH).
+#include <gtest/gtest.h>
+
+#include "program/catalogue.h"
+#include "tests/reliability/pty_session.h"
+#include "tests/terminal/terminal_model.h"
+
+namespace {
+
+using pty_session::Options;
+using pty_session::Session;
+
+// Poems1 item 1 (Item number 13): an article of 100 numbered lines.
+const std::string& Folder() {
+    static const std::string dir = [] {
+        std::string data(400000, '\xFA');
+        std::string record = "Counted\xFA"
+                             "Tester\xFA";
+        for (int i = 1; i <= 100; ++i)
+            record += "line " + std::to_string(i) + "\r\n";
+        record += "\xFA";
+        data.replace(static_cast<size_t>(TextOff[12]) + 1, record.size(), record);
+        return pty_session::issue_folder(data);
+    }();
+    return dir;
+}
+
+TEST(LiveInput, ACoalescedClickOnDownScrolls) {
+    Session s;
+    Options o;
+    o.dir = Folder();
+    ASSERT_TRUE(s.start(o));
+    ASSERT_TRUE(s.read_until("Midnight Circuit")) << "the design chooser never showed";
+    s.type("1");
+    ASSERT_TRUE(s.read_until("Credits")) << "the main menu never showed";
+    s.type("\x1b[C");
+    s.drain(300);
+    s.type("\x1b[C");
+    s.drain(300);
+    s.type("\r");
+    ASSERT_TRUE(s.read_until("line 17")) << "the article never opened";
+    s.drain(200);
+    // DOWN is at column 56, row 23 of the 80x25 viewer, centred in 50 rows: row 35.
+    const std::string click = "\x1b[<0;56;35M\x1b[<0;56;35m";
+    ASSERT_TRUE(s.type(click + click + click));
+    s.drain(1000);
+    // The viewer's first text row (row 5, terminal row 17) shows line 4.
+    term_test::TerminalModel model(80, 50);
+    model.feed(s.output().substr(s.output().rfind("\x1b[?1049h")));
+    std::string row;
+    for (int x = 0; x < 7; ++x)
+        row += static_cast<char>(model.at(x, 16).cp);
+    EXPECT_EQ(row, "line 4 ") << "three clicks, three lines";
+    s.signal(SIGTERM);
+    int status = 0;
+    EXPECT_TRUE(s.wait_end(5000, &status));
+}
+
+} // namespace
