@@ -92,7 +92,11 @@ int run_program(const std::string& file, const std::vector<std::string>& argv) {
     int err = posix_spawn(&pid, file.c_str(), &actions, &attr, args.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attr);
-    if (err != 0) return -1;
+    if (err != 0) {
+        // The spawned process may have taken the foreground before its exec failed.
+        if (tty >= 0) give_foreground(tty, getpgrp());
+        return -1;
+    }
     g_running_group = pid;
 
     int status = 0;
