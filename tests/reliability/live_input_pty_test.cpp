@@ -2,6 +2,8 @@
 // click's press and release in one read (a quick click, any click over SSH).
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "program/catalogue.h"
 #include "tests/reliability/pty_session.h"
 #include "tests/terminal/terminal_model.h"
@@ -53,6 +55,41 @@ TEST(LiveInput, ACoalescedClickOnDownScrolls) {
         row += static_cast<char>(model.at(x, 16).cp);
     EXPECT_EQ(row, "line 4 ") << "three clicks, three lines";
     s.signal(SIGTERM);
+    int status = 0;
+    EXPECT_TRUE(s.wait_end(5000, &status));
+}
+
+// With the picture programs missing, the error path runs before the closing screen:
+// its 80x25 screen still stands centred in a 50-row terminal.
+TEST(LiveScreen, TheClosingScreenIsCentredAfterTheErrorPath) {
+    const std::string dir = pty_session::issue_folder(std::string(400000, '\xFA'));
+    std::filesystem::remove(dir + "/ZEB2.DAT");
+    std::filesystem::remove(dir + "/ZEB3.DAT");
+    Session s;
+    Options o;
+    o.dir = dir;
+    ASSERT_TRUE(s.start(o));
+    ASSERT_TRUE(s.read_until("Midnight Circuit"));
+    s.type("1");
+    ASSERT_TRUE(s.read_until("does not exist")) << "the opening picture's error";
+    s.type("x");
+    ASSERT_TRUE(s.read_until("Credits"));
+    s.drain(300);
+    const size_t menu = s.output().size();
+    s.type("\x1b");
+    ASSERT_TRUE(s.read_until("does not exist", menu)) << "the closing picture's error";
+    s.drain(300);
+    s.type("x");
+    ASSERT_TRUE(s.read_until("quit!", menu));
+    s.drain(500);
+    term_test::TerminalModel model(80, 50);
+    model.feed(s.output().substr(s.output().rfind("\x1b[?1049h")));
+    // Row 25 of the closing screen is terminal row 37 (1-based) when centred.
+    std::string row;
+    for (int x = 31; x < 51; ++x)
+        row += static_cast<char>(model.at(x, 36).cp);
+    EXPECT_EQ(row, "Press a key to quit!");
+    s.type("x");
     int status = 0;
     EXPECT_TRUE(s.wait_end(5000, &status));
 }
