@@ -59,6 +59,36 @@ TEST(LiveInput, ACoalescedClickOnDownScrolls) {
     EXPECT_TRUE(s.wait_end(5000, &status));
 }
 
+// The pointer (an inverted cell) appears only once the terminal has reported the mouse.
+TEST(LiveScreen, NoPointerCellBeforeTheFirstMouseReport) {
+    Session s;
+    Options o;
+    o.dir = Folder();
+    ASSERT_TRUE(s.start(o));
+    ASSERT_TRUE(s.read_until("Midnight Circuit"));
+    s.type("1");
+    ASSERT_TRUE(s.read_until("Credits"));
+    s.drain(500);
+    auto screen = [&s] {
+        term_test::TerminalModel model(80, 50);
+        model.feed(s.output().substr(s.output().rfind("\x1b[?1049h")));
+        return model;
+    };
+    // The driver's pointer starts on column 2, row 3 of the main menu.
+    const term_test::ModelCell before = screen().at(1, 2);
+    const term_test::ModelCell target = screen().at(59, 39);
+    ASSERT_TRUE(s.type("\x1b[<35;60;40M")); // the mouse moves: now it is reported
+    s.drain(500);
+    const term_test::TerminalModel after = screen();
+    EXPECT_EQ(after.at(1, 2).fg, before.fg) << "no inverted cell stood there";
+    EXPECT_EQ(after.at(1, 2).bg, before.bg);
+    EXPECT_TRUE(after.at(59, 39).fg != target.fg || after.at(59, 39).bg != target.bg)
+        << "the pointer shows where the mouse is";
+    s.signal(SIGTERM);
+    int status = 0;
+    EXPECT_TRUE(s.wait_end(5000, &status));
+}
+
 // With the picture programs missing, the error path runs before the closing screen:
 // its 80x25 screen still stands centred in a 50-row terminal.
 TEST(LiveScreen, TheClosingScreenIsCentredAfterTheErrorPath) {
