@@ -38,24 +38,24 @@ bool StepPlayer::deliver_due(int64_t now_ms) {
         }
         if (next_ == steps_.size() || due_ms_ > now_ms) return delivered;
         const headless::Step& step = steps_[next_++];
-        if (step.kind == StepKind::Wait) {
+        if (step.kind == StepKind::kWait) {
             due_ms_ = now_ms + step.ms;
             continue;
         }
         delivered = true;
         switch (step.kind) {
-        case StepKind::Key: dos::push_key(step.key); break;
-        case StepKind::Child: child_status_ = step.status; break;
-        case StepKind::Wheel: dos::mouse_wheel(step.notches); break;
-        case StepKind::Move: apply_mouse(step.x, step.y, mouse.buttons); break;
-        case StepKind::Press: apply_mouse(mouse.x, mouse.y, mouse.buttons | step.button); break;
-        case StepKind::Release: apply_mouse(mouse.x, mouse.y, mouse.buttons & ~step.button); break;
-        case StepKind::Click:
+        case StepKind::kKey: dos::push_key(step.key); break;
+        case StepKind::kChild: child_status_ = step.status; break;
+        case StepKind::kWheel: dos::mouse_wheel(step.notches); break;
+        case StepKind::kMove: apply_mouse(step.x, step.y, mouse.buttons); break;
+        case StepKind::kPress: apply_mouse(mouse.x, mouse.y, mouse.buttons | step.button); break;
+        case StepKind::kRelease: apply_mouse(mouse.x, mouse.y, mouse.buttons & ~step.button); break;
+        case StepKind::kClick:
             apply_mouse(step.x, step.y, mouse.buttons | step.button);
             release_pending_ = true;
             release_button_ = step.button;
             break;
-        case StepKind::Wait: break;
+        case StepKind::kWait: break;
         }
     }
     return delivered;

@@ -315,7 +315,7 @@ int WebHost::run_child(const std::string& file, const std::vector<std::string>& 
     Present();
     std::vector<std::string> args;
     if (argv.size() > 1) args.assign(argv.begin() + 1, argv.end());
-    const VgaShowArgs parsed = ParseVgaShowArgs(args);
+    const VgaShowArgs parsed = parse_vga_show_args(args);
     if (!parsed.error.empty()) {
         js_warn(("picture program: " + parsed.error).c_str());
         return 2;

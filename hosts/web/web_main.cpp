@@ -72,7 +72,7 @@ int main() {
         dos::set_mouse_installed(true);
         host.Restart();
         dos::attach_host(&host);
-        NocturnixMain();
+        nocturnix_main();
         // The reader has ended: its last screen stays, without a cursor waiting.
         dos::machine().cursor_shape = 0;
         host.Present(true);
