@@ -98,17 +98,21 @@ Module.page = (() => {
   canvas.addEventListener('pointercancel', pointer);
   canvas.addEventListener('contextmenu', (e) => e.preventDefault());
 
-  // The wheel scrolls as the arrow keys do: three lines a notch.
-  const kWheelLine = 33;
+  // The wheel goes to the mouse driver in notches (down positive), as the terminal's
+  // wheel reports do; the reader decides where it scrolls (only the article viewer).
+  // A notch is 100 pixels of delta, three lines of 33.
+  const kWheelNotch = 100;
   let wheelRest = 0;
   canvas.addEventListener(
     'wheel',
     (e) => {
       e.preventDefault();
       if (restart || endPicture) return;
-      wheelRest += e.deltaMode === 1 ? e.deltaY * kWheelLine : e.deltaMode === 2 ? e.deltaY * 400 : e.deltaY;
-      for (; wheelRest >= kWheelLine; wheelRest -= kWheelLine) push({ kind: 1, name: 'Down' });
-      for (; wheelRest <= -kWheelLine; wheelRest += kWheelLine) push({ kind: 1, name: 'Up' });
+      wheelRest += e.deltaMode === 1 ? e.deltaY * 33 : e.deltaMode === 2 ? e.deltaY * 400 : e.deltaY;
+      const notches = Math.trunc(wheelRest / kWheelNotch);
+      if (notches === 0) return;
+      wheelRest -= notches * kWheelNotch;
+      push({ kind: 3, x: notches, y: 0, buttons: 0 });
     },
     { passive: false }
   );

@@ -207,6 +207,9 @@ bool WebHost::TakeInput(bool waiting) {
             dos::mouse_input(x, y, buttons);
             delivered = true;
             if (button_change) mouse_hold_ = true;
+        } else if (kind == 3) {
+            dos::mouse_wheel(out[0]);
+            delivered = true;
         }
     }
     return delivered;

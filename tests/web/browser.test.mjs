@@ -253,16 +253,17 @@ test('real keys, clicks, the wheel and a touch tap drive the reader; idle costs 
     const opened = `key 1;wait 500;click ${col} ${row + 1}`;
     await expectCanvas(page, replay(opened).png, 'clicked', { rows: 50 });
 
-    // Enter opens its first item; one notch of the wheel scrolls three lines.
+    // Enter opens its first item; one notch of the wheel scrolls one line, as in the
+    // terminal.
     await page.key('Enter', 'Enter', 13, '\r');
     const article = `${opened};key Enter;wait 300`;
     await expectCanvas(page, replay(article).png, 'article');
     await page.wheel(x, y, 100);
-    await expectCanvas(page, replay(`${article};key Down;key Down;key Down`).png, 'wheel');
+    await expectCanvas(page, replay(`${article};wheel down`).png, 'wheel');
 
     // Escape goes back to the menu.
     await page.key('Escape', 'Escape', 27);
-    const back = `${article};key Down;key Down;key Down;key Esc`;
+    const back = `${article};wheel down;key Esc`;
     await expectCanvas(page, replay(back).png, 'back', { rows: 50 });
 
     // A touch tap on "Poems2" opens that section as a click does.
