@@ -1,5 +1,6 @@
 #include "platform/ansi.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <vector>
@@ -30,10 +31,6 @@ struct ClassTable {
     }
 };
 constexpr ClassTable kClass;
-
-int clamp(int v, int lo, int hi) {
-    return v < lo ? lo : v > hi ? hi : v;
-}
 
 // ANSI colours count red, green, yellow; VGA's bits are blue, green, red.
 constexpr uint8_t vga_colour(int ansi_colour) {
@@ -244,11 +241,11 @@ struct Run {
             return;
         }
         switch (b) {
-        case 'A': y = clamp(y - amount(0), 0, rows - 1); break;  // cursor up
-        case 'B': y = clamp(y + amount(0), 0, rows - 1); break;  // cursor down
-        case 'C': x = clamp(x + amount(0), 0, kCols - 1); break; // cursor right
-        case 'D': x = clamp(x - amount(0), 0, kCols - 1); break; // cursor left
-        case 'H':                                                // position
+        case 'A': y = std::clamp(y - amount(0), 0, rows - 1); break;  // cursor up
+        case 'B': y = std::clamp(y + amount(0), 0, rows - 1); break;  // cursor down
+        case 'C': x = std::clamp(x + amount(0), 0, kCols - 1); break; // cursor right
+        case 'D': x = std::clamp(x - amount(0), 0, kCols - 1); break; // cursor left
+        case 'H':                                                     // position
         case 'f': {
             int row = amount(0), col = amount(1);
             if (row > rows) break;
@@ -267,8 +264,8 @@ struct Run {
             st.saved_y = y;
             break;
         case 'u':
-            x = clamp(st.saved_x, 0, kCols - 1);
-            y = clamp(st.saved_y, 0, rows - 1);
+            x = std::clamp(st.saved_x, 0, kCols - 1);
+            y = std::clamp(st.saved_y, 0, rows - 1);
             break;
         case 'h': set_wrap(true); break;
         case 'l': set_wrap(false); break;
@@ -358,8 +355,8 @@ uint8_t ansi_to_vga(int ansi_colour) {
 
 void ansi_write(AnsiCanvas& canvas, const uint8_t* data, size_t n) {
     if (canvas.rows < 1) return;
-    Run r{canvas.cells, canvas.rows, clamp(*canvas.cursor_x, 0, kCols - 1),
-          clamp(*canvas.cursor_y, 0, canvas.rows - 1), *canvas.st};
+    Run r{canvas.cells, canvas.rows, std::clamp(*canvas.cursor_x, 0, kCols - 1),
+          std::clamp(*canvas.cursor_y, 0, canvas.rows - 1), *canvas.st};
     // A state copied in from elsewhere must not index outside the parameter array.
     if (r.st.nparams < 0 || r.st.nparams > kMaxParams) r.st.nparams = kMaxParams;
     r.lowest = canvas.lowest_row;

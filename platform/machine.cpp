@@ -1,5 +1,7 @@
 #include "platform/machine.h"
 
+#include <algorithm>
+
 #include "platform/host.h"
 
 namespace dos {
@@ -8,10 +10,6 @@ namespace {
 
 Machine the_machine;
 Host* the_host = nullptr;
-
-int clamp(int v, int lo, int hi) {
-    return v < lo ? lo : v > hi ? hi : v;
-}
 
 int wrap16(int64_t v) {
     return static_cast<int16_t>(static_cast<uint16_t>(v));
@@ -46,8 +44,8 @@ bool push_key(uint16_t code) {
 void mouse_input(int x, int y, int buttons) {
     MouseState& ms = the_machine.mouse;
     if (!ms.installed) return;
-    int nx = clamp(x, ms.min_x, ms.max_x);
-    int ny = clamp(y, ms.min_y, ms.max_y);
+    int nx = std::clamp(x, ms.min_x, ms.max_x);
+    int ny = std::clamp(y, ms.min_y, ms.max_y);
     int nb = buttons & 7;
     if (nx == ms.x && ny == ms.y && nb == ms.buttons) return;
     // Motion counters in mickeys: ratio_x mickeys per 8 pixels across, ratio_y down.
@@ -76,7 +74,7 @@ void mouse_input(int x, int y, int buttons) {
 void mouse_wheel(int notches) {
     MouseState& ms = the_machine.mouse;
     if (!ms.installed || notches == 0) return;
-    ms.wheel = clamp(ms.wheel + notches, -128, 127);
+    ms.wheel = std::clamp(ms.wheel + notches, -128, 127);
     ++the_machine.activity;
 }
 
