@@ -2,11 +2,12 @@
 # missing, configure and build.
 PACKAGES := cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
             libpng-dev zlib1g-dev libchafa-dev libglib2.0-dev libgif-dev console-data vgabios tmux \
-            clang libclang-rt-14-dev python3 libvterm-dev libtsm-dev \
+            clang libclang-rt-14-dev clang-tidy python3 libvterm-dev libtsm-dev \
             libansilove-dev ansilove hyperfine libncurses-dev emscripten node-acorn chromium
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build run install test test-default test-sanitize fuzz bench clean format web \
+.PHONY: all deps build run install test test-default check-names test-sanitize fuzz bench clean \
+        format web \
         serve-web test-web bench-web
 
 all: build
@@ -43,10 +44,15 @@ install: deps build/CMakeCache.txt
 	cmake --build build -j$(JOBS) --target $(INSTALL_TARGETS)
 	cmake --install build --prefix $(PREFIX) --strip
 
-test: deps test-default test-sanitize fuzz test-web
+test: deps test-default check-names test-sanitize fuzz test-web
 
 test-default: build
 	ctest --preset default -j$(JOBS)
+
+# The naming rules of .clang-tidy over every source of the default build
+# (tools/naming/fix_names.sh renames what breaks them).
+check-names: build
+	tools/naming/check_names.sh build
 
 test-sanitize:
 	cmake --preset sanitize
