@@ -14,8 +14,8 @@ using pty_session::Options;
 using pty_session::Session;
 
 // Poems1 item 1 (Item number 13): an article of 100 numbered lines.
-const std::string& Folder() {
-    static const std::string dir = [] {
+const std::string& folder() {
+    static const std::string kDir = [] {
         std::string data(400000, '\xFA');
         std::string record = "Counted\xFA"
                              "Tester\xFA";
@@ -25,13 +25,13 @@ const std::string& Folder() {
         data.replace(static_cast<size_t>(TextOff[12]) + 1, record.size(), record);
         return pty_session::issue_folder(data);
     }();
-    return dir;
+    return kDir;
 }
 
 TEST(LiveInput, ACoalescedClickOnDownScrolls) {
     Session s;
     Options o;
-    o.dir = Folder();
+    o.dir = folder();
     ASSERT_TRUE(s.start(o));
     ASSERT_TRUE(s.read_until("Midnight Circuit")) << "the design chooser never showed";
     s.type("1");
@@ -63,7 +63,7 @@ TEST(LiveInput, ACoalescedClickOnDownScrolls) {
 TEST(LiveScreen, NoPointerCellBeforeTheFirstMouseReport) {
     Session s;
     Options o;
-    o.dir = Folder();
+    o.dir = folder();
     ASSERT_TRUE(s.start(o));
     ASSERT_TRUE(s.read_until("Midnight Circuit"));
     s.type("1");
