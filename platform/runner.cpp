@@ -45,6 +45,19 @@ void give_foreground(int tty, pid_t group) {
     tcsetpgrp(tty, group);
     sigprocmask(SIG_SETMASK, &old, nullptr);
 }
+
+// The signals that end or stop us, whose handlers pass them on to the running program.
+// Held back while the program starts and while it is forgotten: the program runs (and
+// holds the terminal) as soon as it is spawned, and a signal landing before its group
+// is known would find no program to end and restore the terminal from the background,
+// where the restore stops us (SIGTTOU) with the program still running.
+sigset_t passed_on_signals() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int sig : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP})
+        sigaddset(&set, sig);
+    return set;
+}
 #endif
 
 } // namespace
@@ -88,6 +101,9 @@ int run_program(const std::string& file, const std::vector<std::string>& argv) {
     if (tty >= 0) posix_spawn_file_actions_addtcsetpgrp_np(&actions, tty);
 
     pid_t pid = 0;
+    const sigset_t held = passed_on_signals();
+    sigset_t old_mask;
+    sigprocmask(SIG_BLOCK, &held, &old_mask);
     // posix_spawn, not posix_spawnp: the file is run by exactly its name.
     int err = posix_spawn(&pid, file.c_str(), &actions, &attr, args.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -95,9 +111,11 @@ int run_program(const std::string& file, const std::vector<std::string>& argv) {
     if (err != 0) {
         // The spawned process may have taken the foreground before its exec failed.
         if (tty >= 0) give_foreground(tty, getpgrp());
+        sigprocmask(SIG_SETMASK, &old_mask, nullptr);
         return -1;
     }
     g_running_group = pid;
+    sigprocmask(SIG_SETMASK, &old_mask, nullptr);
 
     int status = 0;
     for (;;) {
@@ -118,8 +136,10 @@ int run_program(const std::string& file, const std::vector<std::string>& argv) {
         give_foreground(tty, pid);
         kill(-pid, SIGCONT);
     }
+    sigprocmask(SIG_BLOCK, &held, nullptr);
     g_running_group = 0;
     if (tty >= 0) give_foreground(tty, getpgrp());
+    sigprocmask(SIG_SETMASK, &old_mask, nullptr);
     if (status == -1) return -1;
     if (WIFEXITED(status)) return WEXITSTATUS(status);
     if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
