@@ -1,18 +1,15 @@
 // Where the reader finds its issue, and what it says when there is none.
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <pty.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "tests/support/pty_child.h"
 #include "tools/nocturnix/issue_folder.h"
 
 namespace {
@@ -114,49 +111,23 @@ TEST_F(IssueFolderTest, WithNoIssueAnywhereTheProgramSaysSoAndLeavesTheScreenAlo
 // From the project root, the natural first try, the built reader reads the issue the
 // build made: it runs in that folder, and Escape in the design chooser ends it.
 TEST(IssueFolderRun, FromTheProjectRootTheReaderReadsTheBuiltIssue) {
-    int master = -1;
-    winsize ws{};
-    ws.ws_col = 80;
-    ws.ws_row = 50;
-    const pid_t pid = forkpty(&master, nullptr, nullptr, &ws);
-    if (pid == 0) {
-        if (chdir(SOURCE_DIR) != 0) _exit(126);
-        setenv("TERM", "xterm-256color", 1);
-        setenv("NOCTURNIX_NO_MOUSE", "1", 1);
-        execl(NOCTURNIX, "nocturnix", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    ASSERT_GT(pid, 0);
-    std::string output;
-    auto read_some = [&](int timeout_ms) {
-        pollfd p{master, POLLIN, 0};
-        if (poll(&p, 1, timeout_ms) > 0) {
-            char buf[8192];
-            const ssize_t n = read(master, buf, sizeof buf);
-            if (n > 0) output.append(buf, static_cast<size_t>(n));
-        }
-    };
+    pty_child::Child run;
+    pty_child::Options o;
+    o.argv = {NOCTURNIX};
+    o.dir = SOURCE_DIR;
+    o.env = {{"TERM", "xterm-256color"}, {"NOCTURNIX_NO_MOUSE", "1"}};
+    ASSERT_TRUE(run.start(o));
     // The chooser is up once the screen was taken and a screenful drawn.
-    for (int i = 0;
-         i < 200 && !(output.find("\x1b[?1049h") != std::string::npos && output.size() > 4000); ++i)
-        read_some(50);
+    run.wait_for([&run] {
+        return run.output().find("\x1b[?1049h") != std::string::npos && run.output().size() > 4000;
+    });
     std::error_code error;
-    const fs::path cwd = fs::read_symlink("/proc/" + std::to_string(pid) + "/cwd", error);
-    EXPECT_EQ(cwd, fs::canonical(ISSUE_DIR)) << error.message() << "\n" << output;
+    const fs::path cwd = fs::read_symlink("/proc/" + std::to_string(run.pid()) + "/cwd", error);
+    EXPECT_EQ(cwd, fs::canonical(ISSUE_DIR)) << error.message() << "\n" << run.output();
 
-    ASSERT_EQ(write(master, "\x1b", 1), 1);
-    int status = -1;
-    for (int i = 0; i < 200; ++i) {
-        read_some(50);
-        if (waitpid(pid, &status, WNOHANG) == pid) break;
-        status = -1;
-    }
-    if (status == -1) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-    }
-    close(master);
-    ASSERT_TRUE(WIFEXITED(status)) << output;
+    ASSERT_TRUE(run.type("\x1b"));
+    const int status = run.finish();
+    ASSERT_TRUE(WIFEXITED(status)) << run.output();
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 

@@ -5,19 +5,16 @@
 
 #include <dirent.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
-#include "tests/reliability/pty_session.h"
+#include "tests/reliability/reader_pty.h"
 
 namespace {
 
-using pty_session::Options;
-using pty_session::Session;
+using pty_child::Child;
 
 int count(const std::string& text, const std::string& piece) {
     int n = 0;
@@ -30,12 +27,11 @@ int count(const std::string& text, const std::string& piece) {
 // lists the files it inherited, then leaves insert mode, a scroll region and origin
 // mode set, as a careless program does.
 TEST(ChildProgram, ItsModesAreResetAndTheMenuIsPaintedOnce) {
-    const std::string dir = pty_session::issue_folder(
+    const std::string dir = reader_pty::issue_folder(
         std::string(400000, '\xFA'), "ls -l /proc/$$/fd > inherited.txt\n"
                                      "printf '\\033[4h\\033[5;10r\\033[?6h<child done>'\n");
-    Session s;
-    Options o;
-    o.dir = dir;
+    Child s;
+    const pty_child::Options o = reader_pty::options(dir);
     ASSERT_TRUE(s.start(o));
     ASSERT_TRUE(s.read_until("Greyscale Rhapsody")) << "the design chooser never showed";
     s.type("1");
@@ -44,7 +40,7 @@ TEST(ChildProgram, ItsModesAreResetAndTheMenuIsPaintedOnce) {
     ASSERT_TRUE(s.read_until("Credits", back)) << "the main menu never showed";
     const std::string after = s.output().substr(back, s.output().find("Credits", back) - back);
 
-    const size_t reset = after.find(pty_session::kChildReset);
+    const size_t reset = after.find(reader_pty::kChildReset);
     ASSERT_NE(reset, std::string::npos) << "the modes were not reset";
     EXPECT_LT(reset, after.find("\x1b[2J")) << "reset before the repaint";
     EXPECT_EQ(count(after, "\x1b[2J"), 1) << "one full repaint";
@@ -59,7 +55,7 @@ TEST(ChildProgram, ItsModesAreResetAndTheMenuIsPaintedOnce) {
 
     s.signal(SIGTERM);
     int status = 0;
-    ASSERT_TRUE(s.wait_end(5000, &status));
+    ASSERT_TRUE(s.wait_end(&status));
     EXPECT_TRUE(s.termios_unchanged());
 }
 
@@ -89,15 +85,14 @@ int live_processes(pid_t program) {
 // the program set included), and the reader ends by the signal.
 TEST(ChildProgram, ASignalToTheReaderEndsTheProgramFirst) {
     const std::string dir =
-        pty_session::issue_folder(std::string(400000, '\xFA'), "echo $$ > program.pid\n"
-                                                               "stty raw -echo\n"
-                                                               "printf '<program running>'\n"
-                                                               "sleep 30\n");
+        reader_pty::issue_folder(std::string(400000, '\xFA'), "echo $$ > program.pid\n"
+                                                              "stty raw -echo\n"
+                                                              "printf '<program running>'\n"
+                                                              "sleep 30\n");
     for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
         SCOPED_TRACE(strsignal(sig));
-        Session s;
-        Options o;
-        o.dir = dir;
+        Child s;
+        const pty_child::Options o = reader_pty::options(dir);
         ASSERT_TRUE(s.start(o));
         ASSERT_TRUE(s.read_until("Midnight Circuit")) << "the design chooser never showed";
         s.type("1");
@@ -107,15 +102,13 @@ TEST(ChildProgram, ASignalToTheReaderEndsTheProgramFirst) {
         ASSERT_GT(program, 0);
         s.signal(sig);
         int status = 0;
-        ASSERT_TRUE(s.wait_end(10000, &status)) << "the reader did not end";
+        ASSERT_TRUE(s.wait_end(&status)) << "the reader did not end";
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
         EXPECT_TRUE(s.termios_unchanged()) << "the shell would get the terminal in raw mode";
-        int live = live_processes(program);
-        for (int i = 0; i < 500 && live > 0; ++i) { // a signal may take a moment to land
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            live = live_processes(program);
-        }
-        EXPECT_EQ(live, 0) << "the picture program goes on without the reader";
+        // A signal may take a moment to land.
+        EXPECT_TRUE(pty_child::eventually([program] { return live_processes(program) == 0; }))
+            << "the picture program goes on without the reader: " << live_processes(program)
+            << " processes";
     }
 }
 

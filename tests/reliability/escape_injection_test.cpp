@@ -9,12 +9,13 @@
 #include <string>
 
 #include "program/catalogue.h"
-#include "tests/reliability/pty_session.h"
+#include "tests/reliability/reader_pty.h"
 
 namespace {
 
-using pty_session::Options;
-using pty_session::Session;
+using namespace std::chrono_literals;
+
+using pty_child::Child;
 
 const char* const kHostile[] = {
     "\x1b]0;INJECTED TITLE\x07",             // window title, BEL-terminated
@@ -67,9 +68,8 @@ std::string hostile_data() {
 }
 
 TEST(EscapeInjection, NoByteOfTheIssueReachesTheTerminalRaw) {
-    Options o;
-    o.dir = pty_session::issue_folder(hostile_data());
-    Session s;
+    const pty_child::Options o = reader_pty::options(reader_pty::issue_folder(hostile_data()));
+    Child s;
     ASSERT_TRUE(s.start(o));
     ASSERT_TRUE(s.read_until("Midnight Circuit"));
     s.type("1");
@@ -78,7 +78,7 @@ TEST(EscapeInjection, NoByteOfTheIssueReachesTheTerminalRaw) {
     s.type("\r"); // the article
     ASSERT_TRUE(s.read_until("ARTICLE-MARK", mark));
     s.type("\x1b[6~\x1b[6~\x1b[6~"); // page through it
-    s.drain(300);
+    s.drain(300ms);
     mark = s.output().size();
     s.type("\x1b");
     ASSERT_TRUE(s.read_until("Credits", mark));
@@ -96,19 +96,19 @@ TEST(EscapeInjection, NoByteOfTheIssueReachesTheTerminalRaw) {
     mark = s.output().size();
     s.type("x");
     ASSERT_TRUE(s.read_until("Credits", mark));
-    s.drain(100);
+    s.drain(100ms);
     s.type("\x1b");
     ASSERT_TRUE(s.read_until("Press a key to quit!"));
     s.type("x");
     int status = 0;
-    ASSERT_TRUE(s.wait_end(5000, &status));
+    ASSERT_TRUE(s.wait_end(&status));
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 
     EXPECT_EQ(s.output().find("never played"), std::string::npos);
     // The article viewer shows a file's escape byte and bell as the glyphs they are.
     EXPECT_NE(s.output().find("\u2190]0;INJECTED TITLE\u2022"), std::string::npos);
     int queries = 0;
-    EXPECT_EQ(pty_session::first_foreign_piece(s.output(), &queries), "")
+    EXPECT_EQ(reader_pty::first_foreign_piece(s.output(), &queries), "")
         << "foreign bytes in the output";
     EXPECT_EQ(queries, 1);
     EXPECT_TRUE(s.termios_unchanged());
@@ -117,9 +117,9 @@ TEST(EscapeInjection, NoByteOfTheIssueReachesTheTerminalRaw) {
 // The check itself must see a raw sequence: run it on output with one smuggled in.
 TEST(EscapeInjection, TheCheckFindsARawSequence) {
     int queries = 0;
-    EXPECT_EQ(pty_session::first_foreign_piece("\x1b[0mabc\x1b[2;3H\xe2\x96\x88", &queries), "");
+    EXPECT_EQ(reader_pty::first_foreign_piece("\x1b[0mabc\x1b[2;3H\xe2\x96\x88", &queries), "");
     for (const char* raw : {"\x1b]0;x\x07", "\x1b[6n", "\x9b", "\x1bP", "\x1b[?1049l\x1b[5n"}) {
-        EXPECT_NE(pty_session::first_foreign_piece(std::string("ok") + raw, &queries), "") << raw;
+        EXPECT_NE(reader_pty::first_foreign_piece(std::string("ok") + raw, &queries), "") << raw;
     }
 }
 

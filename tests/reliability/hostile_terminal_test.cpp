@@ -7,28 +7,28 @@
 #include <functional>
 #include <random>
 
-#include "tests/reliability/pty_session.h"
+#include "tests/reliability/reader_pty.h"
 
 namespace {
 
-using pty_session::kEnter;
-using pty_session::kRestore;
-using pty_session::Options;
-using pty_session::Session;
+using namespace std::chrono_literals;
+
+using pty_child::Child;
+using reader_pty::kEnter;
+using reader_pty::kRestore;
 
 const std::string& folder() {
-    static const std::string kDir = pty_session::issue_folder(std::string(400000, '\xFA'));
+    static const std::string kDir = reader_pty::issue_folder(std::string(400000, '\xFA'));
     return kDir;
 }
 
 // Starts the reader and brings it to the main menu.
-void start_at_main_menu(Session& s, Options o = {}) {
-    o.dir = folder();
+void start_at_main_menu(Child& s, const pty_child::Options& o = reader_pty::options(folder())) {
     ASSERT_TRUE(s.start(o));
     ASSERT_TRUE(s.read_until("Midnight Circuit")) << "the design chooser never showed";
     s.type("1");
     ASSERT_TRUE(s.read_until("Credits")) << "the main menu never showed";
-    s.drain(100);
+    s.drain(100ms);
 }
 
 bool ends_with(const std::string& s, const std::string& tail) {
@@ -38,32 +38,32 @@ bool ends_with(const std::string& s, const std::string& tail) {
 TEST(HostileTerminal, EveryWayOutGivesTheTerminalBack) {
     struct Case {
         const char* how;
-        std::function<void(Session&)> end;
+        std::function<void(Child&)> end;
         int signal; // the signal that ends it; 0: a normal exit with status 0
     };
     const Case cases[] = {
         {"Escape and a key",
-         [](Session& s) {
+         [](Child& s) {
              s.type("\x1b");
              ASSERT_TRUE(s.read_until("Press a key to quit!"));
              s.type("x");
          },
          0},
-        {"SIGHUP", [](Session& s) { s.signal(SIGHUP); }, SIGHUP},
-        {"SIGTERM", [](Session& s) { s.signal(SIGTERM); }, SIGTERM},
-        {"SIGINT", [](Session& s) { s.signal(SIGINT); }, SIGINT},
-        {"SIGQUIT", [](Session& s) { s.signal(SIGQUIT); }, SIGQUIT},
-        {"Ctrl+C typed", [](Session& s) { s.type("\x03"); }, SIGINT},
-        {"a crash", [](Session& s) { s.signal(SIGSEGV); }, SIGSEGV},
+        {"SIGHUP", [](Child& s) { s.signal(SIGHUP); }, SIGHUP},
+        {"SIGTERM", [](Child& s) { s.signal(SIGTERM); }, SIGTERM},
+        {"SIGINT", [](Child& s) { s.signal(SIGINT); }, SIGINT},
+        {"SIGQUIT", [](Child& s) { s.signal(SIGQUIT); }, SIGQUIT},
+        {"Ctrl+C typed", [](Child& s) { s.type("\x03"); }, SIGINT},
+        {"a crash", [](Child& s) { s.signal(SIGSEGV); }, SIGSEGV},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
-        Session s;
+        Child s;
         start_at_main_menu(s);
         EXPECT_FALSE(s.termios_unchanged()) << "raw mode expected while running";
         c.end(s);
         int status = 0;
-        ASSERT_TRUE(s.wait_end(5000, &status)) << "the reader did not end";
+        ASSERT_TRUE(s.wait_end(&status)) << "the reader did not end";
         if (c.signal == 0) {
             EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
             // Only the farewell, as plain text, follows the restore.
@@ -92,8 +92,8 @@ TEST(HostileTerminal, AHangUpEndsTheReaderAtOnce) {
         SCOPED_TRACE(
             std::string(c.controlling ? "controlling terminal" : "no controlling terminal") +
             (c.in_prompt ? ", in the art prompt" : ", in the main menu"));
-        Session s;
-        Options o;
+        Child s;
+        pty_child::Options o = reader_pty::options(folder());
         o.controlling = c.controlling;
         start_at_main_menu(s, o);
         if (c.in_prompt) {
@@ -102,7 +102,7 @@ TEST(HostileTerminal, AHangUpEndsTheReaderAtOnce) {
         }
         s.hang_up();
         int status = 0;
-        ASSERT_TRUE(s.wait_end(5000, &status)) << "the reader goes on without its terminal";
+        ASSERT_TRUE(s.wait_end(&status)) << "the reader goes on without its terminal";
         if (c.controlling) {
             EXPECT_TRUE((WIFSIGNALED(status) && WTERMSIG(status) == SIGHUP) ||
                         (WIFEXITED(status) && WEXITSTATUS(status) == 0))
@@ -114,23 +114,19 @@ TEST(HostileTerminal, AHangUpEndsTheReaderAtOnce) {
 }
 
 TEST(HostileTerminal, AStopGivesTheTerminalBackAndContinueTakesItAgain) {
-    const std::pair<const char*, std::function<void(Session&)>> stops[] = {
-        {"SIGTSTP", [](Session& s) { s.signal(SIGTSTP); }},
-        {"Ctrl+Z typed", [](Session& s) { s.type("\x1a"); }},
+    const std::pair<const char*, std::function<void(Child&)>> stops[] = {
+        {"SIGTSTP", [](Child& s) { s.signal(SIGTSTP); }},
+        {"Ctrl+Z typed", [](Child& s) { s.type("\x1a"); }},
     };
     for (const auto& [how, stop] : stops) {
         SCOPED_TRACE(how);
-        Session s;
+        Child s;
         start_at_main_menu(s);
         const size_t mark = s.output().size();
         stop(s);
         ASSERT_TRUE(s.read_until(kRestore, mark));
-        bool stopped = false;
-        for (int i = 0; i < 200 && !stopped; ++i) {
-            usleep(10000);
-            stopped = s.stopped();
-        }
-        EXPECT_TRUE(stopped) << "the reader did not stop";
+        EXPECT_TRUE(pty_child::eventually([&s] { return s.stopped(); }))
+            << "the reader did not stop";
         EXPECT_TRUE(s.termios_unchanged()) << "the shell gets the terminal as it was";
         const size_t restored = s.output().size();
         s.signal(SIGCONT);
@@ -139,13 +135,13 @@ TEST(HostileTerminal, AStopGivesTheTerminalBackAndContinueTakesItAgain) {
         EXPECT_FALSE(s.termios_unchanged()) << "raw mode again";
         s.signal(SIGTERM);
         int status = 0;
-        ASSERT_TRUE(s.wait_end(5000, &status));
+        ASSERT_TRUE(s.wait_end(&status));
         EXPECT_TRUE(s.termios_unchanged());
     }
 }
 
 TEST(HostileTerminal, ResizesRepaintAndATooSmallWindowShowsANotice) {
-    Session s;
+    Child s;
     start_at_main_menu(s);
     size_t mark = s.output().size();
     s.resize(60, 100);
@@ -156,7 +152,7 @@ TEST(HostileTerminal, ResizesRepaintAndATooSmallWindowShowsANotice) {
     s.resize(30, 80);
     EXPECT_TRUE(s.read_until("nocturnix needs 80x50, this terminal is 80x30", mark));
     s.type("\x1b[C"); // keys still work behind the notice: Logos opens
-    s.drain(200);
+    s.drain(200ms);
     EXPECT_EQ(s.output().find("Credits", mark), std::string::npos) << "drawn behind the notice";
 
     mark = s.output().size();
@@ -166,7 +162,7 @@ TEST(HostileTerminal, ResizesRepaintAndATooSmallWindowShowsANotice) {
 
     s.signal(SIGTERM);
     int status = 0;
-    ASSERT_TRUE(s.wait_end(5000, &status));
+    ASSERT_TRUE(s.wait_end(&status));
     EXPECT_TRUE(s.termios_unchanged());
 }
 
@@ -203,20 +199,24 @@ std::string garbage(std::mt19937& rng, size_t size) {
 // A flood of garbage from the terminal: the reader never crashes, echoes nothing raw,
 // and ends normally afterwards.
 TEST(HostileTerminal, AFloodOfGarbageInputIsTakenInStride) {
-    Session s;
+    Child s;
     start_at_main_menu(s);
     std::mt19937 rng(5);
     for (int chunk = 0; chunk < 64; ++chunk) {
         ASSERT_TRUE(s.type(garbage(rng, 1024))) << "the reader stopped taking input";
-        s.drain(5);
+        s.drain(5ms);
     }
-    s.drain(500);
+    s.drain(500ms);
     // Whatever it is showing, Escapes and a key bring the end.
     int status = 0;
     bool ended = false;
-    for (int i = 0; i < 8 && !ended; ++i) {
-        s.type(i < 7 ? "\x1b" : "x");
-        ended = s.wait_end(1500, &status);
+    for (int i = 0; i < 7 && !ended; ++i) {
+        s.type("\x1b");
+        ended = s.wait_end(&status, 1500ms);
+    }
+    if (!ended) {
+        s.type("x");
+        ended = s.wait_end(&status);
     }
     ASSERT_TRUE(ended) << "the reader did not end";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
@@ -224,32 +224,31 @@ TEST(HostileTerminal, AFloodOfGarbageInputIsTakenInStride) {
     const size_t restored = s.output().rfind(kRestore);
     ASSERT_NE(restored, std::string::npos);
     int queries = 0;
-    EXPECT_EQ(pty_session::first_foreign_piece(s.output().substr(0, restored), &queries), "");
+    EXPECT_EQ(reader_pty::first_foreign_piece(s.output().substr(0, restored), &queries), "");
     EXPECT_TRUE(s.termios_unchanged());
 }
 
 TEST(HostileTerminal, StreamsThatAreNoTerminalGetAClearMessage) {
-    const std::pair<const char*, Options> cases[] = {
+    const std::pair<const char*, pty_child::Options> cases[] = {
         {"standard input from /dev/null",
          [] {
-             Options o;
+             pty_child::Options o = reader_pty::options(folder());
              o.stdin_null = true;
              return o;
          }()},
         {"standard output into a pipe",
          [] {
-             Options o;
+             pty_child::Options o = reader_pty::options(folder());
              o.stdout_pipe = true;
              return o;
          }()},
     };
-    for (auto [how, o] : cases) {
+    for (const auto& [how, o] : cases) {
         SCOPED_TRACE(how);
-        o.dir = folder();
-        Session s;
+        Child s;
         ASSERT_TRUE(s.start(o));
         int status = 0;
-        ASSERT_TRUE(s.wait_end(5000, &status));
+        ASSERT_TRUE(s.wait_end(&status));
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
         EXPECT_NE(s.output().find("nocturnix: run me in a terminal"), std::string::npos)
             << s.output();

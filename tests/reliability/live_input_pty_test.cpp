@@ -5,13 +5,14 @@
 #include <filesystem>
 
 #include "program/catalogue.h"
-#include "tests/reliability/pty_session.h"
+#include "tests/reliability/reader_pty.h"
 #include "tests/terminal/terminal_model.h"
 
 namespace {
 
-using pty_session::Options;
-using pty_session::Session;
+using namespace std::chrono_literals;
+
+using pty_child::Child;
 
 // Poems1 item 1 (Item number 13): an article of 100 numbered lines.
 const std::string& folder() {
@@ -23,52 +24,56 @@ const std::string& folder() {
             record += "line " + std::to_string(i) + "\r\n";
         record += "\xFA";
         data.replace(static_cast<size_t>(TextOff[12]) + 1, record.size(), record);
-        return pty_session::issue_folder(data);
+        return reader_pty::issue_folder(data);
     }();
     return kDir;
 }
 
 TEST(LiveInput, ACoalescedClickOnDownScrolls) {
-    Session s;
-    Options o;
-    o.dir = folder();
+    Child s;
+    const pty_child::Options o = reader_pty::options(folder());
     ASSERT_TRUE(s.start(o));
     ASSERT_TRUE(s.read_until("Midnight Circuit")) << "the design chooser never showed";
     s.type("1");
     ASSERT_TRUE(s.read_until("Credits")) << "the main menu never showed";
+    size_t mark = s.output().size();
     s.type("\x1b[C");
-    s.drain(300);
+    ASSERT_TRUE(s.read_until("By Tidewhisper", mark)) << "the Logos box never opened";
+    mark = s.output().size();
     s.type("\x1b[C");
-    s.drain(300);
+    ASSERT_TRUE(s.read_until("Static Lullaby", mark)) << "the Poems1 box never opened";
     s.type("\r");
     ASSERT_TRUE(s.read_until("line 17")) << "the article never opened";
-    s.drain(200);
+    s.drain(200ms);
     // DOWN is at column 56, row 23 of the 80x25 viewer, centred in 50 rows: row 35.
     const std::string click = "\x1b[<0;56;35M\x1b[<0;56;35m";
     ASSERT_TRUE(s.type(click + click + click));
-    s.drain(1000);
-    // The viewer's first text row (row 5, terminal row 17) shows line 4.
-    term_test::TerminalModel model(80, 50);
-    model.feed(s.output().substr(s.output().rfind("\x1b[?1049h")));
-    std::string row;
-    for (int x = 0; x < 7; ++x)
-        row += static_cast<char>(model.at(x, 16).cp);
-    EXPECT_EQ(row, "line 4 ") << "three clicks, three lines";
+    // The viewer's first text row (row 5, terminal row 17) shows line 4, and stays so.
+    auto first_row = [&s] {
+        term_test::TerminalModel model(80, 50);
+        model.feed(s.output().substr(s.output().rfind("\x1b[?1049h")));
+        std::string row;
+        for (int x = 0; x < 7; ++x)
+            row += static_cast<char>(model.at(x, 16).cp);
+        return row;
+    };
+    s.wait_for([&] { return first_row() == "line 4 "; });
+    s.drain(500ms);
+    EXPECT_EQ(first_row(), "line 4 ") << "three clicks, three lines";
     s.signal(SIGTERM);
     int status = 0;
-    EXPECT_TRUE(s.wait_end(5000, &status));
+    EXPECT_TRUE(s.wait_end(&status));
 }
 
 // The pointer (an inverted cell) appears only once the terminal has reported the mouse.
 TEST(LiveScreen, NoPointerCellBeforeTheFirstMouseReport) {
-    Session s;
-    Options o;
-    o.dir = folder();
+    Child s;
+    const pty_child::Options o = reader_pty::options(folder());
     ASSERT_TRUE(s.start(o));
     ASSERT_TRUE(s.read_until("Midnight Circuit"));
     s.type("1");
     ASSERT_TRUE(s.read_until("Credits"));
-    s.drain(500);
+    s.drain(500ms);
     auto screen = [&s] {
         term_test::TerminalModel model(80, 50);
         model.feed(s.output().substr(s.output().rfind("\x1b[?1049h")));
@@ -78,7 +83,10 @@ TEST(LiveScreen, NoPointerCellBeforeTheFirstMouseReport) {
     const term_test::ModelCell before = screen().at(1, 2);
     const term_test::ModelCell target = screen().at(59, 39);
     ASSERT_TRUE(s.type("\x1b[<35;60;40M")); // the mouse moves: now it is reported
-    s.drain(500);
+    s.wait_for([&] {
+        const term_test::ModelCell now = screen().at(59, 39);
+        return now.fg != target.fg || now.bg != target.bg;
+    });
     const term_test::TerminalModel after = screen();
     EXPECT_EQ(after.at(1, 2).fg, before.fg) << "no inverted cell stood there";
     EXPECT_EQ(after.at(1, 2).bg, before.bg);
@@ -86,32 +94,31 @@ TEST(LiveScreen, NoPointerCellBeforeTheFirstMouseReport) {
         << "the pointer shows where the mouse is";
     s.signal(SIGTERM);
     int status = 0;
-    EXPECT_TRUE(s.wait_end(5000, &status));
+    EXPECT_TRUE(s.wait_end(&status));
 }
 
 // With the picture programs missing, the error path runs before the closing screen:
 // its 80x25 screen still stands centred in a 50-row terminal.
 TEST(LiveScreen, TheClosingScreenIsCentredAfterTheErrorPath) {
-    const std::string dir = pty_session::issue_folder(std::string(400000, '\xFA'));
+    const std::string dir = reader_pty::issue_folder(std::string(400000, '\xFA'));
     std::filesystem::remove(dir + "/ZEB2.DAT");
     std::filesystem::remove(dir + "/ZEB3.DAT");
-    Session s;
-    Options o;
-    o.dir = dir;
+    Child s;
+    const pty_child::Options o = reader_pty::options(dir);
     ASSERT_TRUE(s.start(o));
     ASSERT_TRUE(s.read_until("Midnight Circuit"));
     s.type("1");
     ASSERT_TRUE(s.read_until("does not exist")) << "the opening picture's error";
     s.type("x");
     ASSERT_TRUE(s.read_until("Credits"));
-    s.drain(300);
+    s.drain(300ms);
     const size_t menu = s.output().size();
     s.type("\x1b");
     ASSERT_TRUE(s.read_until("does not exist", menu)) << "the closing picture's error";
-    s.drain(300);
+    s.drain(300ms);
     s.type("x");
     ASSERT_TRUE(s.read_until("quit!", menu));
-    s.drain(500);
+    s.drain(500ms);
     term_test::TerminalModel model(80, 50);
     model.feed(s.output().substr(s.output().rfind("\x1b[?1049h")));
     // Row 25 of the closing screen is terminal row 37 (1-based) when centred.
@@ -121,7 +128,7 @@ TEST(LiveScreen, TheClosingScreenIsCentredAfterTheErrorPath) {
     EXPECT_EQ(row, "Press a key to quit!");
     s.type("x");
     int status = 0;
-    EXPECT_TRUE(s.wait_end(5000, &status));
+    EXPECT_TRUE(s.wait_end(&status));
 }
 
 } // namespace

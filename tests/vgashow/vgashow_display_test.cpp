@@ -2,16 +2,13 @@
 // pseudo-terminal that click, resize and fail.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <csignal>
-#include <cstdlib>
-#include <poll.h>
-#include <pty.h>
-#include <string>
-#include <sys/ioctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cstdlib>
+#include <string>
 #include <vector>
+
+#include "tests/support/pty_child.h"
 
 #include "tools/vgashow/picture_input.h"
 
@@ -48,109 +45,33 @@ TEST(PictureInput, KeysAndPressesEndReleasesAndMotionDoNot) {
         EXPECT_EQ(judge_input(c.bytes), c.verdict) << c.name;
 }
 
-// vgashow in a pseudo-terminal: output collected as it comes, input and size changes
-// sent by the test.
-class PtyRun {
-  public:
-    explicit PtyRun(const std::vector<std::string>& args) {
-        winsize ws{};
-        ws.ws_col = 80;
-        ws.ws_row = 25;
-        pid_ = forkpty(&master_, nullptr, nullptr, &ws);
-        if (pid_ == 0) {
-            setenv("TERM", "xterm-256color", 1);
-            unsetenv("NOCTURNIX_NO_MOUSE");
-            unsetenv("NOCTURNIX_GRAPHICS");
-            std::vector<char*> argv{const_cast<char*>(VGASHOW)};
-            for (const std::string& a : args)
-                argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            execv(VGASHOW, argv.data());
-            _exit(127);
-        }
-    }
-    ~PtyRun() {
-        if (status_ == -1) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, &status_, 0);
-        }
-        close(master_);
-    }
-    PtyRun(const PtyRun&) = delete;
-    PtyRun& operator=(const PtyRun&) = delete;
+// vgashow with `args` in an 80x25 pseudo-terminal.
+bool start(pty_child::Child& run, const std::vector<std::string>& args) {
+    pty_child::Options o;
+    o.argv = {VGASHOW};
+    o.argv.insert(o.argv.end(), args.begin(), args.end());
+    o.rows = 25;
+    o.env = {{"TERM", "xterm-256color"}};
+    o.unset_env = {"NOCTURNIX_NO_MOUSE", "NOCTURNIX_GRAPHICS"};
+    return run.start(o);
+}
 
-    // Reads until `count` pictures (a cleared screen followed by a screenful) have
-    // come, or the program ended, or 20 s passed.
-    bool wait_for_drawings(size_t count) {
-        return wait_until([&] { return drawings() >= count; });
+// Pictures drawn so far: each a cleared screen followed by a screenful of symbols.
+size_t drawings(const std::string& output) {
+    size_t count = 0, at = 0;
+    const std::string clear = "\x1b[0m\x1b[2J";
+    while ((at = output.find(clear, at)) != std::string::npos) {
+        const size_t next = output.find(clear, at + clear.size());
+        const size_t end = next == std::string::npos ? output.size() : next;
+        if (end - at > 2000) ++count;
+        at += clear.size();
     }
-    bool wait_for_text(const std::string& text) {
-        return wait_until([&] { return output_.find(text) != std::string::npos; });
-    }
-    void send(const std::string& bytes) {
-        ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-    }
-    void resize(int cols, int rows) {
-        winsize ws{};
-        ws.ws_col = static_cast<unsigned short>(cols);
-        ws.ws_row = static_cast<unsigned short>(rows);
-        ioctl(master_, TIOCSWINSZ, &ws); // the kernel sends SIGWINCH
-    }
-    // Waits up to 20 s for the end; -1 when it did not end.
-    int finish() {
-        wait_until([] { return false; });
-        return status_;
-    }
-    const std::string& output() const { return output_; }
+    return count;
+}
 
-  private:
-    // Reads until `done`, or the program ended, or 20 s passed (a slow sanitizer build
-    // on a busy machine is far quicker than that).
-    template <typename Done> bool wait_until(Done done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (status_ == -1 && !done() && std::chrono::steady_clock::now() < deadline)
-            read(50);
-        return done();
-    }
-    size_t drawings() const {
-        // A picture: the clear that starts it, then at least a few rows of symbols.
-        size_t count = 0, at = 0;
-        const std::string clear = "\x1b[0m\x1b[2J";
-        while ((at = output_.find(clear, at)) != std::string::npos) {
-            const size_t next = output_.find(clear, at + clear.size());
-            const size_t end = next == std::string::npos ? output_.size() : next;
-            if (end - at > 2000) ++count;
-            at += clear.size();
-        }
-        return count;
-    }
-    void read(int timeout_ms) {
-        pollfd p{master_, POLLIN, 0};
-        if (poll(&p, 1, timeout_ms) > 0) {
-            char buf[8192];
-            const ssize_t n = ::read(master_, buf, sizeof buf);
-            if (n > 0) output_.append(buf, static_cast<size_t>(n));
-            // The far side closed while the program still ends: do not spin.
-            if (n <= 0) usleep(static_cast<useconds_t>(timeout_ms) * 1000);
-        }
-        int status = 0;
-        if (waitpid(pid_, &status, WNOHANG) == pid_) {
-            status_ = status;
-            // What it wrote before it ended is still in the pty.
-            for (pollfd q{master_, POLLIN, 0}; poll(&q, 1, 0) > 0;) {
-                char buf[8192];
-                const ssize_t n = ::read(master_, buf, sizeof buf);
-                if (n <= 0) break;
-                output_.append(buf, static_cast<size_t>(n));
-            }
-        }
-    }
-
-    int master_ = -1;
-    pid_t pid_ = -1;
-    int status_ = -1;
-    std::string output_;
-};
+bool wait_for_drawings(pty_child::Child& run, size_t count) {
+    return run.wait_for([&run, count] { return drawings(run.output()) >= count; });
+}
 
 std::string picture() {
     static const std::string kPath = [] {
@@ -175,19 +96,21 @@ std::string tail(const std::string& output) {
 }
 
 TEST(VgaShowDisplay, AClickEndsThePictureAndMouseReportingIsOffAfter) {
-    PtyRun run({"-SUPPRESS", "-Q", "-M", "320x200x256", picture()});
-    ASSERT_TRUE(run.wait_for_drawings(1)) << run.output().size();
+    pty_child::Child run;
+    ASSERT_TRUE(start(run, {"-SUPPRESS", "-Q", "-M", "320x200x256", picture()}));
+    ASSERT_TRUE(wait_for_drawings(run, 1)) << run.output().size();
     EXPECT_NE(run.output().find("\x1b[?1000h\x1b[?1006h"), std::string::npos);
-    run.send("\x1b[<0;20;10M");
+    ASSERT_TRUE(run.type("\x1b[<0;20;10M"));
     EXPECT_EQ(exit_status(run.finish()), 0) << tail(run.output());
     const std::string& out = run.output();
     EXPECT_NE(out.find("\x1b[?1006l\x1b[?1000l", out.rfind("\x1b[?1000h")), std::string::npos);
 }
 
 TEST(VgaShowDisplay, DrawsWithQuadrantsAsWellAsHalves) {
-    PtyRun run({"-SUPPRESS", "-Q", "-M", "320x200x256", picture()});
-    ASSERT_TRUE(run.wait_for_drawings(1));
-    run.send("q");
+    pty_child::Child run;
+    ASSERT_TRUE(start(run, {"-SUPPRESS", "-Q", "-M", "320x200x256", picture()}));
+    ASSERT_TRUE(wait_for_drawings(run, 1));
+    ASSERT_TRUE(run.type("q"));
     EXPECT_EQ(exit_status(run.finish()), 0) << tail(run.output());
     size_t quadrants = 0;
     // U+2596 to U+259F in UTF-8: E2 96 96 to E2 96 9F.
@@ -199,11 +122,12 @@ TEST(VgaShowDisplay, DrawsWithQuadrantsAsWellAsHalves) {
 }
 
 TEST(VgaShowDisplay, ARedrawFollowsAResize) {
-    PtyRun run({"-SUPPRESS", "-Q", "-M", "320x200x256", picture()});
-    ASSERT_TRUE(run.wait_for_drawings(1));
-    run.resize(120, 40);
-    ASSERT_TRUE(run.wait_for_drawings(2)) << "no second drawing after the resize";
-    run.send("q");
+    pty_child::Child run;
+    ASSERT_TRUE(start(run, {"-SUPPRESS", "-Q", "-M", "320x200x256", picture()}));
+    ASSERT_TRUE(wait_for_drawings(run, 1));
+    run.resize(40, 120);
+    ASSERT_TRUE(wait_for_drawings(run, 2)) << "no second drawing after the resize";
+    ASSERT_TRUE(run.type("q"));
     EXPECT_EQ(exit_status(run.finish()), 0) << tail(run.output());
     // The new drawing is placed for the larger screen: it uses rows the first
     // (at 25 rows) could not.
@@ -211,10 +135,11 @@ TEST(VgaShowDisplay, ARedrawFollowsAResize) {
 }
 
 TEST(VgaShowDisplay, AnErrorLeavesOnlyItsMessageOnTheShellScreen) {
-    PtyRun run({"-SUPPRESS", "-Q", "-M", "320x200x256", "/nonexistent/picture.gif"});
+    pty_child::Child run;
+    ASSERT_TRUE(start(run, {"-SUPPRESS", "-Q", "-M", "320x200x256", "/nonexistent/picture.gif"}));
     // The pause is on the alternate screen, which it leaves when a key comes.
-    ASSERT_TRUE(run.wait_for_text("(press a key)")) << run.output();
-    run.send("q");
+    ASSERT_TRUE(run.read_until("(press a key)")) << run.output();
+    ASSERT_TRUE(run.type("q"));
     EXPECT_EQ(exit_status(run.finish()), 1) << tail(run.output());
     const std::string& out = run.output();
     const size_t alternate = out.find("\x1b[?1049h"), back = out.rfind("\x1b[?1049l");

@@ -2,18 +2,15 @@
 // pseudo-terminal.
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <set>
-#include <cstdlib>
-#include <fcntl.h>
-#include <fstream>
 #include <sys/stat.h>
-#include <poll.h>
-#include <pty.h>
-#include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <string>
+
+#include "tests/support/pty_child.h"
 #include "tools/vgashow/gif_picture.h"
 #include "tools/vgashow/vgashow_args.h"
 
@@ -119,51 +116,26 @@ struct PtyRun {
 
 // Runs vgashow with `args` in a pseudo-terminal; once it has drawn, sends a key.
 PtyRun run_in_pty(const std::vector<std::string>& args, bool send_key) {
+    pty_child::Child child;
+    pty_child::Options o;
+    o.argv = {VGASHOW};
+    o.argv.insert(o.argv.end(), args.begin(), args.end());
+    o.rows = 25;
+    o.env = {{"TERM", "xterm-256color"}};
     PtyRun run;
-    int master = -1;
-    winsize ws{};
-    ws.ws_col = 80;
-    ws.ws_row = 25;
-    const pid_t pid = forkpty(&master, nullptr, nullptr, &ws);
-    if (pid == 0) {
-        setenv("TERM", "xterm-256color", 1);
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(VGASHOW));
-        for (const auto& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(VGASHOW, argv.data());
-        _exit(127);
+    if (!child.start(o)) return run;
+    if (send_key) {
+        // The picture is drawn once the colours have gone out (it takes the terminal
+        // before it draws, so the key is not lost); an error asks for a key itself.
+        child.wait_for([&child] {
+            const std::string& out = child.output();
+            return (out.find("\x1b[0m\x1b[2J") != std::string::npos && out.size() > 2000) ||
+                   out.find("(press a key)") != std::string::npos;
+        });
+        child.type("x");
     }
-    bool key_sent = false;
-    for (int i = 0; i < 200; ++i) { // at most 10 s
-        pollfd p{master, POLLIN, 0};
-        if (poll(&p, 1, 50) > 0) {
-            char buf[4096];
-            const ssize_t n = read(master, buf, sizeof buf);
-            if (n <= 0) break;
-            run.output.append(buf, static_cast<size_t>(n));
-        }
-        // The picture is drawn once the colours have gone out; then press a key.
-        const bool drawn =
-            run.output.find("\x1b[0m\x1b[2J") != std::string::npos && run.output.size() > 2000;
-        const bool asks = run.output.find("(press a key)") != std::string::npos;
-        if (send_key && !key_sent && (drawn || asks)) {
-            usleep(100000);
-            (void)!write(master, "x", 1);
-            key_sent = true;
-        }
-        int status = 0;
-        if (waitpid(pid, &status, WNOHANG) == pid) {
-            run.status = status;
-            break;
-        }
-    }
-    if (run.status == -1) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &run.status, 0);
-    }
-    close(master);
+    run.status = child.finish();
+    run.output = child.output();
     return run;
 }
 
