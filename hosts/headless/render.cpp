@@ -1,14 +1,14 @@
 #include "hosts/headless/render.h"
 
-#include <png.h>
+#include <zlib.h>
 
 #include <cerrno>
-#include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "hosts/headless/font.h"
+#include "hosts/headless/png_deflate.h"
 #include "platform/cp437.h"
 
 namespace render {
@@ -53,13 +53,6 @@ struct NibbleMasks {
     }
 };
 
-// Text-mode pictures are long runs of few colours and whole rows repeated. Measured on
-// the art (bench/renderer/README.md): no PNG filter is smallest; zlib level 7
-// makes every piece smaller than ansilove's (its level 6 is larger on most, as is
-// libdeflate up to level 7) in about the time of level 6, and streams, so a piece of
-// any height needs no whole picture in memory.
-constexpr int kZlibLevel = 7;
-
 } // namespace
 
 void pack_scanline(const uint8_t* row_cells, const VgaFont& font, int y, uint8_t* out) {
@@ -99,6 +92,34 @@ std::string screen_attributes(const uint8_t* cells, int rows) {
     return out;
 }
 
+namespace {
+
+void put_be32(uint8_t* at, uint32_t v) {
+    at[0] = static_cast<uint8_t>(v >> 24);
+    at[1] = static_cast<uint8_t>(v >> 16);
+    at[2] = static_cast<uint8_t>(v >> 8);
+    at[3] = static_cast<uint8_t>(v);
+}
+
+// One PNG chunk: length, type, data, CRC-32 of type and data.
+void write_chunk(FILE* f, const char* type, const uint8_t* data, size_t size) {
+    uint8_t head[8];
+    put_be32(head, static_cast<uint32_t>(size));
+    std::memcpy(head + 4, type, 4);
+    uLong crc = crc32(0, head + 4, 4);
+    if (size) crc = crc32(crc, data, static_cast<uInt>(size));
+    uint8_t tail[4];
+    put_be32(tail, static_cast<uint32_t>(crc));
+    std::fwrite(head, 1, 8, f);
+    if (size) std::fwrite(data, 1, size, f);
+    std::fwrite(tail, 1, 4, f);
+}
+
+// Compressed bytes go out in IDAT chunks of about this size, so memory stays bounded.
+constexpr size_t kIdatBytes = 1 << 16;
+
+} // namespace
+
 bool write_png(const std::string& path, const uint8_t* cells, int rows, int font_height,
                std::string* error) {
     // 32 bits of pixel rows are enough for any piece whose cells fit in memory.
@@ -114,42 +135,53 @@ bool write_png(const std::string& path, const uint8_t* cells, int rows, int font
         *error = path + ": " + std::strerror(errno);
         return false;
     }
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!png || !info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(f);
-        *error = path + ": cannot write the picture";
-        return false;
-    }
-    png_init_io(png, f);
-    png_set_user_limits(png, 0x7FFFFFFF, 0x7FFFFFFF); // the height of a tall piece
-    png_set_IHDR(png, info, kCols * 8, static_cast<png_uint_32>(rows * font_height), 4,
-                 PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_color palette[16];
-    for (int i = 0; i < 16; ++i)
-        palette[i] = {kVgaPalette[i][0], kVgaPalette[i][1], kVgaPalette[i][2]};
-    png_set_PLTE(png, info, palette, 16);
-    png_set_filter(png, 0, PNG_FILTER_NONE);
-    png_set_compression_level(png, kZlibLevel);
-    png_write_info(png, info);
-    // Pixels are made a row at a time straight from the cells: memory stays that of the
-    // cells, whatever the height. Blinking cells are drawn in their "on" phase: bit 7 of
-    // the attribute selects blink, not a bright background.
-    uint8_t line[kCols * 4];
+    static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::fwrite(kSignature, 1, 8, f);
+    uint8_t header[13];
+    put_be32(header, kCols * 8);
+    put_be32(header + 4, static_cast<uint32_t>(rows * font_height));
+    header[8] = 4;  // bits a pixel
+    header[9] = 3;  // palette indices
+    header[10] = 0; // deflate
+    header[11] = 0; // adaptive filters (every row says None)
+    header[12] = 0; // not interlaced
+    write_chunk(f, "IHDR", header, sizeof header);
+    uint8_t palette[16 * 3];
+    std::memcpy(palette, kVgaPalette, sizeof palette);
+    write_chunk(f, "PLTE", palette, sizeof palette);
+
+    // Pixels are made a text row at a time straight from the cells, each pixel row with
+    // filter None (filters made these pictures larger): memory stays that of the cells
+    // and the compressor's window, whatever the height. Blinking cells are drawn in their
+    // "on" phase: bit 7 of the attribute selects blink, not a bright background.
+    constexpr size_t kRowBytes = 1 + kCols * 4;
+    RowDeflater deflater(kRowBytes, font_height);
+    std::vector<uint8_t> text_row(kRowBytes * static_cast<size_t>(font_height));
     for (int r = 0; r < rows; ++r) {
         const uint8_t* row_cells = cells + static_cast<size_t>(r) * kCols * 2;
         for (int y = 0; y < font_height; ++y) {
-            pack_scanline(row_cells, *font, y, line);
-            png_write_row(png, line);
+            uint8_t* line = &text_row[kRowBytes * static_cast<size_t>(y)];
+            line[0] = 0;
+            pack_scanline(row_cells, *font, y, line + 1);
+        }
+        deflater.add(text_row.data(), text_row.size());
+        std::vector<uint8_t>& out = deflater.output();
+        if (out.size() >= kIdatBytes) {
+            write_chunk(f, "IDAT", out.data(), out.size());
+            out.clear();
         }
     }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
+    deflater.finish();
+    write_chunk(f, "IDAT", deflater.output().data(), deflater.output().size());
+    write_chunk(f, "IEND", nullptr, 0);
+    const bool failed = std::ferror(f) != 0;
+    const int saved = errno;
     const bool closed = std::fclose(f) == 0;
-    if (!closed) *error = path + ": " + std::strerror(errno);
-    return closed;
+    if (failed || !closed) {
+        *error = path + ": " + std::strerror(failed ? saved : errno);
+        return false;
+    }
+    return true;
 }
 
 } // namespace render

@@ -1,0 +1,553 @@
+#include "hosts/headless/png_deflate.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace render {
+namespace {
+
+constexpr size_t kMaxMatch = 258;
+constexpr size_t kMinMatch = 3;
+// A 3-byte match this far back costs more than three literals.
+constexpr size_t kFarForThree = 4096;
+// Bytes kept ahead of the position being encoded while more input may come: a match
+// and the one tried a byte later, and the 8 bytes hashed at a cell start.
+constexpr size_t kLookahead = 2 * kMaxMatch + 16;
+constexpr size_t kBufferSize = 3 * RowDeflater::kWindow;
+constexpr uint32_t kNoEntry = 0;
+constexpr int kHashBits = 15;
+// The search, tuned on the art (bench/png/README.md): how many earlier cells
+// with the same 8 bytes and bytes with the same 3 are tried, the length that ends the
+// search of cells and the one that skips the byte search, the matches shorter than
+// which a byte later is tried too, the matches short enough (and the tail of longer
+// ones) whose bytes go into the byte hash, and the symbols of one block. Smaller
+// blocks follow changes in the picture; their code tables cost about 70 bytes each.
+constexpr int kCellChain = 16;
+constexpr int kByteChain = 16;
+constexpr size_t kNiceCells = 64;
+constexpr size_t kNiceBytes = 32;
+constexpr size_t kLazyBelow = 16;
+constexpr size_t kShortMatch = 32;
+constexpr size_t kMatchTail = 8;
+constexpr size_t kBlockSymbols = 8192;
+// A match one byte longer is worth this many bits of distance (log2 of it) more.
+constexpr int kBitsPerByte = 4;
+
+// Deflate's length and distance codes (RFC 1951, 3.2.5).
+constexpr uint16_t kLengthBase[29] = {3,  4,  5,  6,   7,   8,   9,   10,  11, 13,
+                                      15, 17, 19, 23,  27,  31,  35,  43,  51, 59,
+                                      67, 83, 99, 115, 131, 163, 195, 227, 258};
+constexpr uint8_t kLengthExtra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
+                                      2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+constexpr uint16_t kDistBase[30] = {1,    2,    3,    4,    5,    7,    9,    13,    17,    25,
+                                    33,   49,   65,   97,   129,  193,  257,  385,   513,   769,
+                                    1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+constexpr uint8_t kDistExtra[30] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
+                                    6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
+// The order the code length code's lengths are stored in.
+constexpr uint8_t kCodeLengthOrder[19] = {16, 17, 18, 0, 8,  7, 9,  6, 10, 5,
+                                          11, 4,  12, 3, 13, 2, 14, 1, 15};
+
+struct CodeTables {
+    uint8_t length_code[kMaxMatch + 1]; // match length -> index into kLengthBase
+    uint8_t dist_code[512];             // distance - 1 below 256, else 256 + (distance - 1) >> 7
+    CodeTables() {
+        for (int c = 0; c < 29; ++c) {
+            const int top = c == 28 ? 258 : kLengthBase[c] + (1 << kLengthExtra[c]) - 1;
+            for (int len = kLengthBase[c]; len <= top && len <= 258; ++len)
+                length_code[len] = static_cast<uint8_t>(c);
+        }
+        length_code[258] = 28; // 258 has its own code, not 227 + 31
+        for (int c = 0; c < 30; ++c) {
+            for (int d = kDistBase[c]; d < kDistBase[c] + (1 << kDistExtra[c]); ++d) {
+                if (d <= 256)
+                    dist_code[d - 1] = static_cast<uint8_t>(c);
+                else
+                    dist_code[256 + ((d - 1) >> 7)] = static_cast<uint8_t>(c);
+            }
+        }
+    }
+    int dist_index(size_t dist) const {
+        return dist <= 256 ? dist_code[dist - 1] : dist_code[256 + ((dist - 1) >> 7)];
+    }
+};
+const CodeTables kCodes;
+
+// Huffman code lengths for `n` symbols of the given frequencies, none longer than
+// `max_bits`; unused symbols get 0. At least two symbols get a code, so every decoder
+// accepts the table even when one symbol (or none) is used.
+void code_lengths(const uint32_t* freq, int n, int max_bits, uint8_t* lengths) {
+    struct Leaf {
+        uint32_t freq;
+        uint16_t symbol;
+    };
+    Leaf leaves[288];
+    int used = 0;
+    for (int s = 0; s < n; ++s) {
+        lengths[s] = 0;
+        if (freq[s]) leaves[used++] = {freq[s], static_cast<uint16_t>(s)};
+    }
+    for (int s = 0; used < 2; ++s) // pad with unused symbols of frequency 0
+        if (!freq[s]) leaves[used++] = {0, static_cast<uint16_t>(s)};
+    std::sort(leaves, leaves + used, [](const Leaf& a, const Leaf& b) {
+        return a.freq != b.freq ? a.freq < b.freq : a.symbol < b.symbol;
+    });
+
+    // Minimum-redundancy lengths in place over the sorted weights (Moffat and
+    // Katajainen): a[i] ends as the depth of the i-th lightest leaf.
+    uint32_t a[288];
+    for (int i = 0; i < used; ++i)
+        a[i] = leaves[i].freq;
+    a[0] += a[1];
+    int root = 0, leaf = 2;
+    for (int next = 1; next < used - 1; ++next) {
+        if (leaf >= used || a[root] < a[leaf]) {
+            a[next] = a[root];
+            a[root++] = static_cast<uint32_t>(next);
+        } else {
+            a[next] = a[leaf++];
+        }
+        if (leaf >= used || (root < next && a[root] < a[leaf])) {
+            a[next] += a[root];
+            a[root++] = static_cast<uint32_t>(next);
+        } else {
+            a[next] += a[leaf++];
+        }
+    }
+    a[used - 2] = 0;
+    for (int next = used - 3; next >= 0; --next)
+        a[next] = a[a[next]] + 1;
+    int avail = 1, taken = 0;
+    uint32_t depth = 0;
+    root = used - 2;
+    int next = used - 1;
+    while (avail > 0) {
+        while (root >= 0 && a[root] == depth) {
+            ++taken;
+            --root;
+        }
+        while (avail > taken) {
+            a[next--] = depth;
+            --avail;
+        }
+        avail = 2 * taken;
+        ++depth;
+        taken = 0;
+    }
+
+    // Too long codes become max_bits; then the shortest codes that overfill the code
+    // space are lengthened until it is exactly full again.
+    int count[33] = {};
+    for (int i = 0; i < used; ++i)
+        ++count[std::min<uint32_t>(a[i], static_cast<uint32_t>(max_bits))];
+    uint32_t total = 0;
+    for (int len = 1; len <= max_bits; ++len)
+        total += static_cast<uint32_t>(count[len]) << (max_bits - len);
+    while (total > (1u << max_bits)) {
+        --count[max_bits];
+        for (int len = max_bits - 1; len > 0; --len) {
+            if (count[len]) {
+                --count[len];
+                count[len + 1] += 2;
+                break;
+            }
+        }
+        --total;
+    }
+    // The lightest leaves take the longest codes.
+    int i = 0;
+    for (int len = max_bits; len >= 1; --len)
+        for (int k = 0; k < count[len]; ++k)
+            lengths[leaves[i++].symbol] = static_cast<uint8_t>(len);
+}
+
+// Canonical codes for the lengths, bit-reversed as deflate sends them.
+void make_codes(const uint8_t* lengths, int n, uint16_t* codes) {
+    int count[16] = {};
+    for (int s = 0; s < n; ++s)
+        ++count[lengths[s]];
+    count[0] = 0;
+    int next[16] = {};
+    for (int len = 1, code = 0; len < 16; ++len) {
+        code = (code + count[len - 1]) << 1;
+        next[len] = code;
+    }
+    for (int s = 0; s < n; ++s) {
+        const int len = lengths[s];
+        if (!len) continue;
+        int code = next[len]++, reversed = 0;
+        for (int b = 0; b < len; ++b, code >>= 1)
+            reversed = (reversed << 1) | (code & 1);
+        codes[s] = static_cast<uint16_t>(reversed);
+    }
+}
+
+size_t common_length(const uint8_t* a, const uint8_t* b, size_t max) {
+    size_t n = 0;
+    while (n + 8 <= max) {
+        uint64_t x, y;
+        std::memcpy(&x, a + n, 8);
+        std::memcpy(&y, b + n, 8);
+        if (x != y) return n + static_cast<size_t>(__builtin_ctzll(x ^ y) >> 3);
+        n += 8;
+    }
+    while (n < max && a[n] == b[n])
+        ++n;
+    return n;
+}
+
+uint32_t hash8(const uint8_t* p) {
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    return static_cast<uint32_t>((v * 0x9E3779B97F4A7C15ull) >> (64 - kHashBits));
+}
+
+uint32_t hash4(const uint8_t* p) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return (v * 2654435761u) >> (32 - kHashBits);
+}
+
+uint32_t hash3(const uint8_t* p) {
+    const uint32_t v = p[0] | p[1] << 8 | p[2] << 16;
+    return (v * 2654435761u) >> (32 - kHashBits);
+}
+
+// About the bits a distance costs beyond the nearest ones.
+int distance_bits(size_t dist) {
+    return dist <= 4 ? 0 : 31 - __builtin_clz(static_cast<unsigned>(dist - 1));
+}
+
+} // namespace
+
+RowDeflater::RowDeflater(size_t row_bytes, int rows_per_text_row)
+    : row_bytes_(row_bytes), buf_(kBufferSize), head8_(size_t{1} << kHashBits, kNoEntry),
+      head4_(size_t{1} << kHashBits, kNoEntry), prev8_(kWindow, kNoEntry),
+      head3_(size_t{1} << kHashBits, kNoEntry), prev3_(kWindow, kNoEntry) {
+    const size_t text_row = row_bytes * static_cast<size_t>(std::max(rows_per_text_row, 1));
+    hint_[0] = row_bytes;
+    hint_[1] = 2 * row_bytes;
+    hint_[2] = 4 * row_bytes;
+    hint_[3] = text_row;
+    hint_[4] = 2 * text_row;
+    symbols_.reserve(kBlockSymbols);
+}
+
+void RowDeflater::add(const uint8_t* data, size_t size) {
+    if (!header_written_) {
+        put_bits(0x78, 8); // deflate, 32 KB window
+        put_bits(0xDA, 8); // best compression; the check bits make 0x78DA a multiple of 31
+        header_written_ = true;
+    }
+    adler_ = static_cast<uint32_t>(adler32(adler_, data, static_cast<uInt>(size)));
+    while (size > 0) {
+        if (end_ == buf_.size()) {
+            // Encode what has enough lookahead, then drop what is out of the window.
+            compress_until(end_ - kLookahead);
+            const size_t drop = pos_ - kWindow;
+            std::memmove(buf_.data(), buf_.data() + drop, end_ - drop);
+            pos_ -= drop;
+            end_ -= drop;
+            base_ += drop;
+        }
+        const size_t n = std::min(size, buf_.size() - end_);
+        std::memcpy(buf_.data() + end_, data, n);
+        end_ += n;
+        data += n;
+        size -= n;
+    }
+    if (end_ >= pos_ + 2 * kLookahead) compress_until(end_ - kLookahead);
+}
+
+void RowDeflater::finish() {
+    if (finished_) return;
+    if (!header_written_) add(nullptr, 0);
+    compress_until(end_);
+    flush_block(true);
+    align_to_byte();
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out_.push_back(static_cast<uint8_t>(adler_ >> shift));
+    finished_ = true;
+}
+
+// Moves the position on, keeping where it is in its row.
+void RowDeflater::advance(size_t count) {
+    pos_ += count;
+    pos_offset_ += count;
+    if (pos_offset_ >= row_bytes_) pos_offset_ %= row_bytes_;
+}
+
+// Cell starts are the bytes after the filter byte, every 4 bytes of a row; `offset` is
+// where `from` is in its row.
+void RowDeflater::insert_cells(size_t from, size_t to, size_t offset) {
+    to = std::min(to, end_ >= 8 ? end_ - 7 : 0);
+    size_t at = from;
+    if (offset == 0) {
+        at += 1;
+        offset = 1;
+    } else if ((offset - 1) % 4) { // the next cell start
+        at += 4 - (offset - 1) % 4;
+        offset += 4 - (offset - 1) % 4;
+    }
+    while (at < to) {
+        if (offset >= row_bytes_) { // past the row's end: the next row's first cell
+            at = at + row_bytes_ + 1 - offset;
+            offset = 1;
+            continue;
+        }
+        const auto stamp = static_cast<uint32_t>(base_ + at + 1);
+        uint32_t& head = head8_[hash8(&buf_[at])];
+        prev8_[stamp & (kWindow - 1)] = head;
+        head = stamp;
+        head4_[hash4(&buf_[at])] = stamp;
+        at += 4;
+        offset += 4;
+    }
+}
+
+void RowDeflater::insert_bytes(size_t from, size_t to) {
+    to = std::min(to, end_ >= 3 ? end_ - 2 : 0);
+    for (size_t at = from; at < to; ++at) {
+        const auto stamp = static_cast<uint32_t>(base_ + at + 1);
+        uint32_t& head = head3_[hash3(&buf_[at])];
+        prev3_[stamp & (kWindow - 1)] = head;
+        head = stamp;
+    }
+}
+
+// The best match at `at` (`offset` into its row) among the places these pictures
+// repeat; every one is checked against the bytes, so a wrong guess costs only time.
+RowDeflater::Match RowDeflater::find_match(size_t at, size_t offset) const {
+    Match best;
+    const size_t max_len = std::min(kMaxMatch, end_ - at);
+    if (max_len < kMinMatch) return best;
+    const size_t history = std::min(kWindow, at);
+    const uint8_t* here = &buf_[at];
+    auto consider = [&](size_t dist) {
+        if (dist == 0 || dist > history) return;
+        const uint8_t* there = here - dist;
+        if (there[best.length] != here[best.length] || there[0] != here[0]) return;
+        const size_t len = common_length(here, there, max_len);
+        // Longest wins, unless a shorter match saves more bits of distance than the
+        // bytes it leaves would cost.
+        const long gain = static_cast<long>(len) * kBitsPerByte - distance_bits(dist);
+        const long had = static_cast<long>(best.length) * kBitsPerByte - distance_bits(best.dist);
+        if (best.length == 0 || gain > had || (len == best.length && dist < best.dist)) {
+            best.length = len;
+            best.dist = dist;
+        }
+    };
+    // The last distance, then whole rows and text rows above, then runs.
+    consider(last_dist_);
+    for (size_t d : hint_) {
+        if (best.length == max_len) return best;
+        consider(d);
+    }
+    if (best.length < max_len) consider(1);
+    if (best.length < max_len) consider(4);
+
+    // Earlier cells with the same bytes as the next cell start, tried from here.
+    const uint64_t g = base_ + at;
+    size_t ahead = offset == 0 ? 1 : (4 - (offset - 1) % 4) % 4;
+    if (offset + ahead >= row_bytes_) ahead = row_bytes_ - offset + 1;
+    if (best.length < max_len && at + ahead + 8 <= end_) {
+        const auto cell_stamp = static_cast<uint32_t>(g + ahead + 1);
+        uint32_t stamp = head8_[hash8(here + ahead)];
+        for (int step = 0;
+             step < kCellChain && stamp != kNoEntry && best.length < std::min(max_len, kNiceCells);
+             ++step) {
+            const uint32_t dist = cell_stamp - stamp;
+            if (dist > history) break;
+            consider(dist);
+            stamp = prev8_[stamp & (kWindow - 1)];
+        }
+        stamp = head4_[hash4(here + ahead)];
+        if (stamp != kNoEntry && best.length < max_len) consider(cell_stamp - stamp);
+    }
+    // Short matches at any byte, where cells found nothing long.
+    if (best.length < kNiceBytes && at + 3 <= end_) {
+        const auto my_stamp = static_cast<uint32_t>(g + 1);
+        uint32_t stamp = head3_[hash3(here)];
+        for (int step = 0; step < kByteChain && stamp != kNoEntry && best.length < max_len;
+             ++step) {
+            const uint32_t dist = my_stamp - stamp;
+            if (dist > history || dist == 0) break;
+            consider(dist);
+            stamp = prev3_[stamp & (kWindow - 1)];
+        }
+    }
+    if (best.length == 3 && best.dist > kFarForThree) best.length = 0;
+    if (best.length < kMinMatch) best.length = 0;
+    return best;
+}
+
+void RowDeflater::compress_until(size_t limit) {
+    while (pos_ < limit) {
+        Match m = find_match(pos_, pos_offset_);
+        // One step of lazy matching: a longer match a byte later wins over this one.
+        while (m.length && m.length < kLazyBelow && pos_ + 1 < limit) {
+            const Match later = find_match(pos_ + 1, (pos_offset_ + 1) % row_bytes_);
+            if (later.length <= m.length) break;
+            m.length = 0; // this byte goes as a literal
+            literal(buf_[pos_]);
+            insert_bytes(pos_, pos_ + 1);
+            insert_cells(pos_, pos_ + 1, pos_offset_);
+            advance(1);
+            m = later;
+        }
+        if (m.length == 0) {
+            literal(buf_[pos_]);
+            insert_bytes(pos_, pos_ + 1);
+            insert_cells(pos_, pos_ + 1, pos_offset_);
+            advance(1);
+            continue;
+        }
+        match(m.length, m.dist);
+        if (m.length < kShortMatch)
+            insert_bytes(pos_, pos_ + m.length);
+        else
+            insert_bytes(pos_ + m.length - kMatchTail, pos_ + m.length);
+        insert_cells(pos_, pos_ + m.length, pos_offset_);
+        advance(m.length);
+    }
+}
+
+void RowDeflater::literal(uint8_t byte) {
+    symbols_.push_back({byte, 0});
+    ++lit_freq_[byte];
+    if (symbols_.size() == kBlockSymbols) flush_block(false);
+}
+
+void RowDeflater::match(size_t length, size_t dist) {
+    last_dist_ = dist;
+    symbols_.push_back({static_cast<uint16_t>(length), static_cast<uint16_t>(dist)});
+    ++lit_freq_[257 + kCodes.length_code[length]];
+    ++dist_freq_[kCodes.dist_index(dist)];
+    if (symbols_.size() == kBlockSymbols) flush_block(false);
+}
+
+void RowDeflater::flush_block(bool last) {
+    lit_freq_[256] = 1; // the end of the block
+    uint8_t lit_len[286], dist_len[30];
+    code_lengths(lit_freq_, 286, 15, lit_len);
+    code_lengths(dist_freq_, 30, 15, dist_len);
+    uint16_t lit_code[286] = {}, dist_code[30] = {};
+    make_codes(lit_len, 286, lit_code);
+    make_codes(dist_len, 30, dist_code);
+
+    int hlit = 286, hdist = 30;
+    while (hlit > 257 && !lit_len[hlit - 1])
+        --hlit;
+    while (hdist > 1 && !dist_len[hdist - 1])
+        --hdist;
+    // Both length lists as one run-length coded sequence: 16 repeats the previous length
+    // 3-6 times, 17 and 18 are runs of zeros of 3-10 and 11-138.
+    uint8_t all[286 + 30];
+    std::memcpy(all, lit_len, static_cast<size_t>(hlit));
+    std::memcpy(all + hlit, dist_len, static_cast<size_t>(hdist));
+    const int total = hlit + hdist;
+    struct Run {
+        uint8_t symbol, extra;
+    };
+    Run runs[286 + 30];
+    int nruns = 0;
+    uint32_t cl_freq[19] = {};
+    for (int i = 0; i < total;) {
+        const uint8_t len = all[i];
+        int run = 1;
+        while (i + run < total && all[i + run] == len)
+            ++run;
+        i += run;
+        if (len == 0) {
+            while (run >= 11) {
+                const int n = std::min(run, 138);
+                runs[nruns++] = {18, static_cast<uint8_t>(n - 11)};
+                run -= n;
+            }
+            if (run >= 3) {
+                runs[nruns++] = {17, static_cast<uint8_t>(run - 3)};
+                run = 0;
+            }
+        } else {
+            runs[nruns++] = {len, 0};
+            --run;
+            while (run >= 3) {
+                const int n = std::min(run, 6);
+                runs[nruns++] = {16, static_cast<uint8_t>(n - 3)};
+                run -= n;
+            }
+        }
+        while (run-- > 0)
+            runs[nruns++] = {len, 0};
+    }
+    for (int r = 0; r < nruns; ++r)
+        ++cl_freq[runs[r].symbol];
+    uint8_t cl_len[19];
+    uint16_t cl_code[19] = {};
+    code_lengths(cl_freq, 19, 7, cl_len);
+    make_codes(cl_len, 19, cl_code);
+    int hclen = 19;
+    while (hclen > 4 && !cl_len[kCodeLengthOrder[hclen - 1]])
+        --hclen;
+
+    put_bits(last ? 1 : 0, 1);
+    put_bits(2, 2); // dynamic Huffman codes
+    put_bits(static_cast<uint32_t>(hlit - 257), 5);
+    put_bits(static_cast<uint32_t>(hdist - 1), 5);
+    put_bits(static_cast<uint32_t>(hclen - 4), 4);
+    for (int i = 0; i < hclen; ++i)
+        put_bits(cl_len[kCodeLengthOrder[i]], 3);
+    for (int r = 0; r < nruns; ++r) {
+        const Run& run = runs[r];
+        put_bits(cl_code[run.symbol], cl_len[run.symbol]);
+        if (run.symbol == 16) put_bits(run.extra, 2);
+        if (run.symbol == 17) put_bits(run.extra, 3);
+        if (run.symbol == 18) put_bits(run.extra, 7);
+    }
+
+    for (const Symbol& s : symbols_) {
+        if (s.dist == 0) {
+            put_bits(lit_code[s.litlen], lit_len[s.litlen]);
+            continue;
+        }
+        const int lc = kCodes.length_code[s.litlen];
+        put_bits(lit_code[257 + lc], lit_len[257 + lc]);
+        if (kLengthExtra[lc]) put_bits(s.litlen - kLengthBase[lc], kLengthExtra[lc]);
+        const int dc = kCodes.dist_index(s.dist);
+        put_bits(dist_code[dc], dist_len[dc]);
+        if (kDistExtra[dc]) put_bits(s.dist - kDistBase[dc], kDistExtra[dc]);
+    }
+    put_bits(lit_code[256], lit_len[256]);
+
+    symbols_.clear();
+    std::fill(std::begin(lit_freq_), std::end(lit_freq_), 0);
+    std::fill(std::begin(dist_freq_), std::end(dist_freq_), 0);
+}
+
+void RowDeflater::put_bits(uint32_t bits, int count) {
+    bit_buf_ |= static_cast<uint64_t>(bits) << bit_count_;
+    bit_count_ += count;
+    if (bit_count_ >= 32) {
+        const auto word = static_cast<uint32_t>(bit_buf_);
+        const uint8_t bytes[4] = {static_cast<uint8_t>(word), static_cast<uint8_t>(word >> 8),
+                                  static_cast<uint8_t>(word >> 16),
+                                  static_cast<uint8_t>(word >> 24)};
+        out_.insert(out_.end(), bytes, bytes + 4);
+        bit_buf_ >>= 32;
+        bit_count_ -= 32;
+    }
+}
+
+void RowDeflater::align_to_byte() {
+    while (bit_count_ > 0) {
+        out_.push_back(static_cast<uint8_t>(bit_buf_));
+        bit_buf_ >>= 8;
+        bit_count_ -= 8;
+    }
+    bit_buf_ = 0;
+    bit_count_ = 0;
+}
+
+} // namespace render
