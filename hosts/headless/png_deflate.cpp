@@ -223,16 +223,34 @@ int distance_bits(size_t dist) {
 } // namespace
 
 RowDeflater::RowDeflater(size_t row_bytes, int rows_per_text_row)
-    : row_bytes_(row_bytes), buf_(kBufferSize), head8_(size_t{1} << kHashBits, kNoEntry),
+    : buf_(kBufferSize), head8_(size_t{1} << kHashBits, kNoEntry),
       head4_(size_t{1} << kHashBits, kNoEntry), prev8_(kWindow, kNoEntry),
       head3_(size_t{1} << kHashBits, kNoEntry), prev3_(kWindow, kNoEntry) {
-    const size_t text_row = row_bytes * static_cast<size_t>(std::max(rows_per_text_row, 1));
-    hint_[0] = row_bytes;
-    hint_[1] = 2 * row_bytes;
-    hint_[2] = 4 * row_bytes;
+    symbols_.reserve(kBlockSymbols);
+    restart(row_bytes, rows_per_text_row);
+}
+
+void RowDeflater::restart(size_t row_bytes, int rows_per_text_row) {
+    // Stream offsets go on from the last stream's, a window apart: what the hash tables
+    // hold is then out of reach, and they need no clearing.
+    base_ += end_ + kWindow + 1;
+    pos_ = end_ = pos_offset_ = last_dist_ = 0;
+    row_bytes_ = std::max<size_t>(row_bytes, 1);
+    const size_t text_row = row_bytes_ * static_cast<size_t>(std::max(rows_per_text_row, 1));
+    hint_[0] = row_bytes_;
+    hint_[1] = 2 * row_bytes_;
+    hint_[2] = 4 * row_bytes_;
     hint_[3] = text_row;
     hint_[4] = 2 * text_row;
-    symbols_.reserve(kBlockSymbols);
+    symbols_.clear();
+    std::fill(std::begin(lit_freq_), std::end(lit_freq_), 0);
+    std::fill(std::begin(dist_freq_), std::end(dist_freq_), 0);
+    adler_ = 1;
+    bit_buf_ = 0;
+    bit_count_ = 0;
+    out_.clear();
+    header_written_ = false;
+    finished_ = false;
 }
 
 void RowDeflater::add(const uint8_t* data, size_t size) {
@@ -243,7 +261,7 @@ void RowDeflater::add(const uint8_t* data, size_t size) {
     }
     adler_ = static_cast<uint32_t>(adler32(adler_, data, static_cast<uInt>(size)));
     while (size > 0) {
-        if (end_ == buf_.size()) {
+        if (end_ == kBufferSize) {
             // Encode what has enough lookahead, then drop what is out of the window.
             compress_until(end_ - kLookahead);
             const size_t drop = pos_ - kWindow;
@@ -252,7 +270,7 @@ void RowDeflater::add(const uint8_t* data, size_t size) {
             end_ -= drop;
             base_ += drop;
         }
-        const size_t n = std::min(size, buf_.size() - end_);
+        const size_t n = std::min(size, kBufferSize - end_);
         std::memcpy(buf_.data() + end_, data, n);
         end_ += n;
         data += n;

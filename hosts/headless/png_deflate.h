@@ -17,6 +17,10 @@ class RowDeflater {
     // `rows_per_text_row` the font height: the distances worth trying first.
     RowDeflater(size_t row_bytes, int rows_per_text_row);
 
+    // Begins a new stream, keeping the memory of the last (a picture after another
+    // costs no allocation).
+    void restart(size_t row_bytes, int rows_per_text_row);
+
     // Adds uncompressed bytes, any amount at a time.
     void add(const uint8_t* data, size_t size);
     // Ends the stream: the last block and the Adler-32 of everything added.
@@ -48,7 +52,7 @@ class RowDeflater {
     void put_bits(uint32_t bits, int count);
     void align_to_byte();
 
-    size_t row_bytes_;
+    size_t row_bytes_ = 1;
     size_t hint_[5]; // distances tried at every position: whole rows and text rows above
 
     std::vector<uint8_t> buf_; // the window: bytes before pos_ kept for matches

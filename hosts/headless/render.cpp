@@ -68,6 +68,31 @@ void pack_scanline(const uint8_t* row_cells, const VgaFont& font, int y, uint8_t
     }
 }
 
+namespace {
+
+// All font.height pixel rows of one row of cells as pack_scanline makes them, each after
+// its PNG filter byte (None), `stride` bytes apart: a cell's glyph and colours are looked
+// up once for all its rows.
+void pack_text_row(const uint8_t* row_cells, const VgaFont& font, uint8_t* out, size_t stride) {
+    static const NibbleMasks kMasks;
+    for (int y = 0; y < font.height; ++y)
+        out[static_cast<size_t>(y) * stride] = 0;
+    for (int c = 0; c < kCols; ++c) {
+        const uint8_t* glyph = font.glyph(row_cells[2 * c]);
+        const uint8_t attr = row_cells[2 * c + 1];
+        const uint32_t fg = (attr & 0x0Fu) * 0x11111111u;
+        const uint32_t bg = ((attr >> 4) & 0x07u) * 0x11111111u;
+        uint8_t* at = out + 1 + 4 * c;
+        for (int y = 0; y < font.height; ++y, at += stride) {
+            const uint32_t lit = kMasks.of[glyph[y]];
+            const uint32_t pixels = (lit & fg) | (~lit & bg);
+            std::memcpy(at, &pixels, 4);
+        }
+    }
+}
+
+} // namespace
+
 std::string screen_text(const uint8_t* cells, int rows) {
     std::string out;
     for (int r = 0; r < rows; ++r) {
@@ -155,16 +180,14 @@ bool write_png(const std::string& path, const uint8_t* cells, int rows, int font
     // and the compressor's window, whatever the height. Blinking cells are drawn in their
     // "on" phase: bit 7 of the attribute selects blink, not a bright background.
     constexpr size_t kRowBytes = 1 + kCols * 4;
-    RowDeflater deflater(kRowBytes, font_height);
-    std::vector<uint8_t> text_row(kRowBytes * static_cast<size_t>(font_height));
+    // One encoder a thread, kept from picture to picture: a batch allocates nothing more.
+    thread_local RowDeflater deflater(kRowBytes, font_height);
+    deflater.restart(kRowBytes, font_height);
+    uint8_t text_row[kRowBytes * 16];
+    const size_t text_row_bytes = kRowBytes * static_cast<size_t>(font_height);
     for (int r = 0; r < rows; ++r) {
-        const uint8_t* row_cells = cells + static_cast<size_t>(r) * kCols * 2;
-        for (int y = 0; y < font_height; ++y) {
-            uint8_t* line = &text_row[kRowBytes * static_cast<size_t>(y)];
-            line[0] = 0;
-            pack_scanline(row_cells, *font, y, line + 1);
-        }
-        deflater.add(text_row.data(), text_row.size());
+        pack_text_row(cells + static_cast<size_t>(r) * kCols * 2, *font, text_row, kRowBytes);
+        deflater.add(text_row, text_row_bytes);
         std::vector<uint8_t>& out = deflater.output();
         if (out.size() >= kIdatBytes) {
             write_chunk(f, "IDAT", out.data(), out.size());
@@ -173,6 +196,7 @@ bool write_png(const std::string& path, const uint8_t* cells, int rows, int font
     }
     deflater.finish();
     write_chunk(f, "IDAT", deflater.output().data(), deflater.output().size());
+    deflater.output().clear();
     write_chunk(f, "IEND", nullptr, 0);
     const bool failed = std::ferror(f) != 0;
     const int saved = errno;
