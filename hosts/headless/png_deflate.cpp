@@ -21,17 +21,21 @@ constexpr int kHashBits = 15;
 // The search, tuned on the art (bench/png/README.md): how many earlier cells
 // with the same 8 bytes and bytes with the same 3 are tried, the length that ends the
 // search of cells and the one that skips the byte search, the matches shorter than
-// which a byte later is tried too, the matches short enough (and the tail of longer
-// ones) whose bytes go into the byte hash, and the symbols of one block. Smaller
-// blocks follow changes in the picture; their code tables cost about 70 bytes each.
+// which a byte later is tried too, and the matches short enough (and the tail of longer
+// ones) whose bytes go into the byte hash.
 constexpr int kCellChain = 16;
 constexpr int kByteChain = 16;
 constexpr size_t kNiceCells = 64;
-constexpr size_t kNiceBytes = 32;
+constexpr size_t kNiceBytes = 8;
 constexpr size_t kLazyBelow = 16;
 constexpr size_t kShortMatch = 32;
 constexpr size_t kMatchTail = 8;
-constexpr size_t kBlockSymbols = 8192;
+// Symbols gathered before a block is written; it is halved up to kBlockSplits times
+// where the halves' own code tables make it smaller (pictures change from part to
+// part), never below kMinSplit symbols.
+constexpr size_t kBlockSymbols = 32768;
+constexpr int kBlockSplits = 3;
+constexpr size_t kMinSplit = 1024;
 // A match one byte longer is worth this many bits of distance (log2 of it) more.
 constexpr int kBitsPerByte = 4;
 
@@ -243,8 +247,6 @@ void RowDeflater::restart(size_t row_bytes, int rows_per_text_row) {
     hint_[3] = text_row;
     hint_[4] = 2 * text_row;
     symbols_.clear();
-    std::fill(std::begin(lit_freq_), std::end(lit_freq_), 0);
-    std::fill(std::begin(dist_freq_), std::end(dist_freq_), 0);
     adler_ = 1;
     bit_buf_ = 0;
     bit_count_ = 0;
@@ -434,114 +436,164 @@ void RowDeflater::compress_until(size_t limit) {
 
 void RowDeflater::literal(uint8_t byte) {
     symbols_.push_back({byte, 0});
-    ++lit_freq_[byte];
     if (symbols_.size() == kBlockSymbols) flush_block(false);
 }
 
 void RowDeflater::match(size_t length, size_t dist) {
     last_dist_ = dist;
     symbols_.push_back({static_cast<uint16_t>(length), static_cast<uint16_t>(dist)});
-    ++lit_freq_[257 + kCodes.length_code[length]];
-    ++dist_freq_[kCodes.dist_index(dist)];
     if (symbols_.size() == kBlockSymbols) flush_block(false);
 }
 
-void RowDeflater::flush_block(bool last) {
-    lit_freq_[256] = 1; // the end of the block
+// The Huffman codes of one block and how its header stores them.
+struct RowDeflater::BlockCode {
     uint8_t lit_len[286], dist_len[30];
-    code_lengths(lit_freq_, 286, 15, lit_len);
-    code_lengths(dist_freq_, 30, 15, dist_len);
     uint16_t lit_code[286] = {}, dist_code[30] = {};
-    make_codes(lit_len, 286, lit_code);
-    make_codes(dist_len, 30, dist_code);
-
-    int hlit = 286, hdist = 30;
-    while (hlit > 257 && !lit_len[hlit - 1])
-        --hlit;
-    while (hdist > 1 && !dist_len[hdist - 1])
-        --hdist;
-    // Both length lists as one run-length coded sequence: 16 repeats the previous length
-    // 3-6 times, 17 and 18 are runs of zeros of 3-10 and 11-138.
-    uint8_t all[286 + 30];
-    std::memcpy(all, lit_len, static_cast<size_t>(hlit));
-    std::memcpy(all + hlit, dist_len, static_cast<size_t>(hdist));
-    const int total = hlit + hdist;
+    int hlit = 286, hdist = 30, hclen = 19;
     struct Run {
         uint8_t symbol, extra;
     };
     Run runs[286 + 30];
     int nruns = 0;
-    uint32_t cl_freq[19] = {};
-    for (int i = 0; i < total;) {
-        const uint8_t len = all[i];
-        int run = 1;
-        while (i + run < total && all[i + run] == len)
-            ++run;
-        i += run;
-        if (len == 0) {
-            while (run >= 11) {
-                const int n = std::min(run, 138);
-                runs[nruns++] = {18, static_cast<uint8_t>(n - 11)};
-                run -= n;
-            }
-            if (run >= 3) {
-                runs[nruns++] = {17, static_cast<uint8_t>(run - 3)};
-                run = 0;
-            }
-        } else {
-            runs[nruns++] = {len, 0};
-            --run;
-            while (run >= 3) {
-                const int n = std::min(run, 6);
-                runs[nruns++] = {16, static_cast<uint8_t>(n - 3)};
-                run -= n;
-            }
-        }
-        while (run-- > 0)
-            runs[nruns++] = {len, 0};
-    }
-    for (int r = 0; r < nruns; ++r)
-        ++cl_freq[runs[r].symbol];
     uint8_t cl_len[19];
     uint16_t cl_code[19] = {};
-    code_lengths(cl_freq, 19, 7, cl_len);
-    make_codes(cl_len, 19, cl_code);
-    int hclen = 19;
-    while (hclen > 4 && !cl_len[kCodeLengthOrder[hclen - 1]])
-        --hclen;
+    uint64_t bits = 0; // the whole block, header and symbols
 
+    BlockCode(const uint32_t* lit_freq, const uint32_t* dist_freq) {
+        code_lengths(lit_freq, 286, 15, lit_len);
+        code_lengths(dist_freq, 30, 15, dist_len);
+        make_codes(lit_len, 286, lit_code);
+        make_codes(dist_len, 30, dist_code);
+        while (hlit > 257 && !lit_len[hlit - 1])
+            --hlit;
+        while (hdist > 1 && !dist_len[hdist - 1])
+            --hdist;
+        // Both length lists as one run-length coded sequence: 16 repeats the previous
+        // length 3-6 times, 17 and 18 are runs of zeros of 3-10 and 11-138.
+        uint8_t all[286 + 30];
+        std::memcpy(all, lit_len, static_cast<size_t>(hlit));
+        std::memcpy(all + hlit, dist_len, static_cast<size_t>(hdist));
+        const int total = hlit + hdist;
+        for (int i = 0; i < total;) {
+            const uint8_t len = all[i];
+            int run = 1;
+            while (i + run < total && all[i + run] == len)
+                ++run;
+            i += run;
+            if (len == 0) {
+                while (run >= 11) {
+                    const int n = std::min(run, 138);
+                    runs[nruns++] = {18, static_cast<uint8_t>(n - 11)};
+                    run -= n;
+                }
+                if (run >= 3) {
+                    runs[nruns++] = {17, static_cast<uint8_t>(run - 3)};
+                    run = 0;
+                }
+            } else {
+                runs[nruns++] = {len, 0};
+                --run;
+                while (run >= 3) {
+                    const int n = std::min(run, 6);
+                    runs[nruns++] = {16, static_cast<uint8_t>(n - 3)};
+                    run -= n;
+                }
+            }
+            while (run-- > 0)
+                runs[nruns++] = {len, 0};
+        }
+        uint32_t cl_freq[19] = {};
+        for (int r = 0; r < nruns; ++r)
+            ++cl_freq[runs[r].symbol];
+        code_lengths(cl_freq, 19, 7, cl_len);
+        make_codes(cl_len, 19, cl_code);
+        while (hclen > 4 && !cl_len[kCodeLengthOrder[hclen - 1]])
+            --hclen;
+
+        bits = 3 + 5 + 5 + 4 + 3 * static_cast<uint64_t>(hclen);
+        for (int r = 0; r < nruns; ++r) {
+            const uint8_t sym = runs[r].symbol;
+            bits += cl_len[sym] + (sym == 16 ? 2 : sym == 17 ? 3 : sym == 18 ? 7 : 0);
+        }
+        for (int i = 0; i < 286; ++i)
+            bits += static_cast<uint64_t>(lit_freq[i]) *
+                    (lit_len[i] + (i > 256 ? kLengthExtra[i - 257] : 0));
+        for (int i = 0; i < 30; ++i)
+            bits += static_cast<uint64_t>(dist_freq[i]) * (dist_len[i] + kDistExtra[i]);
+    }
+};
+
+// Symbol frequencies of symbols_[begin, end), the end of block included.
+void RowDeflater::count(size_t begin, size_t end, uint32_t* lit_freq, uint32_t* dist_freq) const {
+    std::fill(lit_freq, lit_freq + 286, 0);
+    std::fill(dist_freq, dist_freq + 30, 0);
+    for (size_t i = begin; i < end; ++i) {
+        const Symbol& s = symbols_[i];
+        if (s.dist == 0) {
+            ++lit_freq[s.litlen];
+        } else {
+            ++lit_freq[257 + kCodes.length_code[s.litlen]];
+            ++dist_freq[kCodes.dist_index(s.dist)];
+        }
+    }
+    lit_freq[256] = 1;
+}
+
+// Writes symbols_[begin, end) as one block, or as two halves (each maybe halved again)
+// where their own code tables make them smaller: pictures change from part to part.
+void RowDeflater::write_blocks(size_t begin, size_t end, bool last, int splits) {
+    uint32_t lit_freq[286], dist_freq[30];
+    count(begin, end, lit_freq, dist_freq);
+    BlockCode whole(lit_freq, dist_freq);
+    const size_t mid = begin + (end - begin) / 2;
+    if (splits > 0 && end - begin >= 2 * kMinSplit) {
+        count(begin, mid, lit_freq, dist_freq);
+        const BlockCode first(lit_freq, dist_freq);
+        count(mid, end, lit_freq, dist_freq);
+        const BlockCode second(lit_freq, dist_freq);
+        if (first.bits + second.bits < whole.bits) {
+            write_blocks(begin, mid, false, splits - 1);
+            write_blocks(mid, end, last, splits - 1);
+            return;
+        }
+    }
+    write_block(whole, begin, end, last);
+}
+
+void RowDeflater::flush_block(bool last) {
+    write_blocks(0, symbols_.size(), last, kBlockSplits);
+    symbols_.clear();
+}
+
+void RowDeflater::write_block(const BlockCode& c, size_t begin, size_t end, bool last) {
     put_bits(last ? 1 : 0, 1);
     put_bits(2, 2); // dynamic Huffman codes
-    put_bits(static_cast<uint32_t>(hlit - 257), 5);
-    put_bits(static_cast<uint32_t>(hdist - 1), 5);
-    put_bits(static_cast<uint32_t>(hclen - 4), 4);
-    for (int i = 0; i < hclen; ++i)
-        put_bits(cl_len[kCodeLengthOrder[i]], 3);
-    for (int r = 0; r < nruns; ++r) {
-        const Run& run = runs[r];
-        put_bits(cl_code[run.symbol], cl_len[run.symbol]);
+    put_bits(static_cast<uint32_t>(c.hlit - 257), 5);
+    put_bits(static_cast<uint32_t>(c.hdist - 1), 5);
+    put_bits(static_cast<uint32_t>(c.hclen - 4), 4);
+    for (int i = 0; i < c.hclen; ++i)
+        put_bits(c.cl_len[kCodeLengthOrder[i]], 3);
+    for (int r = 0; r < c.nruns; ++r) {
+        const BlockCode::Run& run = c.runs[r];
+        put_bits(c.cl_code[run.symbol], c.cl_len[run.symbol]);
         if (run.symbol == 16) put_bits(run.extra, 2);
         if (run.symbol == 17) put_bits(run.extra, 3);
         if (run.symbol == 18) put_bits(run.extra, 7);
     }
-
-    for (const Symbol& s : symbols_) {
+    for (size_t i = begin; i < end; ++i) {
+        const Symbol& s = symbols_[i];
         if (s.dist == 0) {
-            put_bits(lit_code[s.litlen], lit_len[s.litlen]);
+            put_bits(c.lit_code[s.litlen], c.lit_len[s.litlen]);
             continue;
         }
         const int lc = kCodes.length_code[s.litlen];
-        put_bits(lit_code[257 + lc], lit_len[257 + lc]);
+        put_bits(c.lit_code[257 + lc], c.lit_len[257 + lc]);
         if (kLengthExtra[lc]) put_bits(s.litlen - kLengthBase[lc], kLengthExtra[lc]);
         const int dc = kCodes.dist_index(s.dist);
-        put_bits(dist_code[dc], dist_len[dc]);
+        put_bits(c.dist_code[dc], c.dist_len[dc]);
         if (kDistExtra[dc]) put_bits(s.dist - kDistBase[dc], kDistExtra[dc]);
     }
-    put_bits(lit_code[256], lit_len[256]);
-
-    symbols_.clear();
-    std::fill(std::begin(lit_freq_), std::end(lit_freq_), 0);
-    std::fill(std::begin(dist_freq_), std::end(dist_freq_), 0);
+    put_bits(c.lit_code[256], c.lit_len[256]);
 }
 
 void RowDeflater::put_bits(uint32_t bits, int count) {

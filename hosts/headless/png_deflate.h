@@ -49,6 +49,10 @@ class RowDeflater {
     void literal(uint8_t byte);
     void match(size_t length, size_t dist);
     void flush_block(bool last);
+    void count(size_t begin, size_t end, uint32_t* lit_freq, uint32_t* dist_freq) const;
+    void write_blocks(size_t begin, size_t end, bool last, int splits);
+    struct BlockCode;
+    void write_block(const BlockCode& code, size_t begin, size_t end, bool last);
     void put_bits(uint32_t bits, int count);
     void align_to_byte();
 
@@ -71,8 +75,6 @@ class RowDeflater {
     std::vector<uint32_t> prev3_; // matches are: the places cells did not help
 
     std::vector<Symbol> symbols_; // the block being gathered
-    uint32_t lit_freq_[286] = {};
-    uint32_t dist_freq_[30] = {};
 
     uint32_t adler_ = 1; // Adler-32 of the bytes added
     uint64_t bit_buf_ = 0;
