@@ -17,7 +17,7 @@ constexpr size_t kFarForThree = 4096;
 constexpr size_t kLookahead = 2 * kMaxMatch + 16;
 constexpr size_t kBufferSize = 3 * RowDeflater::kWindow;
 constexpr uint32_t kNoEntry = 0;
-constexpr int kHashBits = 15;
+constexpr int kHashBits = 14;
 // The search, tuned on the art (bench/png/README.md): how many earlier cells
 // with the same 8 bytes and bytes with the same 3 are tried, the length that ends the
 // search of cells and the one that skips the byte search, the matches shorter than
