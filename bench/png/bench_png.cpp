@@ -1,7 +1,7 @@
 // A PNG of every .ans file of a folder (`--corpus DIR`, the art unless given),
 // whole pieces as tall as they are, in this process: nocturnix's interpreter and PNG
-// writer against libansilove on the same files in the same run. Files a second, and
-// the bytes of PNG each writes.
+// writer against libansilove on the same files in the same run. First each file's PNG
+// bytes from both, then files a second and the bytes in all.
 #include <benchmark/benchmark.h>
 
 #include <ansilove.h>
@@ -34,6 +34,73 @@ size_t file_size(const std::string& path) {
     return ec ? 0 : static_cast<size_t>(size);
 }
 
+// One piece as nocturnix draws it: read, drawn on a fresh canvas (`cells`, `rows` tall,
+// blanked from `blank`) and written to `out`.
+bool nocturnix_png(const std::string& file, const std::string& out, std::vector<uint8_t>& cells,
+                   const std::vector<uint8_t>& blank, int rows, std::string* error) {
+    std::ifstream in(file, std::ios::binary);
+    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    data.resize(ansiview::art_length(data));
+    std::memcpy(cells.data(), blank.data(), blank.size()); // a fresh canvas
+    int x = 0, y = 0;
+    dos::AnsiState st;
+    dos::AnsiCanvas canvas{cells.data(), rows, &x, &y, &st};
+    dos::ansi_write_text(canvas, reinterpret_cast<const uint8_t*>(data.data()), data.size());
+    return render::write_png(out, cells.data(), canvas.lowest_row + 1, 16, error);
+}
+
+bool ansilove_png(const std::string& file, const std::string& out, std::string* error) {
+    ansilove_ctx ctx;
+    ansilove_options options;
+    const bool ok = ansilove_init(&ctx, &options) == 0 &&
+                    ansilove_loadfile(&ctx, file.c_str()) == 0 &&
+                    ansilove_ansi(&ctx, &options) == 0 && ansilove_savefile(&ctx, out.c_str()) == 0;
+    if (!ok) *error = ansilove_error(&ctx);
+    ansilove_clean(&ctx);
+    return ok;
+}
+
+constexpr int kRows = 4000; // more than any piece of the corpus
+
+std::vector<uint8_t> blank_canvas() {
+    std::vector<uint8_t> blank(static_cast<size_t>(kRows) * 160);
+    for (size_t i = 0; i < blank.size(); i += 2) {
+        blank[i] = ' ';
+        blank[i + 1] = 0x07;
+    }
+    return blank;
+}
+
+// Every file's PNG from both, side by side: nocturnix's must be no larger.
+int compare_sizes() {
+    const std::vector<uint8_t> blank = blank_canvas();
+    std::vector<uint8_t> cells(blank.size());
+    size_t ours_total = 0, theirs_total = 0;
+    int larger = 0;
+    std::printf("%-32s %10s %10s\n", "PNG bytes", "nocturnix", "ansilove");
+    for (const std::string& file : files) {
+        std::string error;
+        if (!nocturnix_png(file, kOutPath, cells, blank, kRows, &error)) {
+            std::fprintf(stderr, "%s: %s\n", file.c_str(), error.c_str());
+            return -1;
+        }
+        const size_t ours = file_size(kOutPath);
+        if (!ansilove_png(file, kOutPath, &error)) {
+            std::fprintf(stderr, "%s: %s\n", file.c_str(), error.c_str());
+            return -1;
+        }
+        const size_t theirs = file_size(kOutPath);
+        ours_total += ours;
+        theirs_total += theirs;
+        larger += ours > theirs;
+        std::printf("%-32s %10zu %10zu%s\n", std::filesystem::path(file).filename().c_str(), ours,
+                    theirs, ours > theirs ? "  larger" : "");
+    }
+    std::printf("%-32s %10zu %10zu\n%d of %zu files larger than ansilove's\n\n", "all", ours_total,
+                theirs_total, larger, files.size());
+    return larger;
+}
+
 void report(benchmark::State& state, size_t png_bytes) {
     state.counters["files"] = benchmark::Counter(
         static_cast<double>(state.iterations() * files.size()), benchmark::Counter::kIsRate);
@@ -41,32 +108,16 @@ void report(benchmark::State& state, size_t png_bytes) {
 }
 
 // The piece read, drawn on a canvas as tall as it needs (rows grow with the piece as
-// in ansiview --tall; here a fixed 4,000 rows, more than any piece of the corpus) and
-// written as a PNG.
+// in ansiview --tall; here a fixed 4,000 rows) and written as a PNG.
 void BM_Png_nocturnix(benchmark::State& state) {
-    constexpr int kRows = 4000;
-    std::vector<uint8_t> blank(static_cast<size_t>(kRows) * 160);
-    for (size_t i = 0; i < blank.size(); i += 2) {
-        blank[i] = ' ';
-        blank[i + 1] = 0x07;
-    }
+    const std::vector<uint8_t> blank = blank_canvas();
     std::vector<uint8_t> cells(blank.size());
     size_t png_bytes = 0;
     for (auto _ : state) {
         png_bytes = 0;
         for (const std::string& file : files) {
-            std::ifstream in(file, std::ios::binary);
-            std::string data((std::istreambuf_iterator<char>(in)),
-                             std::istreambuf_iterator<char>());
-            data.resize(ansiview::art_length(data));
-            std::memcpy(cells.data(), blank.data(), blank.size()); // a fresh canvas
-            int x = 0, y = 0;
-            dos::AnsiState st;
-            dos::AnsiCanvas canvas{cells.data(), kRows, &x, &y, &st};
-            dos::ansi_write_text(canvas, reinterpret_cast<const uint8_t*>(data.data()),
-                                 data.size());
             std::string error;
-            if (!render::write_png(kOutPath, cells.data(), canvas.lowest_row + 1, 16, &error)) {
+            if (!nocturnix_png(file, kOutPath, cells, blank, kRows, &error)) {
                 state.SkipWithError(error.c_str());
                 return;
             }
@@ -81,17 +132,12 @@ void BM_Png_libansilove(benchmark::State& state) {
     for (auto _ : state) {
         png_bytes = 0;
         for (const std::string& file : files) {
-            ansilove_ctx ctx;
-            ansilove_options options;
-            if (ansilove_init(&ctx, &options) != 0 || ansilove_loadfile(&ctx, file.c_str()) != 0 ||
-                ansilove_ansi(&ctx, &options) != 0 ||
-                ansilove_savefile(&ctx, kOutPath.c_str()) != 0) {
-                state.SkipWithError(ansilove_error(&ctx));
-                ansilove_clean(&ctx);
+            std::string error;
+            if (!ansilove_png(file, kOutPath, &error)) {
+                state.SkipWithError(error.c_str());
                 return;
             }
             png_bytes += file_size(kOutPath);
-            ansilove_clean(&ctx);
         }
     }
     report(state, png_bytes);
@@ -119,6 +165,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::sort(files.begin(), files.end());
+    if (compare_sizes() < 0) return 1;
     benchmark::RegisterBenchmark("BM_Png_nocturnix", BM_Png_nocturnix)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_Png_libansilove", BM_Png_libansilove)

@@ -1,9 +1,10 @@
 // A zlib stream (deflate with dynamic Huffman codes) made for the pixel rows of a text
 // screen: rows of 8-pixel glyph cells, where the bytes worth matching sit whole rows or
 // whole text rows above, or at the same offset in a cell seen earlier. General-purpose
-// compressors search every byte for any match and were either too slow or too large on
-// these pictures (bench/png/README.md); this one looks only where such pictures repeat,
-// and checks every match against the real bytes, so any input still round-trips.
+// compressors search every byte alike and were either too slow or too large on these
+// pictures (bench/png/README.md); this one looks first where such pictures repeat, for
+// short matches at any byte only where that finds little, and checks every match
+// against the real bytes, so any input still round-trips.
 #pragma once
 #include <cstddef>
 #include <cstdint>
