@@ -37,15 +37,15 @@ constexpr int64_t kYieldEveryMs = 16;   // a busy reader still lets the page bre
 constexpr int64_t kInputEveryMs = 2;
 constexpr int kTitlePictureMs = 5000; // the opening picture ends by itself after this
 
-int64_t Phase(int64_t ms, int64_t frames) {
+int64_t phase(int64_t ms, int64_t frames) {
     return ms * kVgaHz / (frames * 1000);
 }
 
-int64_t NextPhase(int64_t ms, int64_t frames) {
-    return ((Phase(ms, frames) + 1) * frames * 1000 + kVgaHz - 1) / kVgaHz;
+int64_t next_phase(int64_t ms, int64_t frames) {
+    return ((phase(ms, frames) + 1) * frames * 1000 + kVgaHz - 1) / kVgaHz;
 }
 
-bool RegularFile(const std::string& path) {
+bool regular_file(const std::string& path) {
     struct stat st {};
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
@@ -55,36 +55,36 @@ bool RegularFile(const std::string& path) {
 WebHost::WebHost(FontSet fonts, std::vector<headless::Step> steps, bool steady)
     : fonts_(fonts), player_(std::move(steps)), steady_(steady), scripted_(player_.playing(0)),
       pixels_(static_cast<size_t>(kFrameWidth * kFrameHeight)) {
-    offset_ms_ = -RealMs();
+    offset_ms_ = -real_ms();
 }
 
-int64_t WebHost::RealMs() const {
+int64_t WebHost::real_ms() const {
     return static_cast<int64_t>(emscripten_get_now());
 }
 
 int64_t WebHost::now_ms() {
-    return scripted_ ? virtual_ms_ : RealMs() + offset_ms_;
+    return scripted_ ? virtual_ms_ : real_ms() + offset_ms_;
 }
 
-void WebHost::Restart() {
+void WebHost::restart() {
     have_frame_ = false;
     mouse_hold_ = false;
 }
 
-bool WebHost::CursorShown() const {
+bool WebHost::cursor_shown() const {
     const dos::Machine& m = dos::machine();
     return m.cursor_shape != 0 && m.cursor_x >= 0 && m.cursor_x < dos::kCols && m.cursor_y >= 0 &&
            m.cursor_y < m.rows;
 }
 
-bool WebHost::HasBlinkingCells() const {
+bool WebHost::has_blinking_cells() const {
     const dos::Machine& m = dos::machine();
     for (int i = 0; i < dos::kCols * m.rows; ++i)
         if (m.vram[i * 2 + 1] & 0x80) return true;
     return false;
 }
 
-WebHost::Snapshot WebHost::TakeSnapshot(int64_t now) const {
+WebHost::Snapshot WebHost::take_snapshot(int64_t now) const {
     const dos::Machine& m = dos::machine();
     Snapshot s;
     s.video_changes = m.video_changes;
@@ -96,24 +96,24 @@ WebHost::Snapshot WebHost::TakeSnapshot(int64_t now) const {
     s.mouse_y = m.mouse.y;
     s.hide_level = m.mouse.hide_level;
     s.pointer = dos::pointer_visible();
-    s.blink_on = steady_ || Phase(now, kBlinkFrames) % 2 == 0;
-    s.cursor_on = CursorShown() && (steady_ || Phase(now, kCursorFrames) % 2 == 0);
+    s.blink_on = steady_ || phase(now, kBlinkFrames) % 2 == 0;
+    s.cursor_on = cursor_shown() && (steady_ || phase(now, kCursorFrames) % 2 == 0);
     return s;
 }
 
-int64_t WebHost::NextToggle(int64_t now) const {
+int64_t WebHost::next_toggle(int64_t now) const {
     if (steady_) return -1;
     int64_t next = -1;
-    if (CursorShown())
-        next = NextPhase(now, kCursorFrames);
-    else if (HasBlinkingCells())
-        next = NextPhase(now, kBlinkFrames);
+    if (cursor_shown())
+        next = next_phase(now, kCursorFrames);
+    else if (has_blinking_cells())
+        next = next_phase(now, kBlinkFrames);
     return next;
 }
 
-void WebHost::Present(bool force) {
+void WebHost::present(bool force) {
     const int64_t now = now_ms();
-    const Snapshot snap = TakeSnapshot(now);
+    const Snapshot snap = take_snapshot(now);
     if (!force && have_frame_ && snap == shown_) return;
     const dos::Machine& m = dos::machine();
     FrameView view;
@@ -130,15 +130,15 @@ void WebHost::Present(bool force) {
     draw_frame(view, fonts_, pixels_.data());
     js_present(pixels_.data());
     if (!have_frame_ || snap.video_changes != shown_.video_changes || snap.rows != shown_.rows)
-        UpdateText();
+        update_text();
     shown_ = snap;
     have_frame_ = true;
-    last_present_ms_ = RealMs();
+    last_present_ms_ = real_ms();
 }
 
 // The screen's text for screen readers and selection: one line a row, trailing
 // spaces dropped.
-void WebHost::UpdateText() {
+void WebHost::update_text() {
     const dos::Machine& m = dos::machine();
     std::string text;
     for (int r = 0; r < m.rows; ++r) {
@@ -155,7 +155,7 @@ void WebHost::UpdateText() {
     js_set_text(text_.c_str());
 }
 
-bool WebHost::PlayScript(bool waiting) {
+bool WebHost::play_script(bool waiting) {
     if (waiting) {
         player_.stop_waiting_for_read();
         if (std::optional<int64_t> due = player_.next_due(virtual_ms_))
@@ -165,21 +165,21 @@ bool WebHost::PlayScript(bool waiting) {
     if (!player_.playing(virtual_ms_)) {
         // Through: the real clock goes on from here, and the person has the input.
         scripted_ = false;
-        offset_ms_ = virtual_ms_ - RealMs();
+        offset_ms_ = virtual_ms_ - real_ms();
         mouse_hold_ = false;
     }
     return delivered;
 }
 
-bool WebHost::TakeInput(bool waiting) {
-    last_input_ms_ = RealMs();
+bool WebHost::take_input(bool waiting) {
+    last_input_ms_ = real_ms();
     if (scripted_) {
         // What the person does while the script plays is dropped.
         int out[4];
         char name[32];
         while (js_next_input(out, name, sizeof name) != 0) {
         }
-        return PlayScript(waiting);
+        return play_script(waiting);
     }
     dos::Machine& m = dos::machine();
     if (mouse_hold_ && (m.mouse.read_since_change || waiting)) mouse_hold_ = false;
@@ -215,50 +215,50 @@ bool WebHost::TakeInput(bool waiting) {
     return delivered;
 }
 
-void WebHost::Wait(int64_t ms) {
+void WebHost::wait(int64_t ms) {
     js_wait(static_cast<double>(ms));
-    last_yield_ms_ = RealMs();
+    last_yield_ms_ = real_ms();
 }
 
-void WebHost::YieldIfDue() {
-    if (RealMs() - last_yield_ms_ < kYieldEveryMs) return;
-    Present();
-    Wait(0);
+void WebHost::yield_if_due() {
+    if (real_ms() - last_yield_ms_ < kYieldEveryMs) return;
+    present();
+    wait(0);
 }
 
 void WebHost::poll(bool pointer_read) {
     if (scripted_) {
-        PlayScript(false);
-        YieldIfDue();
+        play_script(false);
+        yield_if_due();
         return;
     }
-    const int64_t real = RealMs();
-    if (real - last_input_ms_ >= kInputEveryMs) TakeInput(false);
+    const int64_t real = real_ms();
+    if (real - last_input_ms_ >= kInputEveryMs) take_input(false);
     if (real - last_yield_ms_ >= kYieldEveryMs) {
-        YieldIfDue();
+        yield_if_due();
         return;
     }
-    if (have_frame_ && TakeSnapshot(now_ms()) == shown_) return;
+    if (have_frame_ && take_snapshot(now_ms()) == shown_) return;
     if (pointer_read) {
         // A loop that redraws on every pass runs at the pace of a real screen.
-        if (real < last_present_ms_ + kRetraceMs) Wait(last_present_ms_ + kRetraceMs - real);
-        Present();
+        if (real < last_present_ms_ + kRetraceMs) wait(last_present_ms_ + kRetraceMs - real);
+        present();
     } else if (real - last_present_ms_ >= kPresentEveryMs) {
-        Present();
+        present();
     }
 }
 
 void WebHost::idle() {
     while (scripted_) {
-        if (PlayScript(true)) return;
-        YieldIfDue();
+        if (play_script(true)) return;
+        yield_if_due();
     }
     for (;;) {
-        Present();
-        if (TakeInput(true)) return;
+        present();
+        if (take_input(true)) return;
         const int64_t now = now_ms();
-        const int64_t toggle = NextToggle(now);
-        Wait(toggle < 0 ? -1 : std::max<int64_t>(toggle - now, 0));
+        const int64_t toggle = next_toggle(now);
+        wait(toggle < 0 ? -1 : std::max<int64_t>(toggle - now, 0));
     }
 }
 
@@ -271,27 +271,27 @@ void WebHost::sleep_ms(int ms) {
             std::optional<int64_t> due = player_.next_due(virtual_ms_);
             if (!due || *due > end) break;
             virtual_ms_ = std::max(virtual_ms_, *due);
-            PlayScript(false);
+            play_script(false);
         }
         if (scripted_) {
             virtual_ms_ = std::max(virtual_ms_, end);
-            PlayScript(false);
-            YieldIfDue();
+            play_script(false);
+            yield_if_due();
             return;
         }
         // The script ended inside the delay: the rest of it passes in real time.
         ms = static_cast<int>(std::max<int64_t>(end - virtual_ms_, 0));
     }
     const int64_t deadline = now_ms() + std::max(ms, 0);
-    Present();
+    present();
     for (;;) {
         const int64_t now = now_ms();
         if (now >= deadline) return;
-        TakeInput(false);
+        take_input(false);
         int64_t wake = deadline;
-        if (int64_t toggle = NextToggle(now); toggle >= 0) wake = std::min(wake, toggle);
-        Wait(std::max<int64_t>(wake - now, 0));
-        Present();
+        if (int64_t toggle = next_toggle(now); toggle >= 0) wake = std::min(wake, toggle);
+        wait(std::max<int64_t>(wake - now, 0));
+        present();
     }
 }
 
@@ -315,7 +315,7 @@ void WebHost::output_wait(int ms) {
 int WebHost::run_child(const std::string& file, const std::vector<std::string>& argv) {
     if (std::optional<int> status = player_.take_child_status()) return *status;
     if (file != "ZEB2.DAT" && file != "ZEB3.DAT") return -1;
-    Present();
+    present();
     std::vector<std::string> args;
     if (argv.size() > 1) args.assign(argv.begin() + 1, argv.end());
     const VgaShowArgs parsed = parse_vga_show_args(args);
@@ -324,7 +324,7 @@ int WebHost::run_child(const std::string& file, const std::vector<std::string>& 
         return 2;
     }
     // A picture that is not there cannot be shown: the reader reports it.
-    if (!RegularFile(parsed.picture)) return -1;
+    if (!regular_file(parsed.picture)) return -1;
     // While the script plays, the picture is shown and the run goes straight on, as in
     // the headless runner.
     const int hold = scripted_ ? 0 : 1;
@@ -337,7 +337,7 @@ int WebHost::run_child(const std::string& file, const std::vector<std::string>& 
     if (!scripted_ && mouse.buttons != 0) dos::mouse_input(mouse.x, mouse.y, 0);
     have_frame_ = false;
     mouse_hold_ = false;
-    last_yield_ms_ = RealMs();
+    last_yield_ms_ = real_ms();
     return status;
 }
 

@@ -22,9 +22,9 @@ class WebHost : public dos::Host {
     WebHost(FontSet fonts, std::vector<headless::Step> steps, bool steady);
 
     // Draws the frame now if anything on it changed (`force`: in any case).
-    void Present(bool force = false);
+    void present(bool force = false);
     // A new run of the reader: what was shown is drawn afresh.
-    void Restart();
+    void restart();
 
     // dos::Host
     int64_t now_ms() override;
@@ -42,24 +42,24 @@ class WebHost : public dos::Host {
         bool pointer = false, blink_on = true, cursor_on = false;
         bool operator==(const Snapshot&) const = default;
     };
-    Snapshot TakeSnapshot(int64_t now) const;
-    bool CursorShown() const;
-    bool HasBlinkingCells() const;
+    Snapshot take_snapshot(int64_t now) const;
+    bool cursor_shown() const;
+    bool has_blinking_cells() const;
     // When the next blink of characters or cursor changes the frame; -1 for never.
-    int64_t NextToggle(int64_t now) const;
+    int64_t next_toggle(int64_t now) const;
     // Takes what the page queued; true when input was handed to the machine.
     // `waiting`: the program waits for input.
-    bool TakeInput(bool waiting);
+    bool take_input(bool waiting);
     // While the script plays: delivers its steps due now; when the program waits,
     // first moves the clock to the next step. Ends the script once it is through.
-    bool PlayScript(bool waiting);
-    bool Scripted() const { return scripted_; }
-    int64_t RealMs() const;
+    bool play_script(bool waiting);
+    bool scripted() const { return scripted_; }
+    int64_t real_ms() const;
     // Gives the browser the thread for up to `ms` (-1: until input), woken by input.
-    void Wait(int64_t ms);
+    void wait(int64_t ms);
     // Lets the browser run now and then while the program is busy.
-    void YieldIfDue();
-    void UpdateText();
+    void yield_if_due();
+    void update_text();
 
     FontSet fonts_;
     StepPlayer player_;

@@ -31,7 +31,7 @@ EM_ASYNC_JS(void, js_offer_restart, (const char* farewell),
 
 namespace {
 
-std::vector<headless::Step> StepsFromPage() {
+std::vector<headless::Step> steps_from_page() {
     const int size = js_steps_size();
     if (size < 0) return {};
     std::string text(static_cast<size_t>(size), '\0');
@@ -48,7 +48,7 @@ std::vector<headless::Step> StepsFromPage() {
 }
 
 // The farewell: the last line the reader wrote, at or above the cursor.
-std::string Farewell() {
+std::string farewell() {
     const dos::Machine& m = dos::machine();
     for (int r = std::min(m.cursor_y, m.rows - 1); r >= 0; --r) {
         std::string line;
@@ -65,18 +65,18 @@ std::string Farewell() {
 
 int main() {
     if (chdir("/issue") != 0) js_report("the issue's files are missing from this build");
-    web::WebHost host(web::kVgaFonts, StepsFromPage(), js_steady() != 0);
+    web::WebHost host(web::kVgaFonts, steps_from_page(), js_steady() != 0);
     for (;;) {
         dos::reset_machine();
         reset_state();
         dos::set_mouse_installed(true);
-        host.Restart();
+        host.restart();
         dos::attach_host(&host);
         nocturnix_main();
         // The reader has ended: its last screen stays, without a cursor waiting.
         dos::machine().cursor_shape = 0;
-        host.Present(true);
+        host.present(true);
         dos::attach_host(nullptr);
-        js_offer_restart(Farewell().c_str());
+        js_offer_restart(farewell().c_str());
     }
 }

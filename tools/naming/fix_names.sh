@@ -5,9 +5,10 @@
 #
 #   tools/naming/fix_names.sh [BUILD_DIR]     (default: build, configured with cmake)
 #
-# clang-tidy works through the compile_commands.json of BUILD_DIR; the fixes of all
-# translation units are collected first and applied once (clang-apply-replacements),
-# so a header seen by many units is edited once.
+# clang-tidy works through the compile_commands.json of BUILD_DIR, and for the web host
+# (compiled only by the web build) through one tools/naming/web_compile_db.sh writes;
+# the fixes of all translation units are collected first and applied once
+# (clang-apply-replacements), so a header seen by many units is edited once.
 set -eu
 cd "$(dirname "$0")/../.."
 build=${1:-build}
@@ -19,7 +20,10 @@ trap 'rm -rf "$fixes"' EXIT
 # The layer probes do not compile on purpose.
 run-clang-tidy -p "$build" -j "$(nproc)" -quiet -export-fixes "$fixes/fixes.yaml" \
     '^(?!.*/tests/layers/).*\.cpp$' >"$fixes/log" 2>&1 || true
-if [ -s "$fixes/fixes.yaml" ]; then
+tools/naming/web_compile_db.sh "$fixes/web"
+run-clang-tidy -p "$fixes/web" -j "$(nproc)" -quiet -export-fixes "$fixes/web.yaml" \
+    >>"$fixes/log" 2>&1 || true
+if [ -s "$fixes/fixes.yaml" ] || [ -s "$fixes/web.yaml" ]; then
     clang-apply-replacements "$fixes"
 fi
 git ls-files -m '*.cpp' '*.h' | xargs -r clang-format -i

@@ -1,0 +1,27 @@
+#!/bin/sh
+# Writes DIR/compile_commands.json for the sources only the web build compiles (the web
+# host), so that clang-tidy reaches them: clang for the WebAssembly target over the
+# system headers that Debian's emscripten package ships ready made (its sysroot), so no
+# web build is needed first. The web font tool runs natively and is in the default
+# build's database.
+#
+#   tools/naming/web_compile_db.sh DIR
+set -eu
+cd "$(dirname "$0")/../.."
+out=$1
+cache=$(em-config CACHE 2>/dev/null) || { echo "emscripten is not installed (make deps)" >&2; exit 2; }
+sysroot=$cache/sysroot
+[ -f "$sysroot/include/emscripten/version.h" ] || { echo "no emscripten system headers in $sysroot" >&2; exit 2; }
+root=$(pwd)
+mkdir -p "$out"
+{
+    echo "["
+    sep=""
+    for file in hosts/web/*.cpp; do
+        [ "$file" = hosts/web/font_data_main.cpp ] && continue
+        printf '%s{"directory": "%s", "file": "%s/%s", "arguments": ["clang++", "--target=wasm32-unknown-emscripten", "--sysroot=%s", "-isystem", "%s/include/c++/v1", "-isystem", "%s/include/compat", "-std=c++20", "-I%s", "-c", "%s/%s"]}\n' \
+            "$sep" "$root" "$root" "$file" "$sysroot" "$sysroot" "$sysroot" "$root" "$root" "$file"
+        sep=","
+    done
+    echo "]"
+} >"$out/compile_commands.json"
