@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "hosts/headless/step_delivery.h"
 #include "platform/machine.h"
 
 namespace headless {
@@ -33,8 +34,8 @@ void HeadlessHost::advance_to(int64_t ms) {
     now_ms_ = ms;
 }
 
-void HeadlessHost::apply_mouse(int x, int y, int buttons) {
-    dos::mouse_input(x, y, buttons);
+// A pointer change was delivered: the program reads it before anything else arrives.
+void HeadlessHost::pause_for_pointer() {
     last_delivery_ms_ = now_ms_;
     paused_ = true;
     seen_ = false;
@@ -46,10 +47,10 @@ void HeadlessHost::apply_mouse(int x, int y, int buttons) {
 int HeadlessHost::deliver_due() {
     int delivered = 0;
     while (!paused_) {
-        const dos::MouseState& mouse = dos::machine().mouse;
         if (release_pending_) {
             release_pending_ = false;
-            apply_mouse(mouse.x, mouse.y, mouse.buttons & ~release_button_);
+            release_button(release_button_);
+            pause_for_pointer();
             return delivered + 1;
         }
         if (next_ == steps_.size() || due_ms_ > now_ms_) return delivered;
@@ -60,21 +61,13 @@ int HeadlessHost::deliver_due() {
         }
         ++delivered;
         last_delivery_ms_ = now_ms_;
-        switch (step.kind) {
-        case StepKind::kKey:
-            if (dos::push_key(step.key)) ++keys_pushed_; // a full buffer drops it
-            break;
-        case StepKind::kChild: child_status_ = step.status; break;
-        case StepKind::kWheel: dos::mouse_wheel(step.notches); break;
-        case StepKind::kMove: apply_mouse(step.x, step.y, mouse.buttons); break;
-        case StepKind::kPress: apply_mouse(mouse.x, mouse.y, mouse.buttons | step.button); break;
-        case StepKind::kRelease: apply_mouse(mouse.x, mouse.y, mouse.buttons & ~step.button); break;
-        case StepKind::kClick:
-            apply_mouse(step.x, step.y, mouse.buttons | step.button);
+        const StepOutcome outcome = apply_step(step);
+        if (outcome.key_taken) ++keys_pushed_;
+        if (outcome.child_status) child_status_ = *outcome.child_status;
+        if (outcome.pointer_changed) pause_for_pointer();
+        if (outcome.release_button != 0) {
             release_pending_ = true;
-            release_button_ = step.button;
-            break;
-        case StepKind::kWait: break;
+            release_button_ = outcome.release_button;
         }
     }
     return delivered;

@@ -61,7 +61,7 @@ class HeadlessHost : public dos::Host {
     bool steps_left() const { return next_ < steps_.size() || release_pending_; }
     int deliver_due();
     void advance_to(int64_t ms);
-    void apply_mouse(int x, int y, int buttons);
+    void pause_for_pointer();
 
     std::vector<Step> steps_;
     size_t next_ = 0;

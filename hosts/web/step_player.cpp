@@ -1,15 +1,11 @@
 #include "hosts/web/step_player.h"
 
+#include "hosts/headless/step_delivery.h"
 #include "platform/machine.h"
 
 namespace web {
 
 using headless::StepKind;
-
-void StepPlayer::apply_mouse(int x, int y, int buttons) {
-    dos::mouse_input(x, y, buttons);
-    waiting_read_ = true;
-}
 
 std::optional<int> StepPlayer::take_child_status() {
     std::optional<int> status = child_status_;
@@ -33,7 +29,8 @@ bool StepPlayer::deliver_due(int64_t now_ms) {
     while (!waiting_read_) {
         if (release_pending_) {
             release_pending_ = false;
-            apply_mouse(mouse.x, mouse.y, mouse.buttons & ~release_button_);
+            headless::release_button(release_button_);
+            waiting_read_ = true;
             return true;
         }
         if (next_ == steps_.size() || due_ms_ > now_ms) return delivered;
@@ -43,19 +40,12 @@ bool StepPlayer::deliver_due(int64_t now_ms) {
             continue;
         }
         delivered = true;
-        switch (step.kind) {
-        case StepKind::kKey: dos::push_key(step.key); break;
-        case StepKind::kChild: child_status_ = step.status; break;
-        case StepKind::kWheel: dos::mouse_wheel(step.notches); break;
-        case StepKind::kMove: apply_mouse(step.x, step.y, mouse.buttons); break;
-        case StepKind::kPress: apply_mouse(mouse.x, mouse.y, mouse.buttons | step.button); break;
-        case StepKind::kRelease: apply_mouse(mouse.x, mouse.y, mouse.buttons & ~step.button); break;
-        case StepKind::kClick:
-            apply_mouse(step.x, step.y, mouse.buttons | step.button);
+        const headless::StepOutcome outcome = headless::apply_step(step);
+        if (outcome.child_status) child_status_ = outcome.child_status;
+        if (outcome.pointer_changed) waiting_read_ = true;
+        if (outcome.release_button != 0) {
             release_pending_ = true;
-            release_button_ = step.button;
-            break;
-        case StepKind::kWait: break;
+            release_button_ = outcome.release_button;
         }
     }
     return delivered;

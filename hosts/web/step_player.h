@@ -30,8 +30,6 @@ class StepPlayer {
     std::optional<int> take_child_status();
 
   private:
-    void apply_mouse(int x, int y, int buttons);
-
     std::vector<headless::Step> steps_;
     size_t next_ = 0;
     int64_t due_ms_ = 0;
