@@ -7,6 +7,8 @@ the screen routines that show them; the ANSI pieces count from 0. A cell is
 [character, foreground 0-15, background 0-7, blink].
 """
 
+import os
+
 BLACK, BLUE, GREEN, CYAN, RED, MAGENTA, BROWN, LGREY = range(8)
 DGREY, LBLUE, LGREEN, LCYAN, LRED, LMAGENTA, YELLOW, WHITE = range(8, 16)
 NAMES = ["black", "blue", "green", "cyan", "red", "magenta", "brown", "lightgrey",
@@ -354,7 +356,16 @@ def noise(canvas, x0, y0, x1, y1, density, chars, colours, rng):
 
 
 # ------------------------------------------------------------------ ANSI encoder
-VGA_TO_ANSI = [0, 4, 2, 6, 1, 5, 3, 7]
+def _colour_order():
+    """The ANSI colour number of VGA colour 0-7, from the table the C++ code is built
+    with (platform/colour_order.txt)."""
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "platform",
+                        "colour_order.txt")
+    with open(path, encoding="ascii") as table:
+        return next([int(n) for n in line.split()] for line in table if line[:1].isdigit())
+
+
+VGA_TO_ANSI = _colour_order()
 
 # Bytes that would end a record early (0xFA, 0xFF), start a SAUCE record for some
 # viewers (0x1A) or act as controls; ESC, CR and LF are the only controls written.

@@ -1,4 +1,5 @@
 #include "platform/ansi.h"
+#include "platform/colour_order.h"
 
 #include <algorithm>
 #include <bit>
@@ -34,9 +35,14 @@ constexpr ClassTable kClass;
 
 // ANSI colours count red, green, yellow; VGA's bits are blue, green, red.
 constexpr uint8_t vga_colour(int ansi_colour) {
-    return static_cast<uint8_t>((ansi_colour & 1) << 2 | (ansi_colour & 2) |
-                                (ansi_colour & 4) >> 2);
+    return kColourOrder[ansi_colour & 7];
 }
+// One table maps both ways.
+static_assert([] {
+    for (int c = 0; c < 8; ++c)
+        if (kColourOrder[kColourOrder[c]] != c) return false;
+    return true;
+}());
 
 // What each SGR parameter does to the attribute: a = (a & keep) | set. Parameters
 // without a meaning keep everything.
