@@ -2,12 +2,10 @@
 
 #include "platform/machine.h"
 #include "platform/pointer_view.h"
+#include "platform/vga_timing.h"
 
 namespace headless {
 namespace {
-
-constexpr int kVgaHz = 70;
-constexpr int kBlinkFrames = 16;
 
 // Video memory as a person sees it at one moment: blinking cells in their phase (the
 // off phase shows the background only), the pointer's cell inverted while the driver
@@ -35,19 +33,7 @@ void compose_view(bool blink_on, std::vector<uint8_t>& view) {
     }
 }
 
-bool has_blinking_cells() {
-    const dos::Machine& m = dos::machine();
-    for (int i = 0; i < dos::kCols * m.rows; ++i) {
-        if (m.vram[i * 2 + 1] & 0x80) return true;
-    }
-    return false;
-}
-
 } // namespace
-
-bool blink_on_at(int64_t ms) {
-    return ms * kVgaHz / (kBlinkFrames * 1000) % 2 == 0;
-}
 
 ScreenRecorder::ScreenRecorder(render::GifAnimation& gif, int fps) : gif_(gif), fps_(fps) {}
 
@@ -62,7 +48,7 @@ void ScreenRecorder::take(int64_t at_ms, bool blink_on) {
 void ScreenRecorder::clock_moving(int64_t from_ms, int64_t to_ms) {
     (void)from_ms;
     if (frame_ms(next_) >= to_ms) return;
-    if (!has_blinking_cells()) {
+    if (!dos::has_blinking_cells(dos::machine().vram, dos::machine().rows)) {
         // Every frame until then is the same picture: one frame carries the time.
         take(frame_ms(next_), true);
         while (frame_ms(next_) < to_ms)
@@ -70,7 +56,7 @@ void ScreenRecorder::clock_moving(int64_t from_ms, int64_t to_ms) {
         return;
     }
     for (; frame_ms(next_) < to_ms; ++next_)
-        take(frame_ms(next_), blink_on_at(frame_ms(next_)));
+        take(frame_ms(next_), dos::blink_shows(frame_ms(next_)));
 }
 
 bool ScreenRecorder::finish(int64_t hold_ms, std::string* error) {

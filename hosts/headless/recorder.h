@@ -42,8 +42,4 @@ class ScreenRecorder {
     std::string error_;
 };
 
-// Blinking cells show their character in this moment (a VGA card blinks 16 frames on
-// and 16 off at 70 frames a second).
-bool blink_on_at(int64_t ms);
-
 } // namespace headless

@@ -221,13 +221,6 @@ const std::string& glyph_utf8(uint8_t code) {
     return g_glyph_set == GlyphSet::kAscii ? kAscii[code] : kUtf8[code];
 }
 
-bool has_blinking_cells(const uint8_t* vram, int rows) {
-    for (int i = 0; i < rows * kFrameCols; ++i) {
-        if (vram[i * 2 + 1] & 0x80) return true;
-    }
-    return false;
-}
-
 Frame compose_frame(const ScreenView& view) {
     Frame frame;
     frame.rows = view.rows;

@@ -38,7 +38,6 @@ struct ScreenView {
 };
 
 Frame compose_frame(const ScreenView& view);
-bool has_blinking_cells(const uint8_t* vram, int rows);
 
 // What the real terminal holds between frames, as far as we know; -1 is unknown.
 struct TerminalState {

@@ -13,22 +13,13 @@
 #include "platform/machine.h"
 #include "platform/pointer_view.h"
 #include "platform/runner.h"
+#include "platform/vga_timing.h"
 
 namespace term {
 namespace {
 
-// A VGA card blinks 16 frames on and 16 off at 70 frames a second.
-constexpr int64_t kBlinkFrames = 16;
-constexpr int64_t kVgaHz = 70;
-constexpr int64_t kPollPresentMs = 16; // presents from polls: about 60 a second
-constexpr int64_t kRetraceMs = 14;     // one frame at 70 Hz: paces loops that redraw
 constexpr int64_t kReadEveryMs = 2;
 constexpr int64_t kBellGapMs = 200;
-
-// Blink phases since the start: even ones show blinking characters, odd ones hide them.
-int64_t blink_phase(int64_t ms) {
-    return ms * kVgaHz / (kBlinkFrames * 1000);
-}
 
 int64_t clock_ns(clockid_t clock) {
     timespec ts{};
@@ -145,12 +136,11 @@ int64_t TerminalHost::now_ms() {
 }
 
 bool TerminalHost::blink_on(int64_t now) const {
-    return blink_phase(now) % 2 == 0;
+    return dos::blink_shows(now);
 }
 
 int64_t TerminalHost::next_blink_toggle(int64_t now) const {
-    // The first millisecond of the next phase.
-    return ((blink_phase(now) + 1) * kBlinkFrames * 1000 + kVgaHz - 1) / kVgaHz;
+    return dos::next_blink_toggle(now);
 }
 
 TerminalHost::Snapshot TerminalHost::take_snapshot() const {
@@ -214,7 +204,7 @@ void TerminalHost::present() {
                               m.cursor_y >= 0 && m.cursor_y < m.rows;
         view.cursor_x = m.cursor_x;
         view.cursor_y = m.cursor_y;
-        blink_visible_ = has_blinking_cells(m.vram, m.rows);
+        blink_visible_ = dos::has_blinking_cells(m.vram, m.rows);
         blink_shown_on_ = view.blink_on;
         Frame frame = compose_frame(view);
         origin_x_ = frame.origin_x = (term_cols_ - kFrameCols) / 2;
@@ -249,10 +239,10 @@ void TerminalHost::poll(bool pointer_read) {
     if (pointer_read) {
         // A loop that redraws on every pass runs at the pace of a real screen.
         int64_t precise = now_ms();
-        if (precise < last_present_ms_ + kRetraceMs)
-            wait_and_take_input(static_cast<int>(last_present_ms_ + kRetraceMs - precise));
+        if (precise < last_present_ms_ + dos::kRetraceMs)
+            wait_and_take_input(static_cast<int>(last_present_ms_ + dos::kRetraceMs - precise));
         present();
-    } else if (now - last_present_ms_ >= kPollPresentMs) {
+    } else if (now - last_present_ms_ >= dos::kPresentEveryMs) {
         present();
     }
 }
@@ -289,7 +279,7 @@ void TerminalHost::output_wait(int ms) {
     if (!started_) return;
     int64_t now = now_ms();
     output_clock_ms_ = std::max(output_clock_ms_, now) + ms;
-    if (output_clock_ms_ - now < kPollPresentMs) return;
+    if (output_clock_ms_ - now < dos::kPresentEveryMs) return;
     if (screen_changed(now)) present();
     while ((now = now_ms()) < output_clock_ms_) {
         // A key ends the wait: the program is about to see it and stop.

@@ -9,6 +9,7 @@
 #include "platform/cp437.h"
 #include "platform/machine.h"
 #include "platform/pointer_view.h"
+#include "platform/vga_timing.h"
 #include "tools/vgashow/vgashow_args.h"
 
 // The page's side (page.js): the canvas, the input queue, the picture view.
@@ -26,24 +27,9 @@ EM_ASYNC_JS(int, js_show_picture, (const char* path, int ends_after_ms, int hold
 namespace web {
 namespace {
 
-// A VGA card blinks characters 16 frames on and 16 off, the cursor 8 and 8, at 70
-// frames a second: the terminal host's rate.
-constexpr int64_t kVgaHz = 70;
-constexpr int64_t kBlinkFrames = 16;
-constexpr int64_t kCursorFrames = 8;
-constexpr int64_t kPresentEveryMs = 16; // frames from polls: about 60 a second
-constexpr int64_t kRetraceMs = 14;      // one frame at 70 Hz: paces loops that redraw
-constexpr int64_t kYieldEveryMs = 16;   // a busy reader still lets the page breathe
+constexpr int64_t kYieldEveryMs = 16; // a busy reader still lets the page breathe
 constexpr int64_t kInputEveryMs = 2;
 constexpr int kTitlePictureMs = 5000; // the opening picture ends by itself after this
-
-int64_t phase(int64_t ms, int64_t frames) {
-    return ms * kVgaHz / (frames * 1000);
-}
-
-int64_t next_phase(int64_t ms, int64_t frames) {
-    return ((phase(ms, frames) + 1) * frames * 1000 + kVgaHz - 1) / kVgaHz;
-}
 
 bool regular_file(const std::string& path) {
     struct stat st {};
@@ -77,13 +63,6 @@ bool WebHost::cursor_shown() const {
            m.cursor_y < m.rows;
 }
 
-bool WebHost::has_blinking_cells() const {
-    const dos::Machine& m = dos::machine();
-    for (int i = 0; i < dos::kCols * m.rows; ++i)
-        if (m.vram[i * 2 + 1] & 0x80) return true;
-    return false;
-}
-
 WebHost::Snapshot WebHost::take_snapshot(int64_t now) const {
     const dos::Machine& m = dos::machine();
     Snapshot s;
@@ -96,8 +75,8 @@ WebHost::Snapshot WebHost::take_snapshot(int64_t now) const {
     s.mouse_y = m.mouse.y;
     s.hide_level = m.mouse.hide_level;
     s.pointer = dos::pointer_visible();
-    s.blink_on = steady_ || phase(now, kBlinkFrames) % 2 == 0;
-    s.cursor_on = cursor_shown() && (steady_ || phase(now, kCursorFrames) % 2 == 0);
+    s.blink_on = steady_ || dos::blink_shows(now);
+    s.cursor_on = cursor_shown() && (steady_ || dos::blink_shows(now, dos::kCursorFrames));
     return s;
 }
 
@@ -105,9 +84,9 @@ int64_t WebHost::next_toggle(int64_t now) const {
     if (steady_) return -1;
     int64_t next = -1;
     if (cursor_shown())
-        next = next_phase(now, kCursorFrames);
-    else if (has_blinking_cells())
-        next = next_phase(now, kBlinkFrames);
+        next = dos::next_blink_toggle(now, dos::kCursorFrames);
+    else if (dos::has_blinking_cells(dos::machine().vram, dos::machine().rows))
+        next = dos::next_blink_toggle(now);
     return next;
 }
 
@@ -241,9 +220,10 @@ void WebHost::poll(bool pointer_read) {
     if (have_frame_ && take_snapshot(now_ms()) == shown_) return;
     if (pointer_read) {
         // A loop that redraws on every pass runs at the pace of a real screen.
-        if (real < last_present_ms_ + kRetraceMs) wait(last_present_ms_ + kRetraceMs - real);
+        if (real < last_present_ms_ + dos::kRetraceMs)
+            wait(last_present_ms_ + dos::kRetraceMs - real);
         present();
-    } else if (real - last_present_ms_ >= kPresentEveryMs) {
+    } else if (real - last_present_ms_ >= dos::kPresentEveryMs) {
         present();
     }
 }
@@ -305,7 +285,7 @@ void WebHost::output_wait(int ms) {
     }
     const int64_t now = now_ms();
     output_clock_ms_ = std::max(output_clock_ms_, now) + ms;
-    if (output_clock_ms_ - now >= kPresentEveryMs)
+    if (output_clock_ms_ - now >= dos::kPresentEveryMs)
         sleep_ms(static_cast<int>(output_clock_ms_ - now));
 }
 

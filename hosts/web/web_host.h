@@ -44,7 +44,6 @@ class WebHost : public dos::Host {
     };
     Snapshot take_snapshot(int64_t now) const;
     bool cursor_shown() const;
-    bool has_blinking_cells() const;
     // When the next blink of characters or cursor changes the frame; -1 for never.
     int64_t next_toggle(int64_t now) const;
     // Takes what the page queued; true when input was handed to the machine.

@@ -9,6 +9,7 @@
 #include <random>
 
 #include "platform/cp437.h"
+#include "platform/vga_timing.h"
 #include "tests/terminal/dense_art.h"
 #include "tests/terminal/terminal_model.h"
 
@@ -312,9 +313,9 @@ TEST(Renderer, ComposeAppliesBlinkPhaseAndPointer) {
         EXPECT_EQ(f.cells[2], c.cell2) << "blink " << c.blink_on << " pointer " << c.pointer_x;
     }
     EXPECT_EQ(vram[3], 0x1E) << "the pointer is never written into video memory";
-    EXPECT_TRUE(has_blinking_cells(vram, 25));
+    EXPECT_TRUE(dos::has_blinking_cells(vram, 25));
     vram[1] = vram[5] = 0x1C;
-    EXPECT_FALSE(has_blinking_cells(vram, 25));
+    EXPECT_FALSE(dos::has_blinking_cells(vram, 25));
 }
 
 TEST(Renderer, BlinkToggleWritesOnlyTheBlinkingCells) {
