@@ -1,9 +1,10 @@
 #include "hosts/headless/png_deflate.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace render {
 namespace {
@@ -208,15 +209,57 @@ uint32_t hash8(const uint8_t* p) {
     return static_cast<uint32_t>((v * 0x9E3779B97F4A7C15ull) >> (64 - kHashBits));
 }
 
-uint32_t hash4(const uint8_t* p) {
-    uint32_t v;
-    std::memcpy(&v, p, 4);
-    return (v * 2654435761u) >> (32 - kHashBits);
-}
-
 uint32_t hash3(const uint8_t* p) {
     const uint32_t v = p[0] | p[1] << 8 | p[2] << 16;
     return (v * 2654435761u) >> (32 - kHashBits);
+}
+
+// Adler-32 (RFC 1950) of more bytes. zlib's own is a byte at a time and took a tenth of
+// the writer's time; this one takes 16 bytes a step where SSE2 is there. Over `n`
+// bytes after (a, b): a += the byte sum, b += n * a + the sum of each byte times the
+// bytes from it to the end.
+uint32_t adler32_more(uint32_t adler, const uint8_t* p, size_t n) {
+    constexpr uint32_t kBase = 65521;
+    constexpr size_t kMost = 5552; // bytes before the sums could overflow 32 bits
+    uint64_t a = adler & 0xFFFF, b = adler >> 16;
+    while (n > 0) {
+        size_t chunk = std::min(n, kMost);
+        n -= chunk;
+#if defined(__SSE2__)
+        const size_t blocks = chunk / 16;
+        if (blocks) {
+            const __m128i zero = _mm_setzero_si128();
+            const __m128i weights_lo = _mm_set_epi16(9, 10, 11, 12, 13, 14, 15, 16);
+            const __m128i weights_hi = _mm_set_epi16(1, 2, 3, 4, 5, 6, 7, 8);
+            __m128i sum = zero, sum_before = zero, weighted = zero;
+            for (size_t k = 0; k < blocks; ++k, p += 16) {
+                const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+                sum_before = _mm_add_epi64(sum_before, sum);
+                sum = _mm_add_epi64(sum, _mm_sad_epu8(x, zero));
+                weighted =
+                    _mm_add_epi32(weighted, _mm_madd_epi16(_mm_unpacklo_epi8(x, zero), weights_lo));
+                weighted =
+                    _mm_add_epi32(weighted, _mm_madd_epi16(_mm_unpackhi_epi8(x, zero), weights_hi));
+            }
+            uint64_t s[2], before[2];
+            uint32_t w[4];
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(s), sum);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(before), sum_before);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(w), weighted);
+            const uint64_t bytes = 16 * blocks;
+            b += bytes * a + 16 * (before[0] + before[1]) + w[0] + w[1] + w[2] + w[3];
+            a += s[0] + s[1];
+            chunk -= bytes;
+        }
+#endif
+        for (; chunk > 0; --chunk) {
+            a += *p++;
+            b += a;
+        }
+        a %= kBase;
+        b %= kBase;
+    }
+    return static_cast<uint32_t>(b << 16 | a);
 }
 
 // About the bits a distance costs beyond the nearest ones.
@@ -227,8 +270,7 @@ int distance_bits(size_t dist) {
 } // namespace
 
 RowDeflater::RowDeflater(size_t row_bytes, int rows_per_text_row)
-    : buf_(kBufferSize), head8_(size_t{1} << kHashBits, kNoEntry),
-      head4_(size_t{1} << kHashBits, kNoEntry), prev8_(kWindow, kNoEntry),
+    : buf_(kBufferSize), head8_(size_t{1} << kHashBits, kNoEntry), prev8_(kWindow, kNoEntry),
       head3_(size_t{1} << kHashBits, kNoEntry), prev3_(kWindow, kNoEntry) {
     symbols_.reserve(kBlockSymbols);
     restart(row_bytes, rows_per_text_row);
@@ -247,6 +289,7 @@ void RowDeflater::restart(size_t row_bytes, int rows_per_text_row) {
     hint_[3] = text_row;
     hint_[4] = 2 * text_row;
     symbols_.clear();
+    freq_ = Frequencies{};
     adler_ = 1;
     bit_buf_ = 0;
     bit_count_ = 0;
@@ -261,7 +304,7 @@ void RowDeflater::add(const uint8_t* data, size_t size) {
         put_bits(0xDA, 8); // best compression; the check bits make 0x78DA a multiple of 31
         header_written_ = true;
     }
-    adler_ = static_cast<uint32_t>(adler32(adler_, data, static_cast<uInt>(size)));
+    adler_ = adler32_more(adler_, data, size);
     while (size > 0) {
         if (end_ == kBufferSize) {
             // Encode what has enough lookahead, then drop what is out of the window.
@@ -321,7 +364,6 @@ void RowDeflater::insert_cells(size_t from, size_t to, size_t offset) {
         uint32_t& head = head8_[hash8(&buf_[at])];
         prev8_[stamp & (kWindow - 1)] = head;
         head = stamp;
-        head4_[hash4(&buf_[at])] = stamp;
         at += 4;
         offset += 4;
     }
@@ -383,8 +425,6 @@ RowDeflater::Match RowDeflater::find_match(size_t at, size_t offset) const {
             consider(dist);
             stamp = prev8_[stamp & (kWindow - 1)];
         }
-        stamp = head4_[hash4(here + ahead)];
-        if (stamp != kNoEntry && best.length < max_len) consider(cell_stamp - stamp);
     }
     // Short matches at any byte, where cells found nothing long.
     if (best.length < kNiceBytes && at + 3 <= end_) {
@@ -436,12 +476,15 @@ void RowDeflater::compress_until(size_t limit) {
 
 void RowDeflater::literal(uint8_t byte) {
     symbols_.push_back({byte, 0});
+    ++freq_.lit[byte];
     if (symbols_.size() == kBlockSymbols) flush_block(false);
 }
 
 void RowDeflater::match(size_t length, size_t dist) {
     last_dist_ = dist;
     symbols_.push_back({static_cast<uint16_t>(length), static_cast<uint16_t>(dist)});
+    ++freq_.lit[257 + kCodes.length_code[length]];
+    ++freq_.dist[kCodes.dist_index(dist)];
     if (symbols_.size() == kBlockSymbols) flush_block(false);
 }
 
@@ -524,36 +567,39 @@ struct RowDeflater::BlockCode {
 };
 
 // Symbol frequencies of symbols_[begin, end), the end of block included.
-void RowDeflater::count(size_t begin, size_t end, uint32_t* lit_freq, uint32_t* dist_freq) const {
-    std::fill(lit_freq, lit_freq + 286, 0);
-    std::fill(dist_freq, dist_freq + 30, 0);
+void RowDeflater::count(size_t begin, size_t end, Frequencies& freq) const {
+    freq = Frequencies{};
     for (size_t i = begin; i < end; ++i) {
         const Symbol& s = symbols_[i];
         if (s.dist == 0) {
-            ++lit_freq[s.litlen];
+            ++freq.lit[s.litlen];
         } else {
-            ++lit_freq[257 + kCodes.length_code[s.litlen]];
-            ++dist_freq[kCodes.dist_index(s.dist)];
+            ++freq.lit[257 + kCodes.length_code[s.litlen]];
+            ++freq.dist[kCodes.dist_index(s.dist)];
         }
     }
-    lit_freq[256] = 1;
+    freq.lit[256] = 1;
 }
 
-// Writes symbols_[begin, end) as one block, or as two halves (each maybe halved again)
-// where their own code tables make them smaller: pictures change from part to part.
-void RowDeflater::write_blocks(size_t begin, size_t end, bool last, int splits) {
-    uint32_t lit_freq[286], dist_freq[30];
-    count(begin, end, lit_freq, dist_freq);
-    BlockCode whole(lit_freq, dist_freq);
+// Writes symbols_[begin, end), of frequencies `freq`, as one block, or as two halves
+// (each maybe halved again) where their own code tables make them smaller: pictures
+// change from part to part.
+void RowDeflater::write_blocks(size_t begin, size_t end, bool last, int splits,
+                               const Frequencies& freq) {
+    const BlockCode whole(freq.lit, freq.dist);
     const size_t mid = begin + (end - begin) / 2;
     if (splits > 0 && end - begin >= 2 * kMinSplit) {
-        count(begin, mid, lit_freq, dist_freq);
-        const BlockCode first(lit_freq, dist_freq);
-        count(mid, end, lit_freq, dist_freq);
-        const BlockCode second(lit_freq, dist_freq);
-        if (first.bits + second.bits < whole.bits) {
-            write_blocks(begin, mid, false, splits - 1);
-            write_blocks(mid, end, last, splits - 1);
+        Frequencies first, second;
+        count(begin, mid, first);
+        for (int i = 0; i < 286; ++i)
+            second.lit[i] = freq.lit[i] - first.lit[i];
+        for (int i = 0; i < 30; ++i)
+            second.dist[i] = freq.dist[i] - first.dist[i];
+        second.lit[256] = 1;
+        const BlockCode first_code(first.lit, first.dist), second_code(second.lit, second.dist);
+        if (first_code.bits + second_code.bits < whole.bits) {
+            write_blocks(begin, mid, false, splits - 1, first);
+            write_blocks(mid, end, last, splits - 1, second);
             return;
         }
     }
@@ -561,8 +607,10 @@ void RowDeflater::write_blocks(size_t begin, size_t end, bool last, int splits) 
 }
 
 void RowDeflater::flush_block(bool last) {
-    write_blocks(0, symbols_.size(), last, kBlockSplits);
+    freq_.lit[256] = 1;
+    write_blocks(0, symbols_.size(), last, kBlockSplits, freq_);
     symbols_.clear();
+    freq_ = Frequencies{};
 }
 
 void RowDeflater::write_block(const BlockCode& c, size_t begin, size_t end, bool last) {

@@ -50,8 +50,12 @@ class RowDeflater {
     void literal(uint8_t byte);
     void match(size_t length, size_t dist);
     void flush_block(bool last);
-    void count(size_t begin, size_t end, uint32_t* lit_freq, uint32_t* dist_freq) const;
-    void write_blocks(size_t begin, size_t end, bool last, int splits);
+    struct Frequencies {
+        uint32_t lit[286] = {};
+        uint32_t dist[30] = {};
+    };
+    void count(size_t begin, size_t end, Frequencies& freq) const;
+    void write_blocks(size_t begin, size_t end, bool last, int splits, const Frequencies& freq);
     struct BlockCode;
     void write_block(const BlockCode& code, size_t begin, size_t end, bool last);
     void put_bits(uint32_t bits, int count);
@@ -68,14 +72,14 @@ class RowDeflater {
     size_t last_dist_ = 0;     // distance of the last match: runs tend to continue
 
     // Hash chains of stream offsets + 1 (0 is empty): recent cell starts by their next 8
-    // bytes (and the latest by 4).
+    // bytes.
     std::vector<uint32_t> head8_;
-    std::vector<uint32_t> head4_;
     std::vector<uint32_t> prev8_; // the cell start before with the same 8 bytes, by offset
     std::vector<uint32_t> head3_; // any byte by its next 3, where literals and short
     std::vector<uint32_t> prev3_; // matches are: the places cells did not help
 
     std::vector<Symbol> symbols_; // the block being gathered
+    Frequencies freq_;            // of symbols_
 
     uint32_t adler_ = 1; // Adler-32 of the bytes added
     uint64_t bit_buf_ = 0;
