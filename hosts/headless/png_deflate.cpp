@@ -585,8 +585,7 @@ void RowDeflater::count(size_t begin, size_t end, Frequencies& freq) const {
 // (each maybe halved again) where their own code tables make them smaller: pictures
 // change from part to part.
 void RowDeflater::write_blocks(size_t begin, size_t end, bool last, int splits,
-                               const Frequencies& freq) {
-    const BlockCode whole(freq.lit, freq.dist);
+                               const Frequencies& freq, const BlockCode& whole) {
     const size_t mid = begin + (end - begin) / 2;
     if (splits > 0 && end - begin >= 2 * kMinSplit) {
         Frequencies first, second;
@@ -598,8 +597,8 @@ void RowDeflater::write_blocks(size_t begin, size_t end, bool last, int splits,
         second.lit[256] = 1;
         const BlockCode first_code(first.lit, first.dist), second_code(second.lit, second.dist);
         if (first_code.bits + second_code.bits < whole.bits) {
-            write_blocks(begin, mid, false, splits - 1, first);
-            write_blocks(mid, end, last, splits - 1, second);
+            write_blocks(begin, mid, false, splits - 1, first, first_code);
+            write_blocks(mid, end, last, splits - 1, second, second_code);
             return;
         }
     }
@@ -608,7 +607,8 @@ void RowDeflater::write_blocks(size_t begin, size_t end, bool last, int splits,
 
 void RowDeflater::flush_block(bool last) {
     freq_.lit[256] = 1;
-    write_blocks(0, symbols_.size(), last, kBlockSplits, freq_);
+    const BlockCode whole(freq_.lit, freq_.dist);
+    write_blocks(0, symbols_.size(), last, kBlockSplits, freq_, whole);
     symbols_.clear();
     freq_ = Frequencies{};
 }

@@ -55,8 +55,9 @@ class RowDeflater {
         uint32_t dist[30] = {};
     };
     void count(size_t begin, size_t end, Frequencies& freq) const;
-    void write_blocks(size_t begin, size_t end, bool last, int splits, const Frequencies& freq);
     struct BlockCode;
+    void write_blocks(size_t begin, size_t end, bool last, int splits, const Frequencies& freq,
+                      const BlockCode& whole);
     void write_block(const BlockCode& code, size_t begin, size_t end, bool last);
     void put_bits(uint32_t bits, int count);
     void align_to_byte();
