@@ -21,6 +21,9 @@
 namespace term {
 namespace {
 
+// How long a test waits for what it expects; a passing test never waits it out.
+constexpr std::chrono::seconds kPatience{30};
+
 // The far side of a pseudo-terminal: everything written to it is collected.
 class FarSide {
   public:
@@ -59,9 +62,10 @@ class FarSide {
         ioctl(master_, TIOCSWINSZ, &ws);
     }
     // Waits until the output holds `text` `times` times (the reader thread is
-    // asynchronous).
+    // asynchronous), for as long as a loaded machine may need.
     std::string output_with(const std::string& text, int times = 1) {
-        for (int i = 0; i < 300; ++i) {
+        const auto deadline = std::chrono::steady_clock::now() + kPatience;
+        while (std::chrono::steady_clock::now() < deadline) {
             {
                 std::lock_guard<std::mutex> lock(mutex_);
                 int found = 0;
@@ -83,6 +87,13 @@ class FarSide {
     std::string output_;
     volatile bool stop_ = false;
 };
+
+// Lets the host take input (its delays read the terminal) until `done` holds.
+template <typename Done> void take_input_until(TerminalHost& host, Done done) {
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (!done() && std::chrono::steady_clock::now() < deadline)
+        host.sleep_ms(2);
+}
 
 class HostTest : public testing::Test {
   protected:
@@ -150,8 +161,7 @@ TEST_F(HostTest, PresentShowsTextPointerAndCursor) {
     EXPECT_EQ(model.cursor_y(), 1);
 
     far.type("\x1b[<35;12;6M"); // the mouse moves to column 12, row 6
-    for (int i = 0; i < 1000 && dos::machine().mouse.x != 88; ++i)
-        host->sleep_ms(2);
+    take_input_until(*host, [] { return dos::machine().mouse.x == 88; });
     ASSERT_EQ(dos::machine().mouse.x, 88);
     dos::cprintf("!"); // the end of the next frame
     host->present();
@@ -177,8 +187,7 @@ TEST_F(HostTest, ButtonChangesReachTheProgramOnePerPointerRead) {
     wheel.ax = 0x11; // the wheel's notches come in BH
     dos::int33(wheel);
     far.type("\x1b[<0;10;5M\x1b[<0;10;5m\x1b[<35;11;5M\x1b[<65;11;5M");
-    for (int i = 0; i < 1000 && dos::machine().mouse.buttons == 0; ++i)
-        host->sleep_ms(2);
+    take_input_until(*host, [] { return dos::machine().mouse.buttons != 0; });
     ASSERT_EQ(dos::machine().mouse.buttons, 1) << "the press went in";
     host->sleep_ms(20);
     EXPECT_EQ(dos::machine().mouse.buttons, 1) << "the release waits for a read";
@@ -300,8 +309,7 @@ TEST_F(HostTest, ALargerTerminalCentresTheScreenAndItsMouse) {
     EXPECT_EQ(row_text(model, 17, 100).substr(0, 10), std::u32string(10, U' '));
     // A report at terminal cell (21, 20), 1-based, is the screen's cell (11, 3).
     far.type("\x1b[<0;21;20M");
-    for (int i = 0; i < 50 && dos::machine().mouse.buttons == 0; ++i)
-        host->sleep_ms(2);
+    take_input_until(*host, [] { return dos::machine().mouse.buttons != 0; });
     EXPECT_EQ(dos::machine().mouse.buttons, 1);
     EXPECT_EQ(dos::machine().mouse.x, 10 * 8);
     EXPECT_EQ(dos::machine().mouse.y, 2 * 8);
@@ -314,8 +322,7 @@ TEST_F(HostTest, KeysAndMouseReachTheMachine) {
     dos::textmode(64);
     far.type("\x1b[Ax\x1b[<2;10;5M");
     host->idle(); // returns once input has arrived
-    for (int i = 0; i < 50 && dos::machine().mouse.buttons == 0; ++i)
-        host->sleep_ms(2);
+    take_input_until(*host, [] { return dos::machine().mouse.buttons != 0; });
     ASSERT_EQ(dos::kbhit() != 0, true);
     EXPECT_EQ(dos::getch(), 0);
     EXPECT_EQ(dos::getch(), 72);
@@ -356,8 +363,7 @@ TEST_F(HostTest, AButtonHeldWhenAChildStartsCountsAsUpAfterIt) {
     FarSide far(80, 50);
     auto host = start_host(far);
     far.type("\x1b[<0;10;5M"); // pressed; the release will go to the child
-    for (int i = 0; i < 50 && dos::machine().mouse.buttons == 0; ++i)
-        host->sleep_ms(2);
+    take_input_until(*host, [] { return dos::machine().mouse.buttons != 0; });
     ASSERT_EQ(dos::machine().mouse.buttons, 1);
     EXPECT_EQ(host->run_child("/bin/true", {"true"}), 0);
     EXPECT_EQ(dos::machine().mouse.buttons, 0);

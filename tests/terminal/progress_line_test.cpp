@@ -1,8 +1,8 @@
 // The progress line of long batch work: drawn in place on a terminal, nothing in a pipe.
 #include "tools/progress/progress_line.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <pty.h>
 #include <unistd.h>
 
@@ -10,14 +10,18 @@
 
 namespace {
 
-// What is waiting to be read on `fd` (non-blocking).
-std::string drain(int fd) {
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+// Everything written into a pipe or a terminal whose writing side is closed: a
+// terminal passes bytes on in the kernel's own time, and reports the end once all of
+// them are read (the deadline only guards a test that went wrong).
+std::string read_to_end(int fd) {
     std::string out;
     char buf[256];
-    ssize_t n;
-    while ((n = read(fd, buf, sizeof buf)) > 0)
+    pollfd p{fd, POLLIN, 0};
+    while (poll(&p, 1, 30000) > 0) {
+        const ssize_t n = read(fd, buf, sizeof buf);
+        if (n <= 0) break;
         out.append(buf, static_cast<size_t>(n));
+    }
     return out;
 }
 
@@ -34,9 +38,9 @@ TEST(ProgressLine, DrawnInPlaceOnATerminalAndErasedAtTheEnd) {
         line.show("recording, step 1 of 9");
         line.show("recording, step 2 of 9");
     }
-    EXPECT_EQ(drain(master),
-              "\rrecording, step 1 of 9\x1b[K\rrecording, step 2 of 9\x1b[K\r\x1b[K");
     close(slave);
+    EXPECT_EQ(read_to_end(master),
+              "\rrecording, step 1 of 9\x1b[K\rrecording, step 2 of 9\x1b[K\r\x1b[K");
     close(master);
 }
 
@@ -51,7 +55,7 @@ TEST(ProgressLine, QuietWhenNotATerminal) {
         line.clear();
     }
     close(pipe_fds[1]);
-    EXPECT_EQ(drain(pipe_fds[0]), "");
+    EXPECT_EQ(read_to_end(pipe_fds[0]), "");
     close(pipe_fds[0]);
 }
 
