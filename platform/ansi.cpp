@@ -6,6 +6,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace dos {
 
 namespace {
@@ -73,12 +77,47 @@ constexpr uint16_t cell_bits(uint8_t ch, uint8_t attr) {
                                                       : static_cast<uint16_t>(ch << 8 | attr);
 }
 
-// Blank cells in one attribute.
+// Blank cells in one attribute, two cells a store: a 16-bit blank would be widened
+// for the vector loop through memory, a store the wider load cannot take its value
+// from, and the compiler sets that up wherever a glyph run might scroll.
 void fill(uint8_t* p, int count, uint8_t attr) {
-    const uint16_t cell = cell_bits(' ', attr);
-    for (int i = 0; i < count; ++i)
-        std::memcpy(p + 2 * i, &cell, 2);
+    const uint32_t cell = cell_bits(' ', attr);
+    const uint32_t pair = cell << 16 | cell;
+    int i = 0;
+    for (; i + 2 <= count; i += 2)
+        std::memcpy(p + 2 * i, &pair, 4);
+    if (i < count) std::memcpy(p + 2 * i, &pair, 2);
 }
+
+#if defined(__SSE2__)
+// Up to 16 glyphs at once, without a loop: the glyphs among the 16 bytes at `in` that
+// come before the first byte below 0x20 are written in `attr` over the cells at `out`,
+// and the cells past them keep what they hold. Returns how many were written (0 to
+// 16). Art's glyph runs are short and of every length (half are one or two bytes), so
+// a loop that stops where the run stops mispredicts its exit once a run.
+// The 16 bytes at `in` and the 16 cells at `out` must all be there.
+inline int glyph_block(const uint8_t* in, uint8_t* out, uint8_t attr) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+    // Bytes 0x00-0x1F are those whose maximum with 0x1F is 0x1F.
+    const __m128i low_limit = _mm_set1_epi8(0x1F);
+    const __m128i is_low = _mm_cmpeq_epi8(_mm_max_epu8(bytes, low_limit), low_limit);
+    const int count = std::countr_zero(static_cast<unsigned>(_mm_movemask_epi8(is_low)) | 0x10000u);
+    // Byte lanes of the 32 bytes of cells that take a glyph: those below 2 * count.
+    const __m128i new_bytes = _mm_set1_epi8(static_cast<char>(2 * count));
+    const __m128i lane = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const __m128i attrs = _mm_set1_epi8(static_cast<char>(attr));
+    const __m128i halves[2] = {_mm_unpacklo_epi8(bytes, attrs), _mm_unpackhi_epi8(bytes, attrs)};
+    auto* where = reinterpret_cast<__m128i*>(out);
+    for (int half = 0; half < 2; ++half) {
+        const __m128i lanes = _mm_add_epi8(lane, _mm_set1_epi8(static_cast<char>(16 * half)));
+        const __m128i take = _mm_cmplt_epi8(lanes, new_bytes);
+        const __m128i old = _mm_loadu_si128(where + half);
+        _mm_storeu_si128(where + half, _mm_or_si128(_mm_and_si128(take, halves[half]),
+                                                    _mm_andnot_si128(take, old)));
+    }
+    return count;
+}
+#endif
 
 // The parameter grammar of ESC [ ... : digits make a value (kept in one byte, mod
 // 256), ';' starts the next one, '=' and '?' mean nothing, values past the sixteenth
@@ -175,17 +214,23 @@ struct Run {
     [[gnu::always_inline]] const uint8_t* glyph_run(const uint8_t* p, const uint8_t* end) {
         const uint8_t attr = st.attr;
         while (p != end && kClass.of[*p] == kGlyph) {
-            const uint8_t* stop = p + (end - p < kCols - x ? end - p : kCols - x);
             const uint8_t* q = p;
-            uint8_t* out = row(y) + x * 2;
-            for (; q != stop && (*q >= 0x20 || kClass.of[*q] == kGlyph); ++q, out += 2) {
-                const uint16_t cell = cell_bits(*q, attr);
-                std::memcpy(out, &cell, 2);
+#if defined(__SSE2__)
+            if (end - p >= 16 && x <= kCols - 16) q += glyph_block(p, row(y) + x * 2, attr);
+#endif
+            if (q == p) {
+                // Near the end of the row or of the buffer, or a glyph below 0x20.
+                const uint8_t* stop = p + (end - p < kCols - x ? end - p : kCols - x);
+                uint8_t* out = row(y) + x * 2;
+                for (; q != stop && (*q >= 0x20 || kClass.of[*q] == kGlyph); ++q, out += 2) {
+                    const uint16_t cell = cell_bits(*q, attr);
+                    std::memcpy(out, &cell, 2);
+                }
             }
             written += static_cast<uint64_t>(q - p);
             x += static_cast<int>(q - p);
             p = q;
-            if (x < kCols) break;
+            if (x < kCols) continue;
             if (st.wrap) {
                 x = 0;
                 line_feed();
@@ -218,7 +263,9 @@ struct Run {
             control(b);
     }
 
-    int count() const { return st.nparams < kMaxParams ? st.nparams + 1 : kMaxParams; }
+    int count() const {
+        return st.nparams < kMaxParams ? st.nparams + 1 : kMaxParams;
+    }
     // Parameter i for a move: missing or 0 counts as 1.
     int amount(int i) const {
         int v = i < count() ? st.params[i] : 0;
@@ -291,7 +338,7 @@ struct Run {
     // The byte that ends a sequence's parameters: a quote opens a string of a key
     // reassignment, ESC abandons the sequence for a new one, anything else is the
     // final byte.
-    void param_end(uint8_t b) {
+    [[gnu::always_inline]] void param_end(uint8_t b) {
         if (b == '"' || b == '\'') {
             st.quote = b;
             st.phase = AnsiState::Phase::kQuote;
@@ -302,7 +349,46 @@ struct Run {
         }
     }
 
-    void write(const uint8_t* p, const uint8_t* end) {
+    // A whole ESC [ ... final from `p`, just past the '[', in one pass: the parameters
+    // are stored as param_run stores them, and an SGR's attribute is worked out as
+    // they come, so the most common sequence is done when its final byte is read.
+    // A sequence cut off by the end of the buffer leaves the parser waiting for the
+    // rest, as param_run does.
+    [[gnu::always_inline]] const uint8_t* sequence(const uint8_t* p, const uint8_t* end) {
+        uint8_t a = st.attr;
+        int n = 0, v = 0;
+        for (; p != end; ++p) {
+            const uint8_t b = *p;
+            const unsigned digit = b - unsigned{'0'};
+            if (digit <= 9) {
+                v = (v * 10 + static_cast<int>(digit)) & 0xFF;
+            } else if (b == ';') {
+                if (n < kMaxParams) {
+                    st.params[n] = v;
+                    a = static_cast<uint8_t>((a & kSgr.keep[v]) | kSgr.set[v]);
+                    ++n;
+                }
+                v = 0;
+            } else if (b != '=' && b != '?') {
+                break;
+            }
+        }
+        if (n < kMaxParams) st.params[n] = v;
+        st.nparams = n;
+        if (p == end) {
+            st.phase = AnsiState::Phase::kParams; // the rest comes with the next write
+            return p;
+        }
+        if (*p == 'm') {
+            if (n < kMaxParams) a = static_cast<uint8_t>((a & kSgr.keep[v]) | kSgr.set[v]);
+            st.attr = a;
+            return p + 1;
+        }
+        param_end(*p);
+        return p + 1;
+    }
+
+    [[gnu::always_inline]] void write(const uint8_t* p, const uint8_t* end) {
         while (p != end) {
             switch (st.phase) {
             case AnsiState::Phase::kNormal:
@@ -326,10 +412,7 @@ struct Run {
                         return;
                     }
                     if (*p != '[') continue;
-                    start_params();
-                    p = param_run(st, p + 1, end);
-                    if (p == end) return; // the rest comes with the next write
-                    param_end(*p++);
+                    p = sequence(p + 1, end);
                     if (st.phase != AnsiState::Phase::kNormal) break;
                 }
                 break;
@@ -359,15 +442,21 @@ uint8_t ansi_to_vga(int ansi_colour) {
     return vga_colour(ansi_colour);
 }
 
-void ansi_write(AnsiCanvas& canvas, const uint8_t* data, size_t n) {
-    if (canvas.rows < 1) return;
+namespace {
+
+// A run over the canvas, from its cursor and state.
+[[gnu::always_inline]] inline Run start_run(const AnsiCanvas& canvas) {
     Run r{canvas.cells, canvas.rows, std::clamp(*canvas.cursor_x, 0, kCols - 1),
           std::clamp(*canvas.cursor_y, 0, canvas.rows - 1), *canvas.st};
     // A state copied in from elsewhere must not index outside the parameter array.
     if (r.st.nparams < 0 || r.st.nparams > kMaxParams) r.st.nparams = kMaxParams;
     r.lowest = canvas.lowest_row;
     r.note_row();
-    r.write(data, data + n);
+    return r;
+}
+
+// The run's rows, cursor, state and counters back into the canvas.
+[[gnu::always_inline]] inline void end_run(AnsiCanvas& canvas, Run& r) {
     r.finish();
     *canvas.cursor_x = r.x;
     *canvas.cursor_y = r.y;
@@ -378,27 +467,53 @@ void ansi_write(AnsiCanvas& canvas, const uint8_t* data, size_t n) {
     canvas.lowest_row = r.lowest;
 }
 
-size_t ansi_write_text(AnsiCanvas& canvas, const uint8_t* data, size_t n) {
+// The text stream's translations: passes the bytes on in pieces, `pass(bytes, n)`,
+// with CR LF for each LF and spaces up to the next multiple of 8 columns for each TAB
+// (`column()` is the cursor's column at that point). Returns how many bytes it passed.
+template <typename Pass, typename Column>
+size_t translate_text(const uint8_t* data, size_t n, Pass pass, Column column) {
     static const uint8_t kCrLf[2] = {'\r', '\n'};
     static const uint8_t kSpaces[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
     size_t passed = 0;
     size_t run = 0; // start of the bytes not yet passed on
     for (size_t i = 0; i < n; ++i) {
         if (data[i] != '\n' && data[i] != '\t') continue;
-        ansi_write(canvas, data + run, i - run);
+        pass(data + run, i - run);
         passed += i - run;
         if (data[i] == '\n') {
-            ansi_write(canvas, kCrLf, 2);
+            pass(kCrLf, 2);
             passed += 2;
         } else {
-            const auto spaces = static_cast<size_t>(8 - *canvas.cursor_x % 8);
-            ansi_write(canvas, kSpaces, spaces);
+            const auto spaces = static_cast<size_t>(8 - column() % 8);
+            pass(kSpaces, spaces);
             passed += spaces;
         }
         run = i + 1;
     }
-    ansi_write(canvas, data + run, n - run);
+    pass(data + run, n - run);
     return passed + (n - run);
+}
+
+} // namespace
+
+void ansi_write(AnsiCanvas& canvas, const uint8_t* data, size_t n) {
+    if (canvas.rows < 1) return;
+    Run r = start_run(canvas);
+    r.write(data, data + n);
+    end_run(canvas, r);
+}
+
+size_t ansi_write_text(AnsiCanvas& canvas, const uint8_t* data, size_t n) {
+    if (canvas.rows < 1) { // nothing to draw on: only the count
+        return translate_text(
+            data, n, [](const uint8_t*, size_t) {}, [] { return 0; });
+    }
+    // One run for the whole text, its pieces included.
+    Run r = start_run(canvas);
+    const size_t passed = translate_text(
+        data, n, [&r](const uint8_t* p, size_t k) { r.write(p, p + k); }, [&r] { return r.x; });
+    end_run(canvas, r);
+    return passed;
 }
 
 } // namespace dos

@@ -1,6 +1,7 @@
-// The ANSI interpreter on any bytes: on a canvas of any height, fed in two pieces, and
-// as the machine's standard output in both text modes. Nothing may be written outside
-// the canvas or video memory's shown rows, and the cursor must stay on the screen.
+// The ANSI interpreter on any bytes: on a canvas of any height, fed in two pieces, as
+// it is and as text, and as the machine's standard output in both text modes. Nothing
+// may be written outside the canvas or video memory's shown rows, and the cursor must
+// stay on the screen.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -16,7 +17,8 @@ namespace {
 constexpr size_t kGuard = 256;
 constexpr uint8_t kGuardByte = 0xA5;
 
-void canvas_run(const uint8_t* data, size_t size) {
+// `text`: as standard output passes the bytes on, LF as CR LF and TAB as spaces.
+void canvas_run(const uint8_t* data, size_t size, bool text) {
     const int rows = size > 0 ? 1 + data[0] % 60 : 25;
     const size_t split = size > 1 ? data[1] % size : 0;
     const size_t cells = static_cast<size_t>(rows) * dos::kCols * 2;
@@ -29,8 +31,14 @@ void canvas_run(const uint8_t* data, size_t size) {
     int x = 0, y = 0;
     dos::AnsiState st;
     dos::AnsiCanvas canvas{canvas_cells, rows, &x, &y, &st};
+    auto write = [text](dos::AnsiCanvas& to, const uint8_t* bytes, size_t n) {
+        if (text)
+            dos::ansi_write_text(to, bytes, n);
+        else
+            dos::ansi_write(to, bytes, n);
+    };
     for (auto [from, to] : {std::pair{size_t{0}, split}, std::pair{split, size}}) {
-        dos::ansi_write(canvas, data + from, to - from);
+        write(canvas, data + from, to - from);
         FUZZ_REQUIRE(x >= 0 && x < dos::kCols);
         FUZZ_REQUIRE(y >= 0 && y < rows);
         FUZZ_REQUIRE(canvas.lowest_row >= 0 && canvas.lowest_row < rows);
@@ -54,7 +62,7 @@ void canvas_run(const uint8_t* data, size_t size) {
     dos::AnsiState bst;
     dos::AnsiCanvas bytewise{bytewise_cells.data(), rows, &bx, &by, &bst};
     for (size_t i = 0; i < size; ++i)
-        dos::ansi_write(bytewise, data + i, 1);
+        write(bytewise, data + i, 1);
     FUZZ_REQUIRE(std::memcmp(bytewise_cells.data(), canvas_cells, cells) == 0);
     FUZZ_REQUIRE(bx == x && by == y && bst == st);
     FUZZ_REQUIRE(bytewise.cells_written == canvas.cells_written);
@@ -84,7 +92,8 @@ void stdout_run(const uint8_t* data, size_t size, int mode) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    canvas_run(data, size);
+    canvas_run(data, size, false);
+    canvas_run(data, size, true);
     stdout_run(data, size, 3);
     stdout_run(data, size, 64);
     return 0;

@@ -37,6 +37,10 @@ struct TestCanvas {
     void write(const std::string& s) {
         dos::ansi_write(canvas, reinterpret_cast<const uint8_t*>(s.data()), s.size());
     }
+    // As standard output passes it on: LF as CR LF, TAB as spaces.
+    void write_text(const std::string& s) {
+        dos::ansi_write_text(canvas, reinterpret_cast<const uint8_t*>(s.data()), s.size());
+    }
     // Row r (1-based) as text, trailing spaces removed.
     std::string row(int r) const {
         std::string s;
@@ -130,6 +134,7 @@ TEST(AnsiTest, SelectGraphicRendition) {
         {"\x1b[1;44m\x1b[;m", 0x07},
         {"\x1b[2;3;4;22;39;49;99m", 0x07},                  // unknown numbers are ignored
         {"\x1b[287m", 0x04},                                // 287 kept in one byte is 31
+        {"\x1b[1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;31m", 0x0C},   // the 16th counts
         {"\x1b[1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;31m", 0x0F}, // the 17th is dropped
     };
     for (const SgrCase& c : cases) {
@@ -327,36 +332,45 @@ TEST(AnsiTest, NoByteInAnyStateWritesOutsideTheCanvas) {
 
 // Random streams stay inside the canvas, and give the same cells, cursor, state and
 // counters whole as fed one byte at a time (whole buffers take the fast paths for glyph
-// runs and complete sequences, single bytes the state machine alone).
+// runs and complete sequences, single bytes the state machine alone); the same as
+// standard output's text, where LF and TAB are translated inside a run.
 TEST(AnsiTest, RandomStreamsStayInsideTheCanvasWholeOrBytewise) {
     std::mt19937 rng(20261212);
-    const std::string pieces[] = {"\x1b[", ";",  "9",  "99",  "255", "H",    "A",    "B",
-                                  "C",     "D",  "J",  "K",   "m",   "s",    "u",    "\n",
-                                  "\r",    "\b", "\"", "=7l", "?7h", "\xdb", "x",    "\x1b",
-                                  "\x07",  "1;", "3",  "4",   "0",   "5m",   "\x01", "7"};
-    for (int rows : {1, 2, 25, 50}) {
-        TestCanvas t(rows), bytewise(rows);
-        for (int round = 0; round < 2000; ++round) {
-            std::string s;
-            for (int i = 0; i < 20; ++i) {
-                if (rng() % 4 == 0)
-                    s += static_cast<char>(rng() & 0xFF);
-                else
-                    s += pieces[rng() % std::size(pieces)];
+    // Glyph runs of 16 and more go through the interpreter's 16-byte blocks.
+    const std::string run(17, '\xdb');
+    const std::string pieces[] = {"\x1b[", ";",   "9",   "99",   "255", "H",    "A",    "B",  "C",
+                                  "D",     "J",   "K",   "m",    "s",   "u",    "\n",   "\r", "\b",
+                                  "\"",    "=7l", "?7h", "\xdb", "x",   "\x1b", "\x07", "1;", "3",
+                                  "4",     "0",   "5m",  "\x01", "7",   "\t",   run};
+    for (bool text : {false, true}) {
+        for (int rows : {1, 2, 25, 50}) {
+            SCOPED_TRACE(testing::Message() << rows << " rows" << (text ? ", text" : ""));
+            TestCanvas t(rows), bytewise(rows);
+            auto put = [text](TestCanvas& c, const std::string& s) {
+                text ? c.write_text(s) : c.write(s);
+            };
+            for (int round = 0; round < 2000; ++round) {
+                std::string s;
+                for (int i = 0; i < 20; ++i) {
+                    if (rng() % 4 == 0)
+                        s += static_cast<char>(rng() & 0xFF);
+                    else
+                        s += pieces[rng() % std::size(pieces)];
+                }
+                put(t, s);
+                for (char ch : s)
+                    put(bytewise, std::string(1, ch));
+                ASSERT_TRUE(t.guards_intact());
+                ASSERT_TRUE(t.x >= 0 && t.x < 80 && t.y >= 0 && t.y < rows);
+                ASSERT_EQ(t.memory, bytewise.memory) << "round " << round;
+                ASSERT_EQ(t.cursor(), bytewise.cursor()) << "round " << round;
+                ASSERT_TRUE(t.st == bytewise.st) << "round " << round;
             }
-            t.write(s);
-            for (char ch : s)
-                bytewise.write(std::string(1, ch));
-            ASSERT_TRUE(t.guards_intact()) << rows;
-            ASSERT_TRUE(t.x >= 0 && t.x < 80 && t.y >= 0 && t.y < rows) << rows;
-            ASSERT_EQ(t.memory, bytewise.memory) << rows << " rows, round " << round;
-            ASSERT_EQ(t.cursor(), bytewise.cursor()) << rows << " rows, round " << round;
-            ASSERT_TRUE(t.st == bytewise.st) << rows << " rows, round " << round;
+            EXPECT_EQ(t.canvas.cells_written, bytewise.canvas.cells_written);
+            EXPECT_EQ(t.canvas.scrolls, bytewise.canvas.scrolls);
+            EXPECT_EQ(t.canvas.bells, bytewise.canvas.bells);
+            EXPECT_EQ(t.canvas.lowest_row, bytewise.canvas.lowest_row);
         }
-        EXPECT_EQ(t.canvas.cells_written, bytewise.canvas.cells_written);
-        EXPECT_EQ(t.canvas.scrolls, bytewise.canvas.scrolls);
-        EXPECT_EQ(t.canvas.bells, bytewise.canvas.bells);
-        EXPECT_EQ(t.canvas.lowest_row, bytewise.canvas.lowest_row);
     }
 }
 
