@@ -75,7 +75,8 @@ void BM_PlayLargestAnsiRecord(benchmark::State& st) {
 BENCHMARK(BM_PlayLargestAnsiRecord)->Unit(benchmark::kMicrosecond);
 
 // Start, choose a design, walk every section, open an article and scroll it to its
-// end, play an ANSI piece, and quit.
+// end, play an ANSI piece (a key stops it, Esc leaves its closing prompt), and quit
+// (Esc at the menu, a key on the closing screen).
 void BM_MenuSession(benchmark::State& st) {
     replay::ReplayOptions options;
     options.dir = kIssue;
@@ -84,7 +85,7 @@ void BM_MenuSession(benchmark::State& st) {
                      "key Right;key Right;key Right;key Right;wait 3000;key Right;key Right;"
                      "key Down;key Enter;wait 500;key End;key Home;key PgDn;key Esc;wait 500;"
                      "key Left;key Left;key Down;key Down;key Enter;wait 500;key x;wait 500;"
-                     "key Esc;key x";
+                     "key Esc;wait 500;key Esc;key x";
     for (auto _ : st) {
         const replay::ReplayResult r = replay::run_replay(options);
         if (!r.exited) st.SkipWithError("the session did not end");

@@ -38,6 +38,41 @@ std::pair<Frame, Frame> two_lines() {
     return {a, b};
 }
 
+// A menu-like screen, letters in white on blue, and the small changes the renderer's
+// byte budgets are about (the same frames as its tests).
+Frame menu_frame() {
+    Frame f;
+    f.rows = 50;
+    for (int i = 0; i < 50 * kFrameCols; ++i)
+        f.cells[static_cast<size_t>(i)] = static_cast<uint16_t>(0x1700 | ('a' + i % 26));
+    return f;
+}
+
+Frame with_highlight(Frame f, int row) {
+    for (int x = 20; x < 50; ++x) {
+        uint16_t& cell = f.cells[static_cast<size_t>(row * kFrameCols + x)];
+        cell = static_cast<uint16_t>(0x7000 | (cell & 0xFF));
+    }
+    return f;
+}
+
+struct Change {
+    const char* name;
+    Frame before, after;
+};
+
+// 0: one cell in the far corner turns yellow on red; 1: a 30-cell highlight (black on
+// light grey) moves two rows down.
+Change small_change(int which) {
+    if (which == 0) {
+        Change c{"one changed cell", menu_frame(), menu_frame()};
+        c.after.cells[49 * kFrameCols + 79] = 0x4E41;
+        return c;
+    }
+    return {"30-cell highlight moved", with_highlight(menu_frame(), 10),
+            with_highlight(menu_frame(), 12)};
+}
+
 void BM_FullFrame(benchmark::State& state) {
     ColorDepth depth = static_cast<ColorDepth>(state.range(0));
     Frame frame = dense_art();
@@ -75,18 +110,58 @@ void BM_TwoShortLines(benchmark::State& state) {
 }
 BENCHMARK(BM_TwoShortLines)->Arg(0)->Arg(1)->Arg(2)->ArgName("depth(16,256,24bit)");
 
+// A small change (see small_change) drawn over the frame shown before, and taken back.
+// The bytes are those of the change.
+void BM_SmallChange(benchmark::State& state) {
+    const Change change = small_change(static_cast<int>(state.range(0)));
+    const auto depth = static_cast<ColorDepth>(state.range(1));
+    std::string out;
+    term::TerminalState ts;
+    term::render_frame(nullptr, change.before, depth, ts, out);
+    bool forward = true;
+    for (auto _ : state) {
+        out.clear();
+        term::render_frame(forward ? &change.before : &change.after,
+                           forward ? change.after : change.before, depth, ts, out);
+        forward = !forward;
+        benchmark::DoNotOptimize(out.data());
+    }
+    out.clear();
+    term::TerminalState fresh;
+    term::render_frame(nullptr, change.before, depth, fresh, out);
+    out.clear();
+    term::render_frame(&change.before, change.after, depth, fresh, out);
+    state.SetLabel(change.name);
+    state.counters["bytes"] = static_cast<double>(out.size());
+}
+BENCHMARK(BM_SmallChange)
+    ->ArgsProduct({{0, 1}, {0, 1, 2}})
+    ->ArgNames({"change", "depth(16,256,24bit)"});
+
+// ncurses on the same frames in the same run: the dense frame, two short lines changed
+// on it and nothing changed; the small changes on the menu screen.
 void BM_NcursesAnchor(benchmark::State& state) {
     auto [a, b] = two_lines();
-    size_t full = 0, lines = 0, unchanged = 0;
+    const Change one_cell = small_change(0), highlight = small_change(1);
+    size_t full = 0, lines = 0, unchanged = 0, cell = 0, moved = 0;
     for (auto _ : state) {
-        bench::CursesScreen curses;
-        full = curses.show(a);
-        lines = curses.show(b);
-        unchanged = curses.show(b);
+        {
+            bench::CursesScreen curses;
+            full = curses.show(a);
+            lines = curses.show(b);
+            unchanged = curses.show(b);
+        }
+        for (auto [change, bytes] : {std::pair{&one_cell, &cell}, std::pair{&highlight, &moved}}) {
+            bench::CursesScreen curses;
+            curses.show(change->before);
+            *bytes = curses.show(change->after);
+        }
     }
     state.counters["full_frame_bytes"] = static_cast<double>(full);
     state.counters["two_lines_bytes"] = static_cast<double>(lines);
     state.counters["unchanged_bytes"] = static_cast<double>(unchanged);
+    state.counters["one_cell_bytes"] = static_cast<double>(cell);
+    state.counters["highlight_bytes"] = static_cast<double>(moved);
 }
 BENCHMARK(BM_NcursesAnchor)->Unit(benchmark::kMicrosecond);
 
