@@ -2,6 +2,7 @@
 // second, characters with the blink bit shown 16 frames and hidden 16, the text cursor
 // lit 8 frames and dark 8.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 
 namespace dos {
@@ -22,6 +23,15 @@ constexpr bool blink_shows(int64_t ms, int64_t frames = kBlinkFrames) {
 // The first millisecond of the phase after the one at `ms`.
 constexpr int64_t next_blink_toggle(int64_t ms, int64_t frames = kBlinkFrames) {
     return ((blink_phase(ms, frames) + 1) * frames * 1000 + kVgaHz - 1) / kVgaHz;
+}
+
+// Pacing of the frames a host presents from the program's polls: a loop that redraws
+// at every pointer read runs at the pace of a real screen, a frame a retrace after the
+// last; other polls present about 60 times a second. The time to wait before
+// presenting (0: now), or -1 when this poll presents nothing.
+constexpr int64_t poll_frame_wait(bool pointer_read, int64_t now, int64_t last_present) {
+    if (pointer_read) return std::max<int64_t>(last_present + kRetraceMs - now, 0);
+    return now - last_present >= kPresentEveryMs ? 0 : -1;
 }
 
 // Some cell of the `rows` x 80 video memory has the blink bit set.

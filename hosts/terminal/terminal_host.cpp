@@ -236,15 +236,12 @@ void TerminalHost::poll(bool pointer_read) {
         hold_after_child_ = false;
     }
     if (!screen_changed(now)) return;
-    if (pointer_read) {
-        // A loop that redraws on every pass runs at the pace of a real screen.
-        int64_t precise = now_ms();
-        if (precise < last_present_ms_ + dos::kRetraceMs)
-            wait_and_take_input(static_cast<int>(last_present_ms_ + dos::kRetraceMs - precise));
-        present();
-    } else if (now - last_present_ms_ >= dos::kPresentEveryMs) {
-        present();
-    }
+    // The retrace a redrawing loop waits for is timed by the precise clock.
+    const int64_t frame_wait =
+        dos::poll_frame_wait(pointer_read, pointer_read ? now_ms() : now, last_present_ms_);
+    if (frame_wait < 0) return;
+    if (frame_wait > 0) wait_and_take_input(static_cast<int>(frame_wait));
+    present();
 }
 
 void TerminalHost::idle() {

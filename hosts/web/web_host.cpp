@@ -218,14 +218,10 @@ void WebHost::poll(bool pointer_read) {
         return;
     }
     if (have_frame_ && take_snapshot(now_ms()) == shown_) return;
-    if (pointer_read) {
-        // A loop that redraws on every pass runs at the pace of a real screen.
-        if (real < last_present_ms_ + dos::kRetraceMs)
-            wait(last_present_ms_ + dos::kRetraceMs - real);
-        present();
-    } else if (real - last_present_ms_ >= dos::kPresentEveryMs) {
-        present();
-    }
+    const int64_t frame_wait = dos::poll_frame_wait(pointer_read, real, last_present_ms_);
+    if (frame_wait < 0) return;
+    if (frame_wait > 0) wait(frame_wait);
+    present();
 }
 
 void WebHost::idle() {

@@ -31,6 +31,22 @@ TEST(VgaTiming, PhasesOf16And8FramesAt70Hz) {
     }
 }
 
+TEST(VgaTiming, FramesFromPollsArePaced) {
+    struct Case {
+        bool pointer_read;
+        int64_t now, last_present, wait;
+    };
+    const Case cases[] = {
+        {true, 1000, 1000, 14}, // a redrawing loop: a retrace after the last frame
+        {true, 1010, 1000, 4},  {true, 1014, 1000, 0},
+        {true, 2000, 1000, 0},  {false, 1015, 1000, -1}, // other polls: about 60 frames a second
+        {false, 1016, 1000, 0}, {false, 5000, 1000, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(dos::poll_frame_wait(c.pointer_read, c.now, c.last_present), c.wait)
+            << c.pointer_read << " " << c.now;
+}
+
 TEST(VgaTiming, BlinkingCellsAreFoundInTheRowsOfTheMode) {
     uint8_t vram[dos::kCols * 50 * 2] = {};
     EXPECT_FALSE(dos::has_blinking_cells(vram, 50));
