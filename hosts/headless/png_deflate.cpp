@@ -387,6 +387,7 @@ RowDeflater::Match RowDeflater::find_match(size_t at, size_t offset) const {
     if (max_len < kMinMatch) return best;
     const size_t history = std::min(kWindow, at);
     const uint8_t* here = &buf_[at];
+    long best_gain = 0; // the best match's bytes in bits, less its distance's
     auto consider = [&](size_t dist) {
         if (dist == 0 || dist > history) return;
         const uint8_t* there = here - dist;
@@ -395,10 +396,10 @@ RowDeflater::Match RowDeflater::find_match(size_t at, size_t offset) const {
         // Longest wins, unless a shorter match saves more bits of distance than the
         // bytes it leaves would cost.
         const long gain = static_cast<long>(len) * kBitsPerByte - distance_bits(dist);
-        const long had = static_cast<long>(best.length) * kBitsPerByte - distance_bits(best.dist);
-        if (best.length == 0 || gain > had || (len == best.length && dist < best.dist)) {
+        if (best.length == 0 || gain > best_gain || (len == best.length && dist < best.dist)) {
             best.length = len;
             best.dist = dist;
+            best_gain = gain;
         }
     };
     // The last distance, then whole rows and text rows above, then runs.
