@@ -3,7 +3,7 @@
 PACKAGES := cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
             libpng-dev zlib1g-dev libchafa-dev libglib2.0-dev libgif-dev console-data vgabios tmux \
             clang libclang-rt-14-dev clang-tidy python3 libvterm-dev libtsm-dev \
-            libansilove-dev ansilove hyperfine libncurses-dev emscripten node-acorn chromium
+            libansilove-dev ansilove libdeflate-dev hyperfine libncurses-dev emscripten node-acorn chromium
 JOBS ?= $(shell nproc)
 
 .PHONY: all deps build run install test test-default check-names test-sanitize fuzz bench clean \

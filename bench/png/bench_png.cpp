@@ -1,10 +1,13 @@
 // A PNG of every .ans file of a folder (`--corpus DIR`, the art unless given),
 // whole pieces as tall as they are, in this process: nocturnix's interpreter and PNG
 // writer against libansilove on the same files in the same run. First each file's PNG
-// bytes from both, then files a second and the bytes in all.
+// bytes from both, then files a second and the bytes in all; then the compressors alone
+// (zlib, libdeflate and the writer's own) on the same pixel rows.
 #include <benchmark/benchmark.h>
 
 #include <ansilove.h>
+#include <libdeflate.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -17,6 +20,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "hosts/headless/font.h"
+#include "hosts/headless/png_deflate.h"
 #include "hosts/headless/render.h"
 #include "platform/ansi.h"
 #include "tools/ansiview/ansiview_args.h"
@@ -34,10 +39,10 @@ size_t file_size(const std::string& path) {
     return ec ? 0 : static_cast<size_t>(size);
 }
 
-// One piece as nocturnix draws it: read, drawn on a fresh canvas (`cells`, `rows` tall,
-// blanked from `blank`) and written to `out`.
-bool nocturnix_png(const std::string& file, const std::string& out, std::vector<uint8_t>& cells,
-                   const std::vector<uint8_t>& blank, int rows, std::string* error) {
+// One piece read and drawn on a fresh canvas (`cells`, `rows` tall, blanked from
+// `blank`); the rows it takes.
+int draw_piece(const std::string& file, std::vector<uint8_t>& cells,
+               const std::vector<uint8_t>& blank, int rows) {
     std::ifstream in(file, std::ios::binary);
     std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     data.resize(ansiview::art_length(data));
@@ -46,7 +51,14 @@ bool nocturnix_png(const std::string& file, const std::string& out, std::vector<
     dos::AnsiState st;
     dos::AnsiCanvas canvas{cells.data(), rows, &x, &y, &st};
     dos::ansi_write_text(canvas, reinterpret_cast<const uint8_t*>(data.data()), data.size());
-    return render::write_png(out, cells.data(), canvas.lowest_row + 1, 16, error);
+    return canvas.lowest_row + 1;
+}
+
+// One piece as nocturnix draws it, written to `out`.
+bool nocturnix_png(const std::string& file, const std::string& out, std::vector<uint8_t>& cells,
+                   const std::vector<uint8_t>& blank, int rows, std::string* error) {
+    const int drawn = draw_piece(file, cells, blank, rows);
+    return render::write_png(out, cells.data(), drawn, 16, error);
 }
 
 bool ansilove_png(const std::string& file, const std::string& out, std::string* error) {
@@ -143,6 +155,90 @@ void BM_Png_libansilove(benchmark::State& state) {
     report(state, png_bytes);
 }
 
+// The compressors alone, on what the PNG writer compresses: each piece's pixel rows at
+// 8x16, a filter byte (None) and 320 bytes of 4-bit pixels each, made once.
+constexpr size_t kRowBytes = 321;
+std::vector<std::vector<uint8_t>> pixel_rows;
+
+void make_pixel_rows() {
+    if (!pixel_rows.empty()) return;
+    std::string error;
+    const render::VgaFont* font = render::vga_font(16, &error);
+    const std::vector<uint8_t> blank = blank_canvas();
+    std::vector<uint8_t> cells(blank.size());
+    for (const std::string& file : files) {
+        const int rows = draw_piece(file, cells, blank, kRows);
+        std::vector<uint8_t> raw(static_cast<size_t>(rows) * 16 * kRowBytes);
+        for (int r = 0; r < rows; ++r)
+            for (int y = 0; y < 16; ++y) {
+                uint8_t* line = &raw[(static_cast<size_t>(r) * 16 + y) * kRowBytes];
+                line[0] = 0;
+                if (font)
+                    render::pack_scanline(&cells[static_cast<size_t>(r) * 160], *font, y, line + 1);
+            }
+        pixel_rows.push_back(std::move(raw));
+    }
+}
+
+void report_deflate(benchmark::State& state, size_t bytes) {
+    size_t raw = 0;
+    for (const auto& rows : pixel_rows)
+        raw += rows.size();
+    state.counters["raw_bytes"] = static_cast<double>(raw);
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+
+void BM_Deflate_zlib(benchmark::State& state) {
+    make_pixel_rows();
+    const int level = static_cast<int>(state.range(0));
+    std::vector<uint8_t> out;
+    size_t bytes = 0;
+    for (auto _ : state) {
+        bytes = 0;
+        for (const auto& rows : pixel_rows) {
+            uLongf size = compressBound(static_cast<uLong>(rows.size()));
+            out.resize(size);
+            compress2(out.data(), &size, rows.data(), static_cast<uLong>(rows.size()), level);
+            bytes += size;
+        }
+    }
+    report_deflate(state, bytes);
+}
+
+void BM_Deflate_libdeflate(benchmark::State& state) {
+    make_pixel_rows();
+    libdeflate_compressor* c = libdeflate_alloc_compressor(static_cast<int>(state.range(0)));
+    std::vector<uint8_t> out;
+    size_t bytes = 0;
+    for (auto _ : state) {
+        bytes = 0;
+        for (const auto& rows : pixel_rows) {
+            out.resize(libdeflate_zlib_compress_bound(c, rows.size()));
+            bytes += libdeflate_zlib_compress(c, rows.data(), rows.size(), out.data(), out.size());
+        }
+    }
+    libdeflate_free_compressor(c);
+    report_deflate(state, bytes);
+}
+
+// The PNG writer's own encoder, fed a text row (16 pixel rows) at a time as it is.
+void BM_Deflate_nocturnix(benchmark::State& state) {
+    make_pixel_rows();
+    render::RowDeflater deflater(kRowBytes, 16);
+    size_t bytes = 0;
+    for (auto _ : state) {
+        bytes = 0;
+        for (const auto& rows : pixel_rows) {
+            deflater.restart(kRowBytes, 16);
+            for (size_t at = 0; at < rows.size(); at += 16 * kRowBytes)
+                deflater.add(&rows[at], 16 * kRowBytes);
+            deflater.finish();
+            bytes += deflater.output().size();
+        }
+    }
+    report_deflate(state, bytes);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -169,6 +265,19 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("BM_Png_nocturnix", BM_Png_nocturnix)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_Png_libansilove", BM_Png_libansilove)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_Deflate_zlib", BM_Deflate_zlib)
+        ->Arg(1)
+        ->Arg(6)
+        ->Arg(7)
+        ->Arg(9)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_Deflate_libdeflate", BM_Deflate_libdeflate)
+        ->Arg(6)
+        ->Arg(7)
+        ->Arg(8)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_Deflate_nocturnix", BM_Deflate_nocturnix)
         ->Unit(benchmark::kMillisecond);
     int rest_argc = static_cast<int>(rest.size());
     benchmark::Initialize(&rest_argc, rest.data());
