@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "hosts/headless/script.h"
+#include "hosts/headless/step_delivery.h"
 #include "platform/host.h"
 
 namespace headless {
@@ -42,8 +43,8 @@ class HeadlessHost : public dos::Host {
     int run_child(const std::string& file, const std::vector<std::string>& argv) override;
 
     const std::vector<ChildRun>& runs() const { return runs_; }
-    size_t steps_delivered() const { return next_; }
-    size_t steps_total() const { return steps_.size(); }
+    size_t steps_delivered() const { return queue_.delivered(); }
+    size_t steps_total() const { return queue_.total(); }
     int bells() const { return bells_; }
     // The run was stopped because the program only delayed, long after the script.
     bool stalled() const { return stalled_; }
@@ -55,16 +56,13 @@ class HeadlessHost : public dos::Host {
     }
 
     // Every step has been delivered and the last wait has run out.
-    bool script_done() const { return !steps_left() && now_ms_ >= due_ms_; }
+    bool script_done() const { return !queue_.steps_left() && now_ms_ >= queue_.due_ms(); }
 
   private:
-    bool steps_left() const { return next_ < steps_.size() || release_pending_; }
     int deliver_due();
     void advance_to(int64_t ms);
-    void pause_for_pointer();
 
-    std::vector<Step> steps_;
-    size_t next_ = 0;
+    StepQueue queue_;
     int64_t quiet_ms() const;
     void note_keys_taken();
 
@@ -72,15 +70,9 @@ class HeadlessHost : public dos::Host {
     int64_t stall_ms_;
     bool stalled_ = false;
     int64_t now_ms_ = 0;
-    int64_t due_ms_ = 0; // when the next step is due
-    int64_t last_delivery_ms_ = 0;
-    uint64_t keys_pushed_ = 0, keys_taken_ = 0;
-    int64_t last_taken_ms_ = 0;    // when the program was last seen taking a key
-    bool paused_ = false;          // a pointer change waits for the program to read it
-    bool seen_ = false;            // ... and the program has read it
-    bool release_pending_ = false; // the release half of a click
-    int release_button_ = 0;
-    int child_status_ = 0; // what the next child run returns
+    uint64_t keys_taken_ = 0;
+    int64_t last_taken_ms_ = 0; // when the program was last seen taking a key
+    bool seen_ = false;         // the program has read the pointer change that holds delivery
     int bells_ = 0;
     std::vector<ChildRun> runs_;
     std::function<void(int64_t, int64_t)> clock_listener_;
