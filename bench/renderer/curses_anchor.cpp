@@ -6,16 +6,10 @@
 #include <ncursesw/curses.h>
 #include <sys/stat.h>
 
+#include "platform/colour_order.h"
 #include "platform/cp437.h"
 
 namespace bench {
-
-namespace {
-
-// VGA colour number to the ANSI one curses takes.
-constexpr short kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
-} // namespace
 
 struct CursesScreen::State {
     FILE* out = nullptr; // a scratch file: curses writes to its descriptor
@@ -37,7 +31,7 @@ CursesScreen::CursesScreen() : state_(new State) {
     resizeterm(50, term::kFrameCols);
     start_color();
     for (int a = 1; a < 128; ++a)
-        init_pair(static_cast<short>(a), kAnsi[a & 7], kAnsi[(a >> 4) & 7]);
+        init_pair(static_cast<short>(a), dos::kColourOrder[a & 7], dos::kColourOrder[(a >> 4) & 7]);
 }
 
 CursesScreen::~CursesScreen() {
