@@ -71,6 +71,11 @@ struct SgrTable {
 };
 constexpr SgrTable kSgr;
 
+// The attribute after one SGR parameter.
+[[gnu::always_inline]] inline uint8_t sgr_step(uint8_t attr, int param) {
+    return static_cast<uint8_t>((attr & kSgr.keep[param]) | kSgr.set[param]);
+}
+
 // A cell (character byte, then attribute byte) as one 16-bit store.
 constexpr uint16_t cell_bits(uint8_t ch, uint8_t attr) {
     return std::endian::native == std::endian::little ? static_cast<uint16_t>(attr << 8 | ch)
@@ -123,19 +128,23 @@ inline int glyph_block(const uint8_t* in, uint8_t* out, uint8_t attr) {
 // 256), ';' starts the next one, '=' and '?' mean nothing, values past the sixteenth
 // are dropped. Consumes those bytes and stops at the first other one, which ends the
 // parameters (see Run::param_end). The state carries over, so a sequence may be cut
-// anywhere between two writes.
+// anywhere between two writes. `on_value` sees each value a ';' completes and keeps
+// (the last one is ended by the final byte: st.params[st.nparams] when kept).
 // Inlined, so that the caller's state can stay in registers.
+template <class OnValue>
 [[gnu::always_inline]] inline const uint8_t* param_run(AnsiState& st, const uint8_t* p,
-                                                       const uint8_t* end) {
+                                                       const uint8_t* end, OnValue on_value) {
     int n = st.nparams;
     int v = n < kMaxParams ? st.params[n] : 0;
     for (; p != end; ++p) {
-        uint8_t b = *p;
-        if (b >= '0' && b <= '9') {
-            v = (v * 10 + (b - '0')) & 0xFF;
+        const uint8_t b = *p;
+        const unsigned digit = b - unsigned{'0'};
+        if (digit <= 9) {
+            v = (v * 10 + static_cast<int>(digit)) & 0xFF;
         } else if (b == ';') {
             if (n < kMaxParams) {
                 st.params[n] = v;
+                on_value(v);
                 ++n;
             }
             v = 0; // stored below or at the next ';'
@@ -275,8 +284,7 @@ struct Run {
     void sgr() {
         uint8_t a = st.attr;
         for (int i = 0, n = count(); i < n; ++i) {
-            const int p = st.params[i];
-            a = static_cast<uint8_t>((a & kSgr.keep[p]) | kSgr.set[p]);
+            a = sgr_step(a, st.params[i]);
         }
         st.attr = a;
     }
@@ -349,38 +357,18 @@ struct Run {
         }
     }
 
-    // A whole ESC [ ... final from `p`, just past the '[', in one pass: the parameters
-    // are stored as param_run stores them, and an SGR's attribute is worked out as
-    // they come, so the most common sequence is done when its final byte is read.
-    // A sequence cut off by the end of the buffer leaves the parser waiting for the
-    // rest, as param_run does.
+    // A whole ESC [ ... final from `p`, just past the '[', in one pass: an SGR's
+    // attribute is worked out as the parameters come, so the most common sequence is
+    // done when its final byte is read. A sequence cut off by the end of the buffer
+    // leaves the parser waiting for the rest.
     [[gnu::always_inline]] const uint8_t* sequence(const uint8_t* p, const uint8_t* end) {
+        start_params();
         uint8_t a = st.attr;
-        int n = 0, v = 0;
-        for (; p != end; ++p) {
-            const uint8_t b = *p;
-            const unsigned digit = b - unsigned{'0'};
-            if (digit <= 9) {
-                v = (v * 10 + static_cast<int>(digit)) & 0xFF;
-            } else if (b == ';') {
-                if (n < kMaxParams) {
-                    st.params[n] = v;
-                    a = static_cast<uint8_t>((a & kSgr.keep[v]) | kSgr.set[v]);
-                    ++n;
-                }
-                v = 0;
-            } else if (b != '=' && b != '?') {
-                break;
-            }
-        }
-        if (n < kMaxParams) st.params[n] = v;
-        st.nparams = n;
-        if (p == end) {
-            st.phase = AnsiState::Phase::kParams; // the rest comes with the next write
-            return p;
-        }
+        p = param_run(st, p, end, [&a](int v) { a = sgr_step(a, v); });
+        if (p == end) return p; // the rest comes with the next write
         if (*p == 'm') {
-            if (n < kMaxParams) a = static_cast<uint8_t>((a & kSgr.keep[v]) | kSgr.set[v]);
+            st.phase = AnsiState::Phase::kNormal;
+            if (st.nparams < kMaxParams) a = sgr_step(a, st.params[st.nparams]);
             st.attr = a;
             return p + 1;
         }
@@ -417,7 +405,7 @@ struct Run {
                 }
                 break;
             case AnsiState::Phase::kParams:
-                p = param_run(st, p, end);
+                p = param_run(st, p, end, [](int) {});
                 if (p != end) param_end(*p++);
                 break;
             case AnsiState::Phase::kEscape:
