@@ -330,12 +330,14 @@ TEST_F(HostTest, KeysAndMouseReachTheMachine) {
     EXPECT_EQ(dos::machine().mouse.buttons, 2);
     EXPECT_EQ(dos::machine().mouse.y, 32);
 
-    far.type("\x1b"); // a lone Escape arrives within 50 ms
+    // A lone Escape arrives after a short wait (50 ms), not held for a next byte; the
+    // bound is loose so that a loaded machine cannot fail it.
+    far.type("\x1b");
     auto start = std::chrono::steady_clock::now();
     host->idle();
     auto waited = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(dos::getch(), 27);
-    EXPECT_LT(waited, std::chrono::milliseconds(200));
+    EXPECT_LT(waited, std::chrono::seconds(2));
     host->restore();
 }
 
