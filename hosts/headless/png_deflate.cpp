@@ -14,23 +14,27 @@ constexpr size_t kMinMatch = 3;
 // A 3-byte match this far back costs more than three literals.
 constexpr size_t kFarForThree = 4096;
 // Bytes kept ahead of the position being encoded while more input may come: a match
-// and the one tried a byte later, and the 8 bytes hashed at a cell start.
+// and the 8 bytes hashed at a cell start, with room to spare.
 constexpr size_t kLookahead = 2 * kMaxMatch + 16;
+// The window's buffer, and 8 bytes more so that 8 can be read at any place in it.
 constexpr size_t kBufferSize = 3 * RowDeflater::kWindow;
 constexpr uint32_t kNoEntry = 0;
 constexpr int kHashBits = 14;
 // The search, tuned on the art (bench/png/README.md): how many earlier cells
 // with the same 8 bytes and bytes with the same 3 are tried, the length that ends the
-// search of cells and the one that skips the byte search, the matches shorter than
-// which a byte later is tried too, and the matches short enough (and the tail of longer
-// ones) whose bytes go into the byte hash.
+// search of cells and the one that skips the byte search, the matches short enough
+// (and the tail of longer ones) whose bytes go into the byte hash, and the matches
+// long enough that only the cells of their head and tail go into the cell hash (their
+// middle is in the window already, where they were copied from).
 constexpr int kCellChain = 16;
-constexpr int kByteChain = 16;
-constexpr size_t kNiceCells = 64;
+constexpr int kByteChain = 8;
+constexpr size_t kNiceCells = 32;
 constexpr size_t kNiceBytes = 8;
-constexpr size_t kLazyBelow = 16;
 constexpr size_t kShortMatch = 32;
 constexpr size_t kMatchTail = 8;
+constexpr size_t kLongMatch = 64;
+constexpr size_t kLongMatchHead = 8;
+constexpr size_t kLongMatchTail = 32;
 // Symbols gathered before a block is written; it is halved up to kBlockSplits times
 // where the halves' own code tables make it smaller (pictures change from part to
 // part), never below kMinSplit symbols.
@@ -264,14 +268,16 @@ uint32_t adler32_more(uint32_t adler, const uint8_t* p, size_t n) {
 
 // About the bits a distance costs beyond the nearest ones.
 int distance_bits(size_t dist) {
-    return dist <= 4 ? 0 : 31 - __builtin_clz(static_cast<unsigned>(dist - 1));
+    const int bits = 31 - __builtin_clz(static_cast<unsigned>(dist - 1) | 1);
+    return bits & -static_cast<int>(dist > 4);
 }
 
 } // namespace
 
 RowDeflater::RowDeflater(size_t row_bytes, int rows_per_text_row)
-    : buf_(kBufferSize), head8_(size_t{1} << kHashBits, kNoEntry), prev8_(kWindow, kNoEntry),
-      head3_(size_t{1} << kHashBits, kNoEntry), prev3_(kWindow, kNoEntry) {
+    : buf_(kBufferSize + 8), head8_(size_t{1} << kHashBits, kNoEntry),
+      prev8_(kWindow / 4, kNoEntry), head3_(size_t{1} << kHashBits, kNoEntry),
+      prev3_(kWindow, kNoEntry) {
     symbols_.reserve(kBlockSymbols);
     restart(row_bytes, rows_per_text_row);
 }
@@ -285,9 +291,7 @@ void RowDeflater::restart(size_t row_bytes, int rows_per_text_row) {
     const size_t text_row = row_bytes_ * static_cast<size_t>(std::max(rows_per_text_row, 1));
     hint_[0] = row_bytes_;
     hint_[1] = 2 * row_bytes_;
-    hint_[2] = 4 * row_bytes_;
-    hint_[3] = text_row;
-    hint_[4] = 2 * text_row;
+    hint_[2] = text_row;
     symbols_.clear();
     freq_ = Frequencies{};
     adler_ = 1;
@@ -362,7 +366,7 @@ void RowDeflater::insert_cells(size_t from, size_t to, size_t offset) {
         }
         const auto stamp = static_cast<uint32_t>(base_ + at + 1);
         uint32_t& head = head8_[hash8(&buf_[at])];
-        prev8_[stamp & (kWindow - 1)] = head;
+        prev8_[(stamp >> 2) & (kWindow / 4 - 1)] = head;
         head = stamp;
         at += 4;
         offset += 4;
@@ -387,29 +391,36 @@ RowDeflater::Match RowDeflater::find_match(size_t at, size_t offset) const {
     if (max_len < kMinMatch) return best;
     const size_t history = std::min(kWindow, at);
     const uint8_t* here = &buf_[at];
-    long best_gain = 0; // the best match's bytes in bits, less its distance's
-    auto consider = [&](size_t dist) {
-        if (dist == 0 || dist > history) return;
+    long best_gain = -(1L << 30); // the best match's bytes in bits, less its distance's
+    // Every place is measured in full (its first 8 bytes in one step) and the best kept
+    // without branches: which place wins is not predictable, and a mispredicted branch
+    // cost more than the bytes compared.
+    auto consider = [&](size_t dist) __attribute__((always_inline)) {
+        if (dist - 1 >= history) return; // 0 or out of the window
         const uint8_t* there = here - dist;
-        if (there[best.length] != here[best.length] || there[0] != here[0]) return;
-        const size_t len = common_length(here, there, max_len);
+        uint64_t x, y;
+        std::memcpy(&x, here, 8);
+        std::memcpy(&y, there, 8);
+        const uint64_t diff = x ^ y;
+        // The equal bytes before the first that differs, 8 when none does.
+        size_t len = static_cast<size_t>(
+            (__builtin_ctzll(diff | uint64_t{1} << 63) + static_cast<int>(diff == 0)) >> 3);
+        if (len == 8 && max_len > 8) len += common_length(here + 8, there + 8, max_len - 8);
+        len = std::min(len, max_len);
         // Longest wins, unless a shorter match saves more bits of distance than the
         // bytes it leaves would cost.
         const long gain = static_cast<long>(len) * kBitsPerByte - distance_bits(dist);
-        if (best.length == 0 || gain > best_gain || (len == best.length && dist < best.dist)) {
-            best.length = len;
-            best.dist = dist;
-            best_gain = gain;
-        }
+        const bool better =
+            (len > 0) & ((gain > best_gain) | ((len == best.length) & (dist < best.dist)));
+        best.length = better ? len : best.length;
+        best.dist = better ? dist : best.dist;
+        best_gain = better ? gain : best_gain;
     };
-    // The last distance, then whole rows and text rows above, then runs.
+    // The last distance, then whole rows and a text row above, then runs.
     consider(last_dist_);
-    for (size_t d : hint_) {
-        if (best.length == max_len) return best;
+    for (size_t d : hint_)
         consider(d);
-    }
-    if (best.length < max_len) consider(1);
-    if (best.length < max_len) consider(4);
+    consider(1);
 
     // Earlier cells with the same bytes as the next cell start, tried from here.
     const uint64_t g = base_ + at;
@@ -424,7 +435,7 @@ RowDeflater::Match RowDeflater::find_match(size_t at, size_t offset) const {
             const uint32_t dist = cell_stamp - stamp;
             if (dist > history) break;
             consider(dist);
-            stamp = prev8_[stamp & (kWindow - 1)];
+            stamp = prev8_[(stamp >> 2) & (kWindow / 4 - 1)];
         }
     }
     // Short matches at any byte, where cells found nothing long.
@@ -446,18 +457,9 @@ RowDeflater::Match RowDeflater::find_match(size_t at, size_t offset) const {
 
 void RowDeflater::compress_until(size_t limit) {
     while (pos_ < limit) {
-        Match m = find_match(pos_, pos_offset_);
-        // One step of lazy matching: a longer match a byte later wins over this one.
-        while (m.length && m.length < kLazyBelow && pos_ + 1 < limit) {
-            const Match later = find_match(pos_ + 1, (pos_offset_ + 1) % row_bytes_);
-            if (later.length <= m.length) break;
-            m.length = 0; // this byte goes as a literal
-            literal(buf_[pos_]);
-            insert_bytes(pos_, pos_ + 1);
-            insert_cells(pos_, pos_ + 1, pos_offset_);
-            advance(1);
-            m = later;
-        }
+        // Greedy: a step of lazy matching (a longer match a byte later) took a fifth of
+        // the time to save 0.6 % of the bytes, less than measuring every place in full.
+        const Match m = find_match(pos_, pos_offset_);
         if (m.length == 0) {
             literal(buf_[pos_]);
             insert_bytes(pos_, pos_ + 1);
@@ -470,7 +472,13 @@ void RowDeflater::compress_until(size_t limit) {
             insert_bytes(pos_, pos_ + m.length);
         else
             insert_bytes(pos_ + m.length - kMatchTail, pos_ + m.length);
-        insert_cells(pos_, pos_ + m.length, pos_offset_);
+        if (m.length <= kLongMatch) {
+            insert_cells(pos_, pos_ + m.length, pos_offset_);
+        } else {
+            insert_cells(pos_, pos_ + kLongMatchHead, pos_offset_);
+            const size_t tail = m.length - kLongMatchTail;
+            insert_cells(pos_ + tail, pos_ + m.length, (pos_offset_ + tail) % row_bytes_);
+        }
         advance(m.length);
     }
 }
@@ -629,19 +637,43 @@ void RowDeflater::write_block(const BlockCode& c, size_t begin, size_t end, bool
         if (run.symbol == 17) put_bits(run.extra, 3);
         if (run.symbol == 18) put_bits(run.extra, 7);
     }
+    // The symbols through a local 64-bit buffer straight into out_, sized for the whole
+    // block: a symbol is at most 48 bits, so one store after each keeps under 64.
+    while (bit_count_ >= 8) {
+        out_.push_back(static_cast<uint8_t>(bit_buf_));
+        bit_buf_ >>= 8;
+        bit_count_ -= 8;
+    }
+    const size_t at = out_.size();
+    out_.resize(at + c.bits / 8 + 16);
+    uint8_t* p = out_.data() + at;
+    uint64_t bits = bit_buf_;
+    int n = bit_count_;
     for (size_t i = begin; i < end; ++i) {
         const Symbol& s = symbols_[i];
         if (s.dist == 0) {
-            put_bits(c.lit_code[s.litlen], c.lit_len[s.litlen]);
-            continue;
+            bits |= static_cast<uint64_t>(c.lit_code[s.litlen]) << n;
+            n += c.lit_len[s.litlen];
+        } else {
+            const int lc = kCodes.length_code[s.litlen];
+            bits |= static_cast<uint64_t>(c.lit_code[257 + lc]) << n;
+            n += c.lit_len[257 + lc];
+            bits |= static_cast<uint64_t>(s.litlen - kLengthBase[lc]) << n;
+            n += kLengthExtra[lc];
+            const int dc = kCodes.dist_index(s.dist);
+            bits |= static_cast<uint64_t>(c.dist_code[dc]) << n;
+            n += c.dist_len[dc];
+            bits |= static_cast<uint64_t>(s.dist - kDistBase[dc]) << n;
+            n += kDistExtra[dc];
         }
-        const int lc = kCodes.length_code[s.litlen];
-        put_bits(c.lit_code[257 + lc], c.lit_len[257 + lc]);
-        if (kLengthExtra[lc]) put_bits(s.litlen - kLengthBase[lc], kLengthExtra[lc]);
-        const int dc = kCodes.dist_index(s.dist);
-        put_bits(c.dist_code[dc], c.dist_len[dc]);
-        if (kDistExtra[dc]) put_bits(s.dist - kDistBase[dc], kDistExtra[dc]);
+        std::memcpy(p, &bits, 8);
+        p += n >> 3;
+        bits >>= n & ~7;
+        n &= 7;
     }
+    out_.resize(static_cast<size_t>(p - out_.data()));
+    bit_buf_ = bits;
+    bit_count_ = n;
     put_bits(c.lit_code[256], c.lit_len[256]);
 }
 

@@ -63,7 +63,7 @@ class RowDeflater {
     void align_to_byte();
 
     size_t row_bytes_ = 1;
-    size_t hint_[5]; // distances tried at every position: whole rows and text rows above
+    size_t hint_[3]; // distances tried at every position: whole rows and a text row above
 
     std::vector<uint8_t> buf_; // the window: bytes before pos_ kept for matches
     size_t pos_ = 0;           // next byte to encode, an index in buf_
@@ -75,7 +75,7 @@ class RowDeflater {
     // Hash chains of stream offsets + 1 (0 is empty): recent cell starts by their next 8
     // bytes.
     std::vector<uint32_t> head8_;
-    std::vector<uint32_t> prev8_; // the cell start before with the same 8 bytes, by offset
+    std::vector<uint32_t> prev8_; // the cell start before with the same 8 bytes, by offset / 4
     std::vector<uint32_t> head3_; // any byte by its next 3, where literals and short
     std::vector<uint32_t> prev3_; // matches are: the places cells did not help
 
