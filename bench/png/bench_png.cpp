@@ -39,26 +39,43 @@ size_t file_size(const std::string& path) {
     return ec ? 0 : static_cast<size_t>(size);
 }
 
-// One piece read and drawn on a fresh canvas (`cells`, `rows` tall, blanked from
-// `blank`); the rows it takes.
-int draw_piece(const std::string& file, std::vector<uint8_t>& cells,
-               const std::vector<uint8_t>& blank, int rows) {
+// A canvas `rows` tall for one piece after another, blanked from `blank` as far as
+// the last piece may have drawn, as ansiview's is.
+struct Canvas {
+    std::vector<uint8_t> cells;
+    int dirty; // rows from here down are blank
+};
+
+bool row_untouched(const uint8_t* row) {
+    for (int i = 0; i < 160; i += 2)
+        if (row[i] != ' ' || row[i + 1] != 0x07) return false;
+    return true;
+}
+
+// One piece read and drawn on a fresh canvas; the rows it takes.
+int draw_piece(const std::string& file, Canvas& c, const std::vector<uint8_t>& blank, int rows) {
     std::ifstream in(file, std::ios::binary);
     std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     data.resize(ansiview::art_length(data));
-    std::memcpy(cells.data(), blank.data(), blank.size()); // a fresh canvas
+    std::memcpy(c.cells.data(), blank.data(), static_cast<size_t>(c.dirty) * 160);
     int x = 0, y = 0;
     dos::AnsiState st;
-    dos::AnsiCanvas canvas{cells.data(), rows, &x, &y, &st};
+    dos::AnsiCanvas canvas{c.cells.data(), rows, &x, &y, &st};
     dos::ansi_write_text(canvas, reinterpret_cast<const uint8_t*>(data.data()), data.size());
+    // Below the cursor's lowest row only a clear-screen writes, every row alike.
+    const int below = canvas.lowest_row + 1;
+    const bool clean_below =
+        canvas.scrolls == 0 &&
+        (below >= rows || row_untouched(&c.cells[static_cast<size_t>(below) * 160]));
+    c.dirty = clean_below ? below : rows;
     return canvas.lowest_row + 1;
 }
 
 // One piece as nocturnix draws it, written to `out`.
-bool nocturnix_png(const std::string& file, const std::string& out, std::vector<uint8_t>& cells,
+bool nocturnix_png(const std::string& file, const std::string& out, Canvas& c,
                    const std::vector<uint8_t>& blank, int rows, std::string* error) {
-    const int drawn = draw_piece(file, cells, blank, rows);
-    return render::write_png(out, cells.data(), drawn, 16, error);
+    const int drawn = draw_piece(file, c, blank, rows);
+    return render::write_png(out, c.cells.data(), drawn, 16, error);
 }
 
 bool ansilove_png(const std::string& file, const std::string& out, std::string* error) {
@@ -86,7 +103,7 @@ std::vector<uint8_t> blank_canvas() {
 // Every file's PNG from both, side by side: nocturnix's must be no larger.
 int compare_sizes() {
     const std::vector<uint8_t> blank = blank_canvas();
-    std::vector<uint8_t> cells(blank.size());
+    Canvas cells{std::vector<uint8_t>(blank.size()), kRows};
     size_t ours_total = 0, theirs_total = 0;
     int larger = 0;
     std::printf("%-32s %10s %10s\n", "PNG bytes", "nocturnix", "ansilove");
@@ -123,7 +140,7 @@ void report(benchmark::State& state, size_t png_bytes) {
 // in ansiview --tall; here a fixed 4,000 rows) and written as a PNG.
 void BM_Png_nocturnix(benchmark::State& state) {
     const std::vector<uint8_t> blank = blank_canvas();
-    std::vector<uint8_t> cells(blank.size());
+    Canvas cells{std::vector<uint8_t>(blank.size()), kRows};
     size_t png_bytes = 0;
     for (auto _ : state) {
         png_bytes = 0;
@@ -165,7 +182,7 @@ void make_pixel_rows() {
     std::string error;
     const render::VgaFont* font = render::vga_font(16, &error);
     const std::vector<uint8_t> blank = blank_canvas();
-    std::vector<uint8_t> cells(blank.size());
+    Canvas cells{std::vector<uint8_t>(blank.size()), kRows};
     for (const std::string& file : files) {
         const int rows = draw_piece(file, cells, blank, kRows);
         std::vector<uint8_t> raw(static_cast<size_t>(rows) * 16 * kRowBytes);
@@ -174,7 +191,8 @@ void make_pixel_rows() {
                 uint8_t* line = &raw[(static_cast<size_t>(r) * 16 + y) * kRowBytes];
                 line[0] = 0;
                 if (font)
-                    render::pack_scanline(&cells[static_cast<size_t>(r) * 160], *font, y, line + 1);
+                    render::pack_scanline(&cells.cells[static_cast<size_t>(r) * 160], *font, y,
+                                          line + 1);
             }
         pixel_rows.push_back(std::move(raw));
     }

@@ -173,6 +173,34 @@ TEST(Ansiview, PngDirConvertsTheRestPastADamagedFile) {
     std::filesystem::remove_all(out);
 }
 
+// A batch reuses its canvas: a piece that cleared the screen in a colour (every row of
+// the canvas, far below where it drew) leaves nothing in the pieces after it.
+TEST(Ansiview, PngDirPieceAfterAColouredClearIsDrawnAsAlone) {
+    const std::string in = temp("clear_in"), out = temp("clear_out");
+    std::filesystem::remove_all(in);
+    std::filesystem::remove_all(out);
+    std::filesystem::create_directories(in);
+    // The cursor passes rows 1 to 9 without drawing on them.
+    const std::string plain = "top\x1b[10Bend";
+    std::string files;
+    for (int i = 0; i < 8; ++i) {
+        const std::string cleared = in + "/cleared" + std::to_string(i) + ".ans";
+        const std::string drawn = in + "/plain" + std::to_string(i) + ".ans";
+        write_file(cleared, "\x1b[44m\x1b[2J\x1b[1;31mx");
+        write_file(drawn, plain);
+        files += " " + cleared + " " + drawn;
+    }
+    ASSERT_EQ(run_ansiview("--png-dir " + out + " --tall" + files), 0);
+    write_file(temp("alone.ans"), plain);
+    ASSERT_EQ(run_ansiview(temp("alone.ans") + " --tall --png " + temp("alone.png")), 0);
+    const std::string alone = read_file(temp("alone.png"));
+    ASSERT_GT(alone.size(), 24u);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(read_file(out + "/plain" + std::to_string(i) + ".png"), alone) << i;
+    std::filesystem::remove_all(in);
+    std::filesystem::remove_all(out);
+}
+
 // Every art record of the issue recorded as it plays: the first frame is nearly empty,
 // the last is the picture --png draws, and even the tallest board stays small.
 TEST(Ansiview, RecordingPlaysEachPieceFromNearlyEmptyToItsPicture) {

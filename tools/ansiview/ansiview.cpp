@@ -132,8 +132,13 @@ class TallCanvas {
         }
     }
 
-    // Blank again for the next piece: any ready row may have been drawn on.
-    void clear() { blank(0, ready_); }
+    // Blank again for the next piece the rows the last one may have drawn on.
+    void clear() {
+        blank(0, std::min(dirty_, ready_));
+        dirty_ = 0;
+    }
+    // Rows from `rows` down are blank still (see draw_tall).
+    void drawn(int rows) { dirty_ = rows; }
 
   private:
     static constexpr size_t kBytes = static_cast<size_t>(kMaxRows) * 160;
@@ -149,6 +154,7 @@ class TallCanvas {
 
     uint8_t* cells_ = nullptr;
     int ready_ = 0;
+    int dirty_ = 0;
 };
 
 bool row_untouched(const uint8_t* cells, int row) {
@@ -186,6 +192,13 @@ bool draw_tall(std::string_view art, TallCanvas& tall, Drawing& out, std::string
     if (canvas.scrolls > 0)
         std::fprintf(stderr, "ansiview: taller than %d rows: only the last ones are drawn\n",
                      TallCanvas::kMaxRows);
+    // Below the lowest row the cursor stood on, only a clear-screen writes: every row it
+    // reached in its colour, then rows made ready after it blank. So if the row below is
+    // untouched, so is every row after it, and the next piece need blank no further.
+    const int below = canvas.lowest_row + 1;
+    const bool clean_below =
+        canvas.scrolls == 0 && (below >= tall.ready() || row_untouched(tall.cells(), below));
+    tall.drawn(clean_below ? below : tall.ready());
     // The piece ends at its last row that is not untouched canvas.
     int rows = canvas.lowest_row + 1;
     while (rows > 1 && row_untouched(tall.cells(), rows - 1))
