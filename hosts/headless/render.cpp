@@ -160,6 +160,9 @@ bool write_png(const std::string& path, const uint8_t* cells, int rows, int font
         *error = path + ": " + std::strerror(errno);
         return false;
     }
+    // One write for most pictures, not one for each chunk and each 4 KB.
+    char file_buffer[kIdatBytes + 1024];
+    std::setvbuf(f, file_buffer, _IOFBF, sizeof file_buffer);
     static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     std::fwrite(kSignature, 1, 8, f);
     uint8_t header[13];
