@@ -195,6 +195,15 @@ void make_codes(const uint8_t* lengths, int n, uint16_t* codes) {
 
 size_t common_length(const uint8_t* a, const uint8_t* b, size_t max) {
     size_t n = 0;
+#if defined(__SSE2__)
+    while (n + 16 <= max) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + n));
+        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + n));
+        const auto same = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y)));
+        if (same != 0xFFFFu) return n + static_cast<size_t>(__builtin_ctz(~same));
+        n += 16;
+    }
+#endif
     while (n + 8 <= max) {
         uint64_t x, y;
         std::memcpy(&x, a + n, 8);
@@ -214,7 +223,9 @@ uint32_t hash8(const uint8_t* p) {
 }
 
 uint32_t hash3(const uint8_t* p) {
-    const uint32_t v = p[0] | p[1] << 8 | p[2] << 16;
+    uint32_t v;
+    std::memcpy(&v, p, 4); // the buffer has room past its end
+    v &= 0xFFFFFF;
     return (v * 2654435761u) >> (32 - kHashBits);
 }
 
