@@ -357,6 +357,13 @@ void RowDeflater::advance(size_t count) {
     if (pos_offset_ >= row_bytes_) pos_offset_ %= row_bytes_;
 }
 
+void RowDeflater::insert_cell(size_t at) {
+    const auto stamp = static_cast<uint32_t>(base_ + at + 1);
+    uint32_t& head = head8_[hash8(&buf_[at])];
+    prev8_[(stamp >> 2) & (kWindow / 4 - 1)] = head;
+    head = stamp;
+}
+
 // Cell starts are the bytes after the filter byte, every 4 bytes of a row; `offset` is
 // where `from` is in its row.
 void RowDeflater::insert_cells(size_t from, size_t to, size_t offset) {
@@ -375,10 +382,7 @@ void RowDeflater::insert_cells(size_t from, size_t to, size_t offset) {
             offset = 1;
             continue;
         }
-        const auto stamp = static_cast<uint32_t>(base_ + at + 1);
-        uint32_t& head = head8_[hash8(&buf_[at])];
-        prev8_[(stamp >> 2) & (kWindow / 4 - 1)] = head;
-        head = stamp;
+        insert_cell(at);
         at += 4;
         offset += 4;
     }
@@ -474,7 +478,7 @@ void RowDeflater::compress_until(size_t limit) {
         if (m.length == 0) {
             literal(buf_[pos_]);
             insert_bytes(pos_, pos_ + 1);
-            insert_cells(pos_, pos_ + 1, pos_offset_);
+            if (pos_offset_ % 4 == 1 && pos_ + 8 <= end_) insert_cell(pos_); // a cell start
             advance(1);
             continue;
         }

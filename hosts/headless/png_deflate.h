@@ -44,6 +44,7 @@ class RowDeflater {
 
     void compress_until(size_t limit);
     Match find_match(size_t at, size_t offset) const;
+    void insert_cell(size_t at);
     void insert_cells(size_t from, size_t to, size_t offset);
     void insert_bytes(size_t from, size_t to);
     void advance(size_t count);
