@@ -74,6 +74,15 @@ class Input {
         return read_;
     }
 
+    // Gives the bytes back once the piece is drawn: the picture is written from the
+    // cells, and a tall piece's input is as large as a third of them.
+    void release() {
+        if (map_ != nullptr) munmap(map_, size_);
+        map_ = nullptr;
+        size_ = 0;
+        std::string().swap(read_);
+    }
+
   private:
     static bool fail(const std::string& path, const std::string& why, std::string* error) {
         *error = "cannot open " + path + ": " + why;
@@ -326,6 +335,7 @@ bool convert_one(const ansiview::Args& args, const std::string& file, TallCanvas
         *error = file + ": " + *error;
         return false;
     }
+    input.release();
     const std::string out =
         (std::filesystem::path(args.out_path) / ansiview::png_name(file)).string();
     if (render::write_png(out, d.cells, d.rows, font_height(args), error)) return true;
@@ -416,7 +426,9 @@ int main(int argc, char** argv) {
 
     TallCanvas tall;
     Drawing d;
-    if (!draw(args, art, tall, d, &error) || !write_output(args, d, &error)) {
+    const bool drawn = draw(args, art, tall, d, &error);
+    input.release();
+    if (!drawn || !write_output(args, d, &error)) {
         std::fprintf(stderr, "ansiview: %s\n", error.c_str());
         return 1;
     }
