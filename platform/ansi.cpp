@@ -6,9 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "platform/simd.h"
 
 namespace dos {
 
@@ -94,7 +92,7 @@ void fill(uint8_t* p, int count, uint8_t attr) {
     if (i < count) std::memcpy(p + 2 * i, &pair, 2);
 }
 
-#if defined(__SSE2__)
+#if NOCTURNIX_SSE2
 // Up to 16 glyphs at once, without a loop: the glyphs among the 16 bytes at `in` that
 // come before the first byte below 0x20 are written in `attr` over the cells at `out`,
 // and the cells past them keep what they hold. Returns how many were written (0 to
@@ -224,7 +222,7 @@ struct Run {
         const uint8_t attr = st.attr;
         while (p != end && kClass.of[*p] == kGlyph) {
             const uint8_t* q = p;
-#if defined(__SSE2__)
+#if NOCTURNIX_SSE2
             if (end - p >= 16 && x <= kCols - 16) q += glyph_block(p, row(y) + x * 2, attr);
 #endif
             if (q == p) {

@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "platform/simd.h"
 
 namespace render {
 namespace {
@@ -196,7 +194,7 @@ void make_codes(const uint8_t* lengths, int n, uint16_t* codes) {
 
 size_t common_length(const uint8_t* a, const uint8_t* b, size_t max) {
     size_t n = 0;
-#if defined(__SSE2__)
+#if NOCTURNIX_SSE2
     while (n + 16 <= max) {
         const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + n));
         const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + n));
@@ -241,7 +239,7 @@ uint32_t adler32_more(uint32_t adler, const uint8_t* p, size_t n) {
     while (n > 0) {
         size_t chunk = std::min(n, kMost);
         n -= chunk;
-#if defined(__SSE2__)
+#if NOCTURNIX_SSE2
         const size_t blocks = chunk / 16;
         if (blocks) {
             const __m128i zero = _mm_setzero_si128();
