@@ -13,6 +13,7 @@
 #include "platform/machine.h"
 #include "platform/pointer_view.h"
 #include "platform/runner.h"
+#include "platform/screen_mark.h"
 #include "platform/vga_timing.h"
 
 namespace term {
@@ -143,18 +144,9 @@ int64_t TerminalHost::next_blink_toggle(int64_t now) const {
     return dos::next_blink_toggle(now);
 }
 
-TerminalHost::Snapshot TerminalHost::take_snapshot() const {
-    const dos::Machine& m = dos::machine();
-    Snapshot s;
-    s.video_changes = m.video_changes;
-    s.rows = m.rows;
-    s.cursor_x = m.cursor_x;
-    s.cursor_y = m.cursor_y;
-    s.cursor_shape = m.cursor_shape;
-    s.mouse_x = m.mouse.x;
-    s.mouse_y = m.mouse.y;
-    s.hide_level = m.mouse.hide_level;
-    s.pointer = dos::pointer_visible() && mouse_reported_;
+dos::ScreenMark TerminalHost::take_snapshot() const {
+    dos::ScreenMark s = dos::screen_mark();
+    s.pointer = s.pointer && mouse_reported_;
     return s;
 }
 

@@ -11,6 +11,7 @@
 #include "hosts/terminal/key_decoder.h"
 #include "hosts/terminal/renderer.h"
 #include "platform/host.h"
+#include "platform/screen_mark.h"
 
 namespace term {
 
@@ -51,15 +52,9 @@ class TerminalHost : public dos::Host {
     int run_child(const std::string& file, const std::vector<std::string>& argv) override;
 
   private:
-    // What the last present showed, to tell cheaply whether anything changed.
-    struct Snapshot {
-        uint64_t video_changes = 0;
-        int rows = 0, cursor_x = 0, cursor_y = 0, cursor_shape = 0;
-        int mouse_x = 0, mouse_y = 0, hide_level = 0;
-        bool pointer = false;
-        bool operator==(const Snapshot&) const = default;
-    };
-    Snapshot take_snapshot() const;
+    // The machine's screen as this host shows it: no pointer before the terminal
+    // reported the mouse.
+    dos::ScreenMark take_snapshot() const;
     bool screen_changed(int64_t now);
     bool blink_on(int64_t now) const;
     int64_t next_blink_toggle(int64_t now) const;
@@ -95,7 +90,7 @@ class TerminalHost : public dos::Host {
     Frame last_frame_;
     bool have_last_frame_ = false;
     TerminalState state_;
-    Snapshot shown_;
+    dos::ScreenMark shown_;
     bool blink_visible_ = false; // the last frame holds blinking cells
     bool blink_shown_on_ = true;
     int term_cols_ = 80, term_rows_ = 50;

@@ -64,17 +64,8 @@ bool WebHost::cursor_shown() const {
 }
 
 WebHost::Snapshot WebHost::take_snapshot(int64_t now) const {
-    const dos::Machine& m = dos::machine();
     Snapshot s;
-    s.video_changes = m.video_changes;
-    s.rows = m.rows;
-    s.cursor_x = m.cursor_x;
-    s.cursor_y = m.cursor_y;
-    s.cursor_shape = m.cursor_shape;
-    s.mouse_x = m.mouse.x;
-    s.mouse_y = m.mouse.y;
-    s.hide_level = m.mouse.hide_level;
-    s.pointer = dos::pointer_visible();
+    s.mark = dos::screen_mark();
     s.blink_on = steady_ || dos::blink_shows(now);
     s.cursor_on = cursor_shown() && (steady_ || dos::blink_shows(now, dos::kCursorFrames));
     return s;
@@ -103,12 +94,13 @@ void WebHost::present(bool force) {
     view.cursor_x = m.cursor_x;
     view.cursor_y = m.cursor_y;
     view.cursor_shape = m.cursor_shape;
-    view.pointer = snap.pointer;
+    view.pointer = snap.mark.pointer;
     view.pointer_x = dos::pointer_column();
     view.pointer_y = dos::pointer_row();
     draw_frame(view, fonts_, pixels_.data());
     js_present(pixels_.data());
-    if (!have_frame_ || snap.video_changes != shown_.video_changes || snap.rows != shown_.rows)
+    if (!have_frame_ || snap.mark.video_changes != shown_.mark.video_changes ||
+        snap.mark.rows != shown_.mark.rows)
         update_text();
     shown_ = snap;
     have_frame_ = true;

@@ -14,6 +14,7 @@
 #include "hosts/web/frame.h"
 #include "hosts/web/step_player.h"
 #include "platform/host.h"
+#include "platform/screen_mark.h"
 
 namespace web {
 
@@ -35,11 +36,10 @@ class WebHost : public dos::Host {
     int run_child(const std::string& file, const std::vector<std::string>& argv) override;
 
   private:
+    // What the last present showed, to tell cheaply whether anything changed.
     struct Snapshot {
-        uint64_t video_changes = 0;
-        int rows = 0, cursor_x = 0, cursor_y = 0, cursor_shape = 0;
-        int mouse_x = 0, mouse_y = 0, hide_level = 0;
-        bool pointer = false, blink_on = true, cursor_on = false;
+        dos::ScreenMark mark;
+        bool blink_on = true, cursor_on = false;
         bool operator==(const Snapshot&) const = default;
     };
     Snapshot take_snapshot(int64_t now) const;
