@@ -73,9 +73,8 @@ Change small_change(int which) {
             with_highlight(menu_frame(), 12)};
 }
 
-void BM_FullFrame(benchmark::State& state) {
-    ColorDepth depth = static_cast<ColorDepth>(state.range(0));
-    Frame frame = dense_art();
+// A whole frame drawn on a terminal that shows nothing yet, timed; its bytes counted.
+void render_first_frame(benchmark::State& state, const Frame& frame, ColorDepth depth) {
     std::string out;
     for (auto _ : state) {
         out.clear();
@@ -84,6 +83,10 @@ void BM_FullFrame(benchmark::State& state) {
         benchmark::DoNotOptimize(out.data());
     }
     state.counters["bytes"] = static_cast<double>(out.size());
+}
+
+void BM_FullFrame(benchmark::State& state) {
+    render_first_frame(state, dense_art(), static_cast<ColorDepth>(state.range(0)));
 }
 BENCHMARK(BM_FullFrame)->Arg(0)->Arg(1)->Arg(2)->ArgName("depth(16,256,24bit)");
 
@@ -221,17 +224,9 @@ Frame art_frame(int index) {
 }
 
 void BM_ArtFirstFrame(benchmark::State& state) {
-    const Frame frame = art_frame(static_cast<int>(state.range(0)));
-    const auto depth = static_cast<ColorDepth>(state.range(1));
-    std::string out;
-    for (auto _ : state) {
-        out.clear();
-        term::TerminalState ts;
-        term::render_frame(nullptr, frame, depth, ts, out);
-        benchmark::DoNotOptimize(out.data());
-    }
+    render_first_frame(state, art_frame(static_cast<int>(state.range(0))),
+                       static_cast<ColorDepth>(state.range(1)));
     state.SetLabel(kArt[state.range(0)]);
-    state.counters["bytes"] = static_cast<double>(out.size());
 }
 BENCHMARK(BM_ArtFirstFrame)
     ->ArgsProduct({benchmark::CreateDenseRange(0, 15, 1), {0, 2}})
