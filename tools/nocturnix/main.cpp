@@ -1,42 +1,93 @@
 // The reader in a real terminal.
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include "core/main.h"
+#include "hosts/terminal/capabilities.h"
 #include "hosts/terminal/final_screen.h"
 #include "hosts/terminal/terminal_host.h"
 #include "platform/host.h"
 #include "platform/machine.h"
 #include "platform/output_speed.h"
 #include "tools/cli/command_line.h"
+#include "tools/descriptions/descriptions.h"
 #include "tools/nocturnix/issue_folder.h"
+#include "tools/nocturnix/plain_reader.h"
 
 namespace {
 
 const cli::Tool kTool{
-    "nocturnix", "usage: nocturnix [DIR]\n"
+    "nocturnix", "usage: nocturnix [--plain] [DIR]\n"
                  "  the reader of NOCTURNIX #5 'ZORVANTHELMIX', full screen in this terminal.\n"
                  "  It reads the issue in DIR; without DIR, in this folder when it holds\n"
-                 "  ZEB1.DAT, else in the issue folder made or installed beside the program.\n"};
+                 "  ZEB1.DAT, else in the issue folder made or installed beside the program.\n"
+                 "  --plain  the issue as plain lines of text, with no screen drawing: for screen\n"
+                 "           readers, braille displays and terminals that cannot draw the screen\n"
+                 "           (also NOCTURNIX_PLAIN=1)\n"};
+
+// NOCTURNIX_PLAIN: "1" asks for the plain reader, "0" or nothing for the full screen.
+bool plain_from_environment(bool& plain, std::string& error) {
+    const char* value = std::getenv("NOCTURNIX_PLAIN");
+    const std::string text = value ? value : "";
+    if (text.empty() || text == "0") return true;
+    if (text == "1") {
+        plain = true;
+        return true;
+    }
+    error = "NOCTURNIX_PLAIN=" + text + ": use 1 (plain text) or 0";
+    return false;
+}
+
+// The plain reader in the issue's folder: lines in and out, no terminal modes.
+int run_plain() {
+    plain::Options options;
+    winsize size{};
+    const int rows =
+        isatty(STDOUT_FILENO) && ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0
+            ? size.ws_row
+            : 24;
+    options.page_lines = plain::page_lines_for(rows);
+    options.utf8 = term::capabilities_from_environment(term::read_environment()).utf8;
+    std::string error;
+    if (!descriptions::load(descriptions::kFileName, options.descriptions, error))
+        std::fprintf(stderr, "nocturnix: %s; the art is named by its captions alone\n",
+                     error.c_str());
+    return plain::run(options);
+}
 
 } // namespace
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (auto status = cli::answer_help_or_version(kTool, args)) return *status;
-    if (const std::string option = cli::first_option(args); !option.empty())
-        return cli::bad_usage(kTool, "unknown option " + option);
-    if (args.size() > 1) return cli::bad_usage(kTool, "one issue folder at most");
+    bool plain = false;
+    std::vector<std::string> folders;
+    for (const std::string& arg : args) {
+        if (arg == "--plain")
+            plain = true;
+        else if (!cli::first_option({arg}).empty())
+            return cli::bad_usage(kTool, "unknown option " + arg);
+        else
+            folders.push_back(arg);
+    }
+    if (folders.size() > 1) return cli::bad_usage(kTool, "one issue folder at most");
+    std::string error;
+    if (!plain && !plain_from_environment(plain, error)) {
+        std::fprintf(stderr, "nocturnix: %s\n", error.c_str());
+        return 2;
+    }
 
     // The issue is found before the terminal is touched; the reader then runs in its
     // folder, where it opens ZEB1.DAT and runs the picture programs by name.
     std::error_code ignored;
-    const IssueFolder issue = find_issue_folder(args.empty() ? "" : args[0],
+    const IssueFolder issue = find_issue_folder(folders.empty() ? "" : folders[0],
                                                 std::filesystem::current_path(ignored).string(),
                                                 program_dir(), INSTALLED_ISSUE);
     if (!issue.error.empty()) {
@@ -47,13 +98,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "nocturnix: %s: %s\n", issue.path.c_str(), std::strerror(errno));
         return 1;
     }
+    if (plain) return run_plain();
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
         std::fprintf(stderr, "nocturnix: run me in a terminal (standard input and output must "
                              "be a terminal)\n");
         return 1;
     }
     uint32_t speed = 0;
-    std::string error;
     if (!dos::output_speed_from_environment(speed, error)) {
         std::fprintf(stderr, "nocturnix: %s\n", error.c_str());
         return 2;
