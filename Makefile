@@ -85,9 +85,10 @@ serve-web: web
 	@echo "http://127.0.0.1:$(WEB_PORT)/"
 	cd build/web && python3 -m http.server $(WEB_PORT) --bind 127.0.0.1
 
-# The page in headless Chromium against the headless runner's PNGs, real input events,
-# console errors and idle CPU.
+# The web build's layer probes, then the page in headless Chromium against the headless
+# runner's PNGs, real input events, console errors and idle CPU.
 test-web: web
+	ctest --preset web
 	node --test tests/web/browser.test.mjs
 
 # Download size, first frame and idle CPU of the page, written to bench/web/README.md's

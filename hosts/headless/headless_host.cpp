@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "hosts/headless/step_delivery.h"
+#include "hosts/shared/step_delivery.h"
 #include "platform/machine.h"
 
 namespace headless {
 
-HeadlessHost::HeadlessHost(std::vector<Step> steps, int64_t settle_ms, int64_t stall_ms)
+HeadlessHost::HeadlessHost(std::vector<script::Step> steps, int64_t settle_ms, int64_t stall_ms)
     : queue_(std::move(steps)), settle_ms_(settle_ms), stall_ms_(stall_ms) {}
 
 // Notes when the program has taken keys from the buffer since the host last looked.

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "hosts/headless/script.h"
-#include "hosts/headless/step_delivery.h"
+#include "hosts/shared/script.h"
+#include "hosts/shared/step_delivery.h"
 #include "platform/host.h"
 
 namespace headless {
@@ -29,7 +29,7 @@ class HeadlessHost : public dos::Host {
     // polling for input, is stopped: it would otherwise run for ever.
     static constexpr int64_t kStallMs = 10 * 60 * 1000;
 
-    explicit HeadlessHost(std::vector<Step> steps, int64_t settle_ms = 1000,
+    explicit HeadlessHost(std::vector<script::Step> steps, int64_t settle_ms = 1000,
                           int64_t stall_ms = kStallMs);
 
     int64_t now_ms() override { return now_ms_; }
@@ -62,7 +62,7 @@ class HeadlessHost : public dos::Host {
     int deliver_due();
     void advance_to(int64_t ms);
 
-    StepQueue queue_;
+    script::StepQueue queue_;
     int64_t quiet_ms() const;
     void note_keys_taken();
 

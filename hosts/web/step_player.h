@@ -1,5 +1,5 @@
 // Plays a script of steps (the headless runner's syntax) into the machine: the page's
-// `?steps=` link. Delivery is the headless host's (hosts/headless/step_delivery.h): a
+// `?steps=` link. Delivery is the headless host's (script::StepQueue): a
 // wait counts from the moment delivery reaches it, a pointer change waits until the
 // program has read the pointer, and a click's release comes after its press was read.
 // The host keeps the clock.
@@ -8,14 +8,14 @@
 #include <optional>
 #include <vector>
 
-#include "hosts/headless/step_delivery.h"
+#include "hosts/shared/step_delivery.h"
 
 namespace web {
 
 class StepPlayer {
   public:
     StepPlayer() = default;
-    explicit StepPlayer(std::vector<headless::Step> steps) : queue_(std::move(steps)) {}
+    explicit StepPlayer(std::vector<script::Step> steps) : queue_(std::move(steps)) {}
 
     // Steps remain, or the last wait still runs.
     bool playing(int64_t now_ms) const {
@@ -31,7 +31,7 @@ class StepPlayer {
     std::optional<int> take_child_status() { return queue_.take_child_status(); }
 
   private:
-    headless::StepQueue queue_;
+    script::StepQueue queue_;
 };
 
 } // namespace web

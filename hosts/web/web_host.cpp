@@ -5,12 +5,12 @@
 
 #include <algorithm>
 
-#include "hosts/headless/script.h"
+#include "hosts/shared/script.h"
 #include "platform/cp437.h"
 #include "platform/machine.h"
 #include "platform/pointer_view.h"
 #include "platform/vga_timing.h"
-#include "tools/vgashow/vgashow_args.h"
+#include "hosts/shared/vgashow_args.h"
 
 // The page's side (page.js): the canvas, the input queue, the picture view.
 // clang-format off
@@ -38,7 +38,7 @@ bool regular_file(const std::string& path) {
 
 } // namespace
 
-WebHost::WebHost(FontSet fonts, std::vector<headless::Step> steps, bool steady)
+WebHost::WebHost(FontSet fonts, std::vector<script::Step> steps, bool steady)
     : fonts_(fonts), player_(std::move(steps)), steady_(steady), scripted_(player_.playing(0)),
       pixels_(static_cast<size_t>(kFrameWidth * kFrameHeight)) {
     offset_ms_ = -real_ms();
@@ -164,7 +164,7 @@ bool WebHost::take_input(bool waiting) {
         const int kind = js_next_input(out, name, sizeof name);
         if (kind == 0) break;
         if (kind == 1) {
-            if (std::optional<uint16_t> key = headless::key_code(name)) {
+            if (std::optional<uint16_t> key = script::key_code(name)) {
                 dos::push_key(*key);
                 delivered = true;
             }

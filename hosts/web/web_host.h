@@ -20,7 +20,7 @@ namespace web {
 
 class WebHost : public dos::Host {
   public:
-    WebHost(FontSet fonts, std::vector<headless::Step> steps, bool steady);
+    WebHost(FontSet fonts, std::vector<script::Step> steps, bool steady);
 
     // Draws the frame now if anything on it changed (`force`: in any case).
     void present(bool force = false);

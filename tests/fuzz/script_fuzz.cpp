@@ -5,19 +5,18 @@
 #include <cstdint>
 #include <string_view>
 
-#include "hosts/headless/script.h"
+#include "hosts/shared/script.h"
 #include "tests/fuzz/fuzz_check.h"
 
 namespace {
 
 bool one_button(int b) {
-    return b == headless::kLeftButton || b == headless::kRightButton ||
-           b == headless::kMiddleButton;
+    return b == script::kLeftButton || b == script::kRightButton || b == script::kMiddleButton;
 }
 
 void check(std::string_view text, char separator) {
-    using headless::StepKind;
-    const headless::ParsedScript parsed = headless::parse_script(text, separator);
+    using script::StepKind;
+    const script::ParsedScript parsed = script::parse_script(text, separator);
     const int entries = 1 + static_cast<int>(std::count(text.begin(), text.end(), separator));
     if (parsed.error) {
         FUZZ_REQUIRE(parsed.steps.empty());
@@ -26,7 +25,7 @@ void check(std::string_view text, char separator) {
         return;
     }
     int line = 0;
-    for (const headless::Step& s : parsed.steps) {
+    for (const script::Step& s : parsed.steps) {
         FUZZ_REQUIRE(s.line >= line && s.line >= 1 && s.line <= entries);
         line = s.line;
         switch (s.kind) {
@@ -56,6 +55,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(text, '\n');
     check(text, ';');
     // A key name alone: known or not, never a crash.
-    (void)headless::key_code(text.substr(0, std::min<size_t>(text.size(), 16)));
+    (void)script::key_code(text.substr(0, std::min<size_t>(text.size(), 16)));
     return 0;
 }

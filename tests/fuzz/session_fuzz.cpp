@@ -36,7 +36,7 @@ int checked_reader() {
 }
 
 // Two bytes a step: what, and with what.
-std::string script(const uint8_t* data, size_t size) {
+std::string script_text(const uint8_t* data, size_t size) {
     static const char* const kKeys[] = {"Up",  "Down", "Left", "Right", "Enter", "Space",
                                         "Esc", "PgUp", "PgDn", "Home",  "End",   "Ctrl+L",
                                         "1",   "8",    "x",    "*"};
@@ -72,7 +72,7 @@ std::string script(const uint8_t* data, size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     replay::ReplayOptions o;
     o.dir = ISSUE_DIR;
-    o.script = script(data, size);
+    o.script = script_text(data, size);
     o.script_name = "fuzz";
     o.program = checked_reader;
     const replay::ReplayResult r = replay::run_replay(o);

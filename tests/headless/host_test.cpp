@@ -17,7 +17,7 @@ class HostTest : public ::testing::Test {
 
     static HeadlessHost host_for(const char* script, int64_t settle_ms = 1000,
                                  int64_t stall_ms = HeadlessHost::kStallMs) {
-        headless::ParsedScript parsed = headless::parse_script(script, ';');
+        script::ParsedScript parsed = script::parse_script(script, ';');
         EXPECT_FALSE(parsed.error) << script;
         return HeadlessHost(parsed.steps, settle_ms, stall_ms);
     }

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "hosts/headless/script.h"
+#include "hosts/shared/script.h"
 
-using headless::parse_script;
-using headless::Step;
-using headless::StepKind;
+using script::parse_script;
+using script::Step;
+using script::StepKind;
 
 namespace {
 
@@ -88,14 +88,14 @@ TEST(Script, GoodLines) {
         {"key a\nwait 10\nkey b", {key(0x1E61), wait(10), key(0x3062)}},
     };
     for (const GoodCase& c : cases) {
-        headless::ParsedScript parsed = parse_script(c.text);
+        script::ParsedScript parsed = parse_script(c.text);
         ASSERT_FALSE(parsed.error) << c.text << ": " << parsed.error->message;
         EXPECT_EQ(without_lines(parsed.steps), c.steps) << c.text;
     }
 }
 
 TEST(Script, EntriesSeparatedBySemicolonsCountAsLines) {
-    headless::ParsedScript parsed = parse_script("key a; ;wait 5;key Enter", ';');
+    script::ParsedScript parsed = parse_script("key a; ;wait 5;key Enter", ';');
     ASSERT_FALSE(parsed.error);
     ASSERT_EQ(parsed.steps.size(), 3u);
     EXPECT_EQ(parsed.steps[2].line, 4);
@@ -137,7 +137,7 @@ TEST(Script, BadLinesNameTheirLine) {
         {"key a\n# fine\n\nkey Nope", 4, "unknown key \"Nope\""},
     };
     for (const BadCase& c : cases) {
-        headless::ParsedScript parsed = parse_script(c.text);
+        script::ParsedScript parsed = parse_script(c.text);
         ASSERT_TRUE(parsed.error) << c.text;
         EXPECT_EQ(parsed.error->line, c.line) << c.text;
         EXPECT_EQ(parsed.error->message, c.message) << c.text;

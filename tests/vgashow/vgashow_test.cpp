@@ -12,7 +12,7 @@
 
 #include "tests/support/pty_child.h"
 #include "tools/vgashow/gif_picture.h"
-#include "tools/vgashow/vgashow_args.h"
+#include "hosts/shared/vgashow_args.h"
 
 namespace {
 

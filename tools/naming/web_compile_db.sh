@@ -1,6 +1,6 @@
 #!/bin/sh
 # Writes DIR/compile_commands.json for the sources only the web build compiles (the web
-# host), so that clang-tidy reaches them: clang for the WebAssembly target over the
+# host and the web program's main), so that clang-tidy reaches them: clang for the WebAssembly target over the
 # system headers that Debian's emscripten package ships ready made (its sysroot), so no
 # web build is needed first. The web font tool runs natively and is in the default
 # build's database.
@@ -17,8 +17,7 @@ mkdir -p "$out"
 {
     echo "["
     sep=""
-    for file in hosts/web/*.cpp; do
-        [ "$file" = hosts/web/font_data_main.cpp ] && continue
+    for file in hosts/web/*.cpp tools/nocturnix-web/main.cpp; do
         printf '%s{"directory": "%s", "file": "%s/%s", "arguments": ["clang++", "--target=wasm32-unknown-emscripten", "--sysroot=%s", "-isystem", "%s/include/c++/v1", "-isystem", "%s/include/compat", "-std=c++20", "-I%s", "-c", "%s/%s"]}\n' \
             "$sep" "$root" "$root" "$file" "$sysroot" "$sysroot" "$sysroot" "$root" "$root" "$file"
         sep=","

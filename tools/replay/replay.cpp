@@ -113,7 +113,7 @@ std::vector<uint8_t> ReplayResult::cells_with_pointer() const {
 
 ReplayResult run_routine(const ReplayOptions& options) {
     ReplayResult result;
-    headless::ParsedScript parsed = headless::parse_script(options.script, options.separator);
+    script::ParsedScript parsed = script::parse_script(options.script, options.separator);
     if (parsed.error) {
         result.error = options.script_name + ":" + std::to_string(parsed.error->line) + ": " +
                        parsed.error->message;

@@ -20,7 +20,7 @@
 #include "tools/cli/command_line.h"
 #include "tools/vgashow/gif_picture.h"
 #include "tools/vgashow/picture_input.h"
-#include "tools/vgashow/vgashow_args.h"
+#include "hosts/shared/vgashow_args.h"
 
 extern char** environ;
 

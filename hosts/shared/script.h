@@ -1,5 +1,6 @@
-// The headless host's script: keys, text, waits, pointer moves and button presses, and
-// the results that child programs give. Parsing is a pure function from text to steps.
+// The step script that the headless runner and the web page play: keys, text, waits,
+// pointer moves and button presses, and the results that child programs give. Parsing
+// is a pure function from text to steps.
 #pragma once
 #include <cstdint>
 #include <optional>
@@ -7,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace headless {
+namespace script {
 
 enum class StepKind : uint8_t { kKey, kWait, kMove, kPress, kRelease, kClick, kChild, kWheel };
 
@@ -45,4 +46,4 @@ ParsedScript parse_script(std::string_view text, char separator = '\n');
 // ext:NN), or nothing when the name is unknown.
 std::optional<uint16_t> key_code(std::string_view name);
 
-} // namespace headless
+} // namespace script

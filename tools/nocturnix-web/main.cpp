@@ -9,8 +9,8 @@
 
 #include "core/main.h"
 #include "program/state.h"
-#include "hosts/headless/script.h"
-#include "hosts/web/vga_fonts.h"
+#include "hosts/shared/script.h"
+#include "tools/nocturnix-web/vga_fonts.h"
 #include "hosts/web/web_host.h"
 #include "platform/cp437.h"
 #include "platform/host.h"
@@ -31,13 +31,13 @@ EM_ASYNC_JS(void, js_offer_restart, (const char* farewell),
 
 namespace {
 
-std::vector<headless::Step> steps_from_page() {
+std::vector<script::Step> steps_from_page() {
     const int size = js_steps_size();
     if (size < 0) return {};
     std::string text(static_cast<size_t>(size), '\0');
     js_steps_copy(text.data(), size);
     text.resize(static_cast<size_t>(size - 1));
-    headless::ParsedScript parsed = headless::parse_script(text, ';');
+    script::ParsedScript parsed = script::parse_script(text, ';');
     if (parsed.error) {
         js_report(
             ("steps: entry " + std::to_string(parsed.error->line) + ": " + parsed.error->message)

@@ -6,9 +6,9 @@
 #include <optional>
 #include <vector>
 
-#include "hosts/headless/script.h"
+#include "hosts/shared/script.h"
 
-namespace headless {
+namespace script {
 
 // What a delivered step asks of the host that plays it.
 struct StepOutcome {
@@ -71,4 +71,4 @@ class StepQueue {
     std::optional<int> child_status_;
 };
 
-} // namespace headless
+} // namespace script

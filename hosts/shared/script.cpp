@@ -1,4 +1,4 @@
-#include "hosts/headless/script.h"
+#include "hosts/shared/script.h"
 
 #include <array>
 #include <cctype>
@@ -7,7 +7,7 @@
 #include "platform/bios_keys.h"
 #include "platform/cp437.h"
 
-namespace headless {
+namespace script {
 namespace {
 
 struct NamedKey {
@@ -267,4 +267,4 @@ ParsedScript parse_script(std::string_view text, char separator) {
     return result;
 }
 
-} // namespace headless
+} // namespace script

@@ -1,8 +1,8 @@
-#include "hosts/headless/step_delivery.h"
+#include "hosts/shared/step_delivery.h"
 
 #include "platform/machine.h"
 
-namespace headless {
+namespace script {
 
 StepOutcome apply_step(const Step& step) {
     const dos::MouseState& mouse = dos::machine().mouse;
@@ -68,4 +68,4 @@ std::optional<int> StepQueue::take_child_status() {
     return status;
 }
 
-} // namespace headless
+} // namespace script

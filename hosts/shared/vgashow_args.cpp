@@ -1,4 +1,4 @@
-#include "tools/vgashow/vgashow_args.h"
+#include "hosts/shared/vgashow_args.h"
 
 VgaShowArgs parse_vga_show_args(const std::vector<std::string>& args) {
     VgaShowArgs out;
