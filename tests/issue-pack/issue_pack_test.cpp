@@ -463,6 +463,18 @@ TEST_F(IssuePackFiles, OutIsReplacedThroughALinkAndNothingElseIsTouched) {
               (std::vector<std::string>{"ZEB1.DAT", "ZEB1.DAT.part", "real.DAT", "real.DAT.part"}));
 }
 
+// A source that is a symbolic link in a loop is named in the refusal; the build ends
+// as any failed build does, --out untouched.
+TEST_F(IssuePackFiles, SourceLinkInALoopIsReported) {
+    fs::create_symlink("loop.ans", dir_ / "ansi" / "loop.ans");
+    fs::create_symlink("other", dir_ / "ansi" / "other"); // no source's name: not looked at
+    write(dir_ / "ZEB1.DAT", "old");
+    EXPECT_EQ(build(dir_ / "ZEB1.DAT"), 1);
+    EXPECT_NE(err().find("loop.ans: Too many levels of symbolic links"), std::string::npos)
+        << err();
+    EXPECT_EQ(read(dir_ / "ZEB1.DAT"), "old");
+}
+
 // `list` on what is no issue data file says so and fails.
 TEST_F(IssuePackFiles, ListRefusesWhatIsNoIssue) {
     const fs::path file = dir_ / "input";

@@ -122,9 +122,16 @@ bool read_sources(const std::string& dir, const std::string& extension,
     namespace fs = std::filesystem;
     std::error_code code;
     std::vector<fs::path> paths;
-    for (fs::directory_iterator it(dir, code), end; !code && it != end; it.increment(code))
-        if (it->is_regular_file() && it->path().extension() == extension)
-            paths.push_back(it->path());
+    for (fs::directory_iterator it(dir, code), end; !code && it != end; it.increment(code)) {
+        if (it->path().extension() != extension) continue;
+        // A link that leads nowhere is no source; one that loops is an error to report.
+        std::error_code kind;
+        if (it->is_regular_file(kind)) paths.push_back(it->path());
+        if (kind) {
+            error = it->path().string() + ": " + kind.message();
+            return false;
+        }
+    }
     if (code) {
         error = dir + ": " + code.message();
         return false;

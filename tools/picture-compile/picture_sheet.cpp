@@ -33,7 +33,13 @@ int main(int argc, char** argv) {
     if (const std::string option = cli::first_option(args); !option.empty())
         return cli::bad_usage(tool, "unknown option " + option);
     if (args.size() != 1) return cli::bad_usage(tool, "give one folder");
-    std::filesystem::create_directories(argv[1]);
+    std::error_code made;
+    std::filesystem::create_directories(argv[1], made);
+    if (made) {
+        std::fprintf(stderr, "picture-sheet: cannot make the folder %s: %s\n", argv[1],
+                     made.message().c_str());
+        return 1;
+    }
     for (const Sheet& sheet : kSheets) {
         dos::reset_machine();
         sheet.routine();

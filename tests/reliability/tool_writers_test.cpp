@@ -1,0 +1,105 @@
+// The tools' output files against failing file systems: a folder that cannot be made,
+// a file-size limit, a signal in the middle of a write. A tool reports the cause and
+// fails, the file it would have replaced stays as it was, and nothing is left beside it.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int exit_status = -1; // -1: ended by a signal
+    int signal = 0;
+    std::string err;
+};
+
+struct RunOptions {
+    rlim_t file_size_limit = RLIM_INFINITY;
+};
+
+std::string read_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+class ToolWriters : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/tool-writers-XXXXXX";
+        dir_ = mkdtemp(tmpl);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    // Runs `argv` in the scratch folder, standard input from /dev/null, standard output
+    // discarded, standard error kept.
+    Outcome run(const std::vector<std::string>& argv, const RunOptions& options = {}) {
+        const fs::path err = dir_ / ".err";
+        const pid_t pid = fork();
+        if (pid == 0) {
+            if (chdir(dir_.c_str()) != 0) _exit(126);
+            const rlimit limit{options.file_size_limit, options.file_size_limit};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            const int null = open("/dev/null", O_RDWR);
+            const int err_fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(null, 0);
+            dup2(null, 1);
+            dup2(err_fd, 2);
+            std::vector<char*> args;
+            for (const std::string& a : argv)
+                args.push_back(const_cast<char*>(a.c_str()));
+            args.push_back(nullptr);
+            execv(args[0], args.data());
+            _exit(127);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        Outcome r;
+        if (WIFEXITED(status)) r.exit_status = WEXITSTATUS(status);
+        if (WIFSIGNALED(status)) r.signal = WTERMSIG(status);
+        r.err = read_file(err);
+        fs::remove(err);
+        return r;
+    }
+
+    // Names in the scratch folder, sorted.
+    std::vector<std::string> names() const {
+        std::vector<std::string> out;
+        for (const fs::directory_entry& entry : fs::directory_iterator(dir_))
+            out.push_back(entry.path().filename().string());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
+    fs::path dir_;
+};
+
+// A folder that cannot be made is reported, not thrown.
+TEST_F(ToolWriters, PictureSheetReportsAFolderItCannotMake) {
+    std::ofstream(dir_ / "FILE") << "a file";
+    for (const char* folder : {"FILE", "/dev/null/x"}) {
+        SCOPED_TRACE(folder);
+        const Outcome r = run({PICTURE_SHEET, folder});
+        EXPECT_EQ(r.signal, 0) << r.err;
+        EXPECT_EQ(r.exit_status, 1);
+        EXPECT_NE(r.err.find(std::string("cannot make the folder ") + folder + ": Not a directory"),
+                  std::string::npos)
+            << r.err;
+    }
+    EXPECT_EQ(read_file(dir_ / "FILE"), "a file");
+}
+
+} // namespace
