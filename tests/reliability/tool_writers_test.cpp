@@ -102,4 +102,33 @@ TEST_F(ToolWriters, PictureSheetReportsAFolderItCannotMake) {
     EXPECT_EQ(read_file(dir_ / "FILE"), "a file");
 }
 
+// A name that carries escape sequences reaches standard error with its control
+// characters shown as \xHH: a downloaded pack cannot retitle the window or clear the
+// screen through a tool's message.
+TEST_F(ToolWriters, NamesInMessagesHaveTheirControlCharactersMadeVisible) {
+    const std::string name = "\x1b]0;owned\x07\x1b[2J\xc2\x9b"
+                             "1m";
+    const std::string shown = "\\x1B]0;owned\\x07\\x1B[2J\\xC2\\x9B1m";
+    const struct {
+        const char* tool;
+        std::vector<std::string> argv;
+    } cases[] = {
+        {"nocturnix-replay", {NOCTURNIX_REPLAY, "--script", name, "--text", "out"}},
+        {"issue-pack", {ISSUE_PACK, "list", name}},
+        {"picture-sheet", {PICTURE_SHEET, "/dev/null/" + name}},
+        {"picture-compile", {PICTURE_COMPILE, "Menu1", name, "out"}},
+        {"vga-art", {VGA_ART, "/nonexistent/" + name, "b.gif", "c.gif"}},
+        {"vgashow", {VGASHOW, name}},
+        {"nocturnix", {NOCTURNIX, name}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tool);
+        const Outcome r = run(c.argv);
+        EXPECT_NE(r.exit_status, 0);
+        EXPECT_NE(r.err.find(shown), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find_first_of("\x1b\x07"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("\xc2\x9b"), std::string::npos) << r.err;
+    }
+}
+
 } // namespace

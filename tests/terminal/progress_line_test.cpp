@@ -36,11 +36,11 @@ TEST(ProgressLine, DrawnInPlaceOnATerminalAndErasedAtTheEnd) {
         progress::ProgressLine line(slave);
         EXPECT_TRUE(line.enabled());
         line.show("recording, step 1 of 9");
-        line.show("recording, step 2 of 9");
+        line.show("recording \x1b]0;x\x07.ans, step 2 of 9"); // a name that sets the title
     }
     close(slave);
-    EXPECT_EQ(read_to_end(master),
-              "\rrecording, step 1 of 9\x1b[K\rrecording, step 2 of 9\x1b[K\r\x1b[K");
+    EXPECT_EQ(read_to_end(master), "\rrecording, step 1 of 9\x1b[K"
+                                   "\rrecording \\x1B]0;x\\x07.ans, step 2 of 9\x1b[K\r\x1b[K");
     close(master);
 }
 

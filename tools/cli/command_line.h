@@ -5,6 +5,7 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace cli {
@@ -25,6 +26,15 @@ std::optional<int> answer_help_or_version(const Tool& tool, const std::vector<st
 
 // Writes "NAME: MESSAGE" and the usage to standard error; returns kUsageError.
 int bad_usage(const Tool& tool, const std::string& message);
+
+// Writes "NAME: MESSAGE" and a line feed to standard error, the message made visible.
+void report(const Tool& tool, const std::string& message);
+
+// `text` made safe to show on a terminal: a file name or a line of a script may carry
+// bytes that move the cursor, set the window's title or clear the screen. Every
+// control character (C0, DEL and C1) and every byte that is no part of well-formed
+// UTF-8 is shown as \xHH; everything else stays as it is.
+std::string visible(std::string_view text);
 
 // For programs that take no options: the first argument that looks like one ("-x",
 // "--x"; a lone "-" is not), or "" when there is none.

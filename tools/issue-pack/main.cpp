@@ -46,24 +46,24 @@ int build(int argc, char** argv) {
     // Refused before anything is built: --out names the one file the build replaces.
     std::string target, error;
     if (!issue_pack::output_target(out, target, error)) {
-        std::cerr << "issue-pack: " << error << "\n";
+        cli::report(kTool, error);
         return 1;
     }
     std::vector<issue_pack::Source> article_sources, ansi_sources;
     if (!issue_pack::read_sources(articles, ".txt", article_sources, error) ||
         !issue_pack::read_sources(ansi, ".ans", ansi_sources, error)) {
-        std::cerr << "issue-pack: " << error << "\n";
+        cli::report(kTool, error);
         return 1;
     }
     const issue_pack::BuildResult result = issue_pack::build_issue(article_sources, ansi_sources);
     for (const std::string& warning : result.warnings)
-        std::cerr << "issue-pack: warning: " << warning << "\n";
+        cli::report(kTool, "warning: " + warning);
     for (const std::string& refusal : result.errors)
-        std::cerr << "issue-pack: error: " << refusal << "\n";
+        cli::report(kTool, "error: " + refusal);
     // A failed build leaves whatever --out named as it was.
     if (!result.ok) return 1;
     if (!issue_pack::write_output(target, result.image, error)) {
-        std::cerr << "issue-pack: " << error << "\n";
+        cli::report(kTool, error);
         return 1;
     }
     return 0;
@@ -73,7 +73,7 @@ int list(const char* path) {
     std::string image, error;
     if (!tool_input::read_input(path, kMaxListed, image, error) ||
         !issue_pack::looks_like_issue(image, error)) {
-        std::cerr << "issue-pack: " << path << ": " << error << "\n";
+        cli::report(kTool, std::string(path) + ": " + error);
         return 1;
     }
     std::cout << issue_pack::list_issue(image);

@@ -91,28 +91,27 @@ int main(int argc, char** argv) {
                                                 std::filesystem::current_path(ignored).string(),
                                                 program_dir(), INSTALLED_ISSUE);
     if (!issue.error.empty()) {
-        std::fprintf(stderr, "nocturnix: %s\n", issue.error.c_str());
+        cli::report(kTool, issue.error);
         return 1;
     }
     if (chdir(issue.path.c_str()) != 0) {
-        std::fprintf(stderr, "nocturnix: %s: %s\n", issue.path.c_str(), std::strerror(errno));
+        cli::report(kTool, issue.path + ": " + std::strerror(errno));
         return 1;
     }
     if (plain) return run_plain();
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
-        std::fprintf(stderr, "nocturnix: run me in a terminal (standard input and output must "
-                             "be a terminal)\n");
+        cli::report(kTool, "run me in a terminal (standard input and output must be a terminal)");
         return 1;
     }
     uint32_t speed = 0;
     if (!dos::output_speed_from_environment(speed, error)) {
-        std::fprintf(stderr, "nocturnix: %s\n", error.c_str());
+        cli::report(kTool, error);
         return 2;
     }
     dos::set_output_speed(speed);
     term::TerminalHost host(term::HostOptions{});
     if (!host.start(&error)) {
-        std::fprintf(stderr, "nocturnix: %s\n", error.c_str());
+        cli::report(kTool, error);
         return 1;
     }
     dos::attach_host(&host);

@@ -19,11 +19,11 @@ void report(const std::string& path, const std::vector<picture::Problem>& proble
         if (p.line > 0) where += std::to_string(p.line) + ":";
         if (p.row > 0) where += " row " + std::to_string(p.row);
         if (p.column > 0) where += ", column " + std::to_string(p.column);
-        std::fprintf(stderr, "%s%s %s%s\n", where.c_str(), p.row > 0 ? ":" : "", kind,
-                     p.message.c_str());
+        const std::string line = where + (p.row > 0 ? ":" : "") + " " + kind + p.message;
+        std::fprintf(stderr, "%s\n", cli::visible(line).c_str());
     }
     if (problems.size() > kMaxReported)
-        std::fprintf(stderr, "%s: %zu more problems\n", path.c_str(),
+        std::fprintf(stderr, "%s: %zu more problems\n", cli::visible(path).c_str(),
                      problems.size() - kMaxReported);
 }
 
@@ -42,12 +42,12 @@ int main(int argc, char** argv) {
     const std::string routine = argv[1], source = argv[2], output = argv[3];
     const picture::Rules* rules = picture::find_rules(routine);
     if (!rules) {
-        std::fprintf(stderr, "picture-compile: no picture routine named %s\n", routine.c_str());
+        cli::report(tool, "no picture routine named " + routine);
         return 2;
     }
     std::ifstream in(source, std::ios::binary);
     if (!in) {
-        std::fprintf(stderr, "%s: cannot read\n", source.c_str());
+        std::fprintf(stderr, "%s: cannot read\n", cli::visible(source).c_str());
         return 1;
     }
     std::stringstream text;
@@ -60,7 +60,8 @@ int main(int argc, char** argv) {
         picture::check(pic, *rules, row_lines, problems);
     if (!problems.empty()) {
         report(source, problems);
-        std::fprintf(stderr, "%s: picture of %s rejected\n", source.c_str(), routine.c_str());
+        std::fprintf(stderr, "%s: picture of %s rejected\n", cli::visible(source).c_str(),
+                     routine.c_str());
         return 1;
     }
 
@@ -72,7 +73,7 @@ int main(int argc, char** argv) {
     out << picture::to_initializer(pic, source.substr(source.find_last_of('/') + 1));
     out.close();
     if (!out || std::rename(partial.c_str(), output.c_str()) != 0) {
-        std::fprintf(stderr, "%s: cannot write\n", output.c_str());
+        std::fprintf(stderr, "%s: cannot write\n", cli::visible(output).c_str());
         return 1;
     }
     return 0;

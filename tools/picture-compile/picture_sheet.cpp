@@ -36,8 +36,7 @@ int main(int argc, char** argv) {
     std::error_code made;
     std::filesystem::create_directories(argv[1], made);
     if (made) {
-        std::fprintf(stderr, "picture-sheet: cannot make the folder %s: %s\n", argv[1],
-                     made.message().c_str());
+        cli::report(tool, std::string("cannot make the folder ") + argv[1] + ": " + made.message());
         return 1;
     }
     for (const Sheet& sheet : kSheets) {
@@ -49,10 +48,10 @@ int main(int argc, char** argv) {
         const std::string path = std::string(argv[1]) + "/" + sheet.name + ".png";
         std::string error;
         if (!render::write_png(path, m.vram, m.rows, font_height, &error)) {
-            std::fprintf(stderr, "%s: %s\n", path.c_str(), error.c_str());
+            cli::report(tool, path + ": " + error);
             return 1;
         }
-        std::printf("%s\n", path.c_str());
+        std::printf("%s\n", cli::visible(path).c_str());
     }
     return 0;
 }

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include "tools/cli/command_line.h"
+
 namespace progress {
 namespace {
 
@@ -33,8 +35,9 @@ bool ProgressLine::due() {
 
 void ProgressLine::show(const std::string& text) {
     if (!enabled_) return;
-    // Back to the line's start, the text, the rest of the old line erased.
-    write_all(fd_, "\r" + text + "\x1b[K");
+    // Back to the line's start, the text, the rest of the old line erased. The text
+    // names files, whose names may hold escape sequences.
+    write_all(fd_, "\r" + cli::visible(text) + "\x1b[K");
     shown_ = true;
 }
 

@@ -14,11 +14,13 @@ namespace {
 // A script is keys, clicks and waits, one a line: a megabyte is tens of thousands.
 constexpr size_t kMaxScript = tool_input::kMiB;
 
+const cli::Tool kTool{"nocturnix-replay", replay::kUsage};
+
 bool write_file(const std::string& path, const std::string& data) {
     std::ofstream out(path, std::ios::binary);
     out << data;
     out.close();
-    if (!out) std::fprintf(stderr, "nocturnix-replay: cannot write %s\n", path.c_str());
+    if (!out) cli::report(kTool, "cannot write " + path);
     return static_cast<bool>(out);
 }
 
@@ -35,11 +37,10 @@ std::string runs_text(const std::vector<headless::ChildRun>& runs) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const cli::Tool tool{"nocturnix-replay", replay::kUsage};
     const std::vector<std::string> arguments(argv + 1, argv + argc);
-    if (auto status = cli::answer_help_or_version(tool, arguments)) return *status;
+    if (auto status = cli::answer_help_or_version(kTool, arguments)) return *status;
     replay::CommandLine cl = replay::parse_command_line(arguments);
-    if (!cl.error.empty()) return cli::bad_usage(tool, cl.error);
+    if (!cl.error.empty()) return cli::bad_usage(kTool, cl.error);
 
     replay::ReplayOptions options;
     options.dir = cl.dir;
@@ -53,8 +54,7 @@ int main(int argc, char** argv) {
     } else {
         std::string error;
         if (!tool_input::read_input(cl.script_file, kMaxScript, options.script, error)) {
-            std::fprintf(stderr, "nocturnix-replay: cannot read %s: %s\n", cl.script_file.c_str(),
-                         error.c_str());
+            cli::report(kTool, "cannot read " + cl.script_file + ": " + error);
             return 2;
         }
         options.script_name = cl.script_file;
@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
     replay::ReplayResult result = replay::run_replay(options);
     progress.clear();
     if (!result.ok) {
-        std::fprintf(stderr, "nocturnix-replay: %s\n", result.error.c_str());
+        cli::report(kTool, result.error);
         return 2;
     }
 
@@ -93,12 +93,12 @@ int main(int argc, char** argv) {
         int font_height = result.rows > 25 ? 8 : 16;
         std::vector<uint8_t> cells = cl.pointer ? result.cells_with_pointer() : result.cells;
         if (!render::write_png(cl.png_file, cells.data(), result.rows, font_height, &error)) {
-            std::fprintf(stderr, "nocturnix-replay: %s\n", error.c_str());
+            cli::report(kTool, error);
             written = false;
         }
     }
     if (!result.record_error.empty()) {
-        std::fprintf(stderr, "nocturnix-replay: %s\n", result.record_error.c_str());
+        cli::report(kTool, result.record_error);
         written = false;
     }
     if (result.stalled) {

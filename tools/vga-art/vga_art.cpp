@@ -375,7 +375,7 @@ int main(int argc, char** argv) {
     const Canvas pictures[3] = {opening(), closing(), piece()};
     for (int i = 0; i < 3; ++i)
         if (!write_gif(pictures[i], argv[i + 1])) {
-            std::fprintf(stderr, "vga-art: cannot write %s\n", argv[i + 1]);
+            cli::report(tool, std::string("cannot write ") + argv[i + 1]);
             return 1;
         }
     return 0;

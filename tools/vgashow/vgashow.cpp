@@ -234,12 +234,12 @@ void draw_picture(const RgbaPicture& pic) {
 }
 
 void report_and_pause(const std::string& message) {
-    std::fprintf(stderr, "vgashow: %s\n", message.c_str());
+    std::fprintf(stderr, "vgashow: %s\n", cli::visible(message).c_str());
     // Started from the reader, the message would vanish at once: give it a moment on
     // a screen of its own, which leaves nothing behind when it goes.
     if (isatty(STDIN_FILENO) && isatty(STDERR_FILENO) && isatty(STDOUT_FILENO)) {
         take_terminal();
-        const std::string shown = "vgashow: " + message + "\r\n(press a key)";
+        const std::string shown = "vgashow: " + cli::visible(message) + "\r\n(press a key)";
         write_all(shown);
         wait_for_key_or_click(4000, [&shown] { write_all("\x1b[2J\x1b[H" + shown); });
         restore_terminal();
