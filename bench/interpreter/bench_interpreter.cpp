@@ -26,7 +26,7 @@ extern "C" {
 #include "platform/host.h"
 #include "platform/machine.h"
 #include "platform/output_speed.h"
-#include "tools/ansiview/ansiview_args.h"
+#include "tools/ansiview/sauce.h"
 
 namespace {
 

@@ -24,7 +24,7 @@
 #include "hosts/headless/png_deflate.h"
 #include "hosts/headless/render.h"
 #include "platform/ansi.h"
-#include "tools/ansiview/ansiview_args.h"
+#include "tools/ansiview/sauce.h"
 
 namespace {
 

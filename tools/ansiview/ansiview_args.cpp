@@ -106,20 +106,4 @@ bool parse_args(const std::vector<std::string>& args, Args& parsed, std::string&
     return true;
 }
 
-size_t art_length(std::string_view data) {
-    constexpr size_t kSauceSize = 128;
-    if (data.size() < kSauceSize || data.compare(data.size() - kSauceSize, 5, "SAUCE") != 0)
-        return data.size();
-    size_t sauce = data.size() - kSauceSize;
-    size_t eof_mark = data.rfind('\x1a', sauce == 0 ? 0 : sauce - 1);
-    return eof_mark == std::string_view::npos ? sauce : eof_mark;
-}
-
-std::string png_name(const std::string& input) {
-    std::string name = input.substr(input.find_last_of('/') + 1);
-    const size_t dot = name.find_last_of('.');
-    if (dot != std::string::npos && dot > 0) name.erase(dot);
-    return name + ".png";
-}
-
 } // namespace ansiview

@@ -1,8 +1,6 @@
 // The command line of ansiview.
 #pragma once
-#include <cstddef>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "platform/output_speed.h"
@@ -34,13 +32,5 @@ struct Args {
 bool parse_args(const std::vector<std::string>& args, Args& parsed, std::string& error);
 
 extern const char kUsage[];
-
-// The bytes to draw: a trailing SAUCE record (and its comment block, from the 0x1A
-// end-of-file mark before it) is metadata, not art.
-size_t art_length(std::string_view data);
-
-// The name of the PNG that --png-dir writes for an input file: its name without the
-// folder, the last extension replaced by .png ("art/LOGO.ANS" -> "LOGO.png").
-std::string png_name(const std::string& input);
 
 } // namespace ansiview

@@ -1,4 +1,4 @@
-// ansiview's command line and the end of the art in a file with a SAUCE record.
+// ansiview's command line.
 #include "tools/ansiview/ansiview_args.h"
 
 #include <gtest/gtest.h>
@@ -65,13 +65,6 @@ TEST(AnsiviewArgs, GoodAndBadCommandLines) {
     }
 }
 
-TEST(AnsiviewArgs, PngNamesComeFromTheInputName) {
-    EXPECT_EQ(png_name("art/LOGO.ANS"), "LOGO.png");
-    EXPECT_EQ(png_name("a.b/piece.tar.ans"), "piece.tar.png");
-    EXPECT_EQ(png_name("noext"), "noext.png");
-    EXPECT_EQ(png_name("dir.d/.hidden"), ".hidden.png");
-}
-
 TEST(AnsiviewArgs, OutputSpeed) {
     struct Case {
         std::vector<std::string> args;
@@ -99,26 +92,6 @@ TEST(AnsiviewArgs, OutputSpeed) {
         EXPECT_EQ(args.speed, c.speed) << c.args.back();
         EXPECT_EQ(args.speed_given, c.given) << c.args.back();
     }
-}
-
-TEST(AnsiviewArgs, SauceRecordIsNotArt) {
-    std::string sauce = "SAUCE00" + std::string(121, 'x');
-    std::string comment = "COMNT" + std::string(64, 'c');
-    struct Case {
-        const char* what;
-        std::string data;
-        size_t art;
-    };
-    const Case cases[] = {
-        {"no record", "\x1b[31mart\x1a more", 14},
-        {"record after EOF mark", "art\x1a" + sauce, 3},
-        {"comment block before it", "art\x1a" + comment + sauce, 3},
-        {"record without EOF mark", "art" + sauce, 3},
-        {"only a record", sauce, 0},
-        {"shorter than a record", "SAUCE", 5},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(art_length(c.data), c.art) << c.what;
 }
 
 } // namespace

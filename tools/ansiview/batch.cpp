@@ -1,0 +1,104 @@
+#include "tools/ansiview/batch.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "hosts/headless/font.h"
+#include "hosts/headless/render.h"
+#include "tools/ansiview/draw.h"
+#include "tools/ansiview/mapped_input.h"
+#include "tools/ansiview/sauce.h"
+#include "tools/progress/progress_line.h"
+
+namespace ansiview {
+namespace {
+
+// One file of a batch into its PNG; a PNG left half written is removed.
+bool convert_one(const Args& args, const std::string& file, TallCanvas& tall, std::string* error) {
+    MappedInput input;
+    if (!input.open(file, error)) return false;
+    std::string_view art = input.bytes();
+    art = art.substr(0, art_length(art));
+    Drawing d;
+    if (!draw(args, art, tall, d, error)) {
+        *error = file + ": " + *error;
+        return false;
+    }
+    input.release();
+    const std::string out = (std::filesystem::path(args.out_path) / png_name(file)).string();
+    if (render::write_png(out, d.cells, d.rows, font_height(args), error)) return true;
+    std::remove(out.c_str());
+    *error = file + ": " + *error;
+    return false;
+}
+
+} // namespace
+
+std::string png_name(const std::string& input) {
+    std::string name = input.substr(input.find_last_of('/') + 1);
+    const size_t dot = name.find_last_of('.');
+    if (dot != std::string::npos && dot > 0) name.erase(dot);
+    return name + ".png";
+}
+
+std::string png_name_clash(const std::vector<std::string>& files) {
+    std::map<std::string, std::string> names; // PNG name -> the input it comes from
+    for (const std::string& file : files) {
+        auto [it, fresh] = names.emplace(png_name(file), file);
+        if (!fresh) return file + " and " + it->second + " would both be written as " + it->first;
+    }
+    return "";
+}
+
+int convert_all(const Args& args) {
+    std::error_code ec;
+    std::filesystem::create_directories(args.out_path, ec);
+    if (ec || !std::filesystem::is_directory(args.out_path)) {
+        std::fprintf(stderr, "ansiview: cannot make the folder %s: %s\n", args.out_path.c_str(),
+                     ec ? ec.message().c_str() : "not a folder");
+        return 1;
+    }
+    std::string error;
+    if (!render::vga_font(font_height(args), &error)) { // loaded once, before the workers share it
+        std::fprintf(stderr, "ansiview: %s\n", error.c_str());
+        return 1;
+    }
+    std::atomic<size_t> next{0}, done{0};
+    std::atomic<int> failed{0};
+    std::mutex report; // standard error, one worker at a time
+    progress::ProgressLine progress;
+    auto work = [&] {
+        TallCanvas tall;
+        for (size_t i = next++; i < args.files.size(); i = next++) {
+            std::string why;
+            const bool converted = convert_one(args, args.files[i], tall, &why);
+            ++done;
+            if (converted && !progress.enabled()) continue;
+            const std::lock_guard<std::mutex> lock(report);
+            if (!converted) {
+                ++failed;
+                progress.clear();
+                std::fprintf(stderr, "ansiview: %s\n", why.c_str());
+            }
+            if (progress.due())
+                progress.show("ansiview: " + std::to_string(done) + " of " +
+                              std::to_string(args.files.size()) + " files");
+        }
+    };
+    const size_t workers =
+        std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()), args.files.size());
+    std::vector<std::thread> threads;
+    for (size_t i = 1; i < workers; ++i)
+        threads.emplace_back(work);
+    work();
+    for (std::thread& t : threads)
+        t.join();
+    return failed > 0 ? 1 : 0;
+}
+
+} // namespace ansiview

@@ -1,0 +1,22 @@
+// Many files into PNGs at once (--png-dir), on all cores.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "tools/ansiview/ansiview_args.h"
+
+namespace ansiview {
+
+// The name of the PNG written for an input file: its name without the folder, the last
+// extension replaced by .png ("art/LOGO.ANS" -> "LOGO.png").
+std::string png_name(const std::string& input);
+
+// Two inputs that would be written as one PNG, as a message; empty when there are none.
+std::string png_name_clash(const std::vector<std::string>& files);
+
+// Every file into a PNG in the output folder, made if missing; a file that fails is
+// reported by name and the rest still convert, and a PNG left half written is removed.
+// 0 when all converted, else 1.
+int convert_all(const Args& args);
+
+} // namespace ansiview

@@ -1,0 +1,50 @@
+#include "tools/ansiview/record.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "hosts/headless/gif_animation.h"
+#include "hosts/headless/headless_host.h"
+#include "hosts/headless/recorder.h"
+#include "platform/dos.h"
+#include "platform/host.h"
+#include "platform/output_speed.h"
+#include "tools/progress/progress_line.h"
+
+namespace ansiview {
+
+int record(const Args& args, std::string_view art) {
+    render::GifAnimation gif;
+    std::string error;
+    if (!gif.open(args.out_path, args.loop, &error)) {
+        std::fprintf(stderr, "ansiview: %s\n", error.c_str());
+        return 1;
+    }
+    // No script: nothing but the piece happens, however long it plays.
+    headless::HeadlessHost host({}, INT64_MAX, INT64_MAX);
+    headless::ScreenRecorder recorder(gif, args.fps);
+    dos::attach_host(&host);
+    host.on_clock([&recorder](int64_t from, int64_t to) { recorder.clock_moving(from, to); });
+    dos::textmode(args.rows == 50 ? 64 : 3);
+    dos::set_output_speed(args.speed);
+    progress::ProgressLine progress;
+    try {
+        for (size_t i = 0; i < art.size(); ++i) {
+            dos::write_stdout(static_cast<uint8_t>(art[i]));
+            if (progress.due())
+                progress.show("ansiview: recording " + args.files.front() + ", " +
+                              std::to_string(i * 100 / art.size()) + "%");
+        }
+    } catch (const headless::RunEnded&) {
+        // Only a program waiting for input ends a run; the piece is played by then.
+    }
+    dos::attach_host(nullptr);
+    if (!recorder.finish(headless::ScreenRecorder::kHoldMs, &error)) {
+        std::fprintf(stderr, "ansiview: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace ansiview
