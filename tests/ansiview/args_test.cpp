@@ -89,8 +89,8 @@ TEST(AnsiviewArgs, OutputSpeed) {
             EXPECT_FALSE(error.empty());
             continue;
         }
-        EXPECT_EQ(args.speed, c.speed) << c.args.back();
-        EXPECT_EQ(args.speed_given, c.given) << c.args.back();
+        EXPECT_EQ(args.play.speed, c.speed) << c.args.back();
+        EXPECT_EQ(args.play.speed_given, c.given) << c.args.back();
     }
 }
 

@@ -293,6 +293,9 @@ TEST(ReplayArgs, CommandLines) {
         {{"--keys", "a", "--settle", "-1"}, "--settle: bad milliseconds \"-1\""},
         {{"--keys", "a", "--settle", "1s"}, "--settle: bad milliseconds \"1s\""},
         {{"--keys", "a", "--frobnicate"}, "unknown option --frobnicate"},
+        {{"--keys", "a", "--speed"}, "--speed needs a rate"},
+        {{"--keys", "a", "--record", ""}, "--record needs an output file"},
+        {{"--keys", "a", "--record", "r.gif", "--fps"}, "--fps takes 1 to 50 frames a second"},
     };
     for (const ArgsCase& c : cases) {
         replay::CommandLine cl = replay::parse_command_line(c.args);

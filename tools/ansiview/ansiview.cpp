@@ -44,7 +44,7 @@ int play_in_terminal(const ansiview::Args& args, std::string_view art) {
     }
     dos::attach_host(&host);
     dos::textmode(args.rows == 50 ? 64 : 3);
-    dos::set_output_speed(args.speed);
+    dos::set_output_speed(args.play.speed);
     play_until_key(art);
     dos::getch();
     dos::attach_host(nullptr);
@@ -70,13 +70,13 @@ bool write_output(const ansiview::Args& args, const ansiview::Drawing& d, std::s
 } // namespace
 
 int main(int argc, char** argv) {
-    const cli::Tool tool{"ansiview", ansiview::kUsage};
+    const cli::Tool tool{"ansiview", ansiview::usage()};
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     if (auto status = cli::answer_help_or_version(tool, arguments)) return *status;
     ansiview::Args args;
     std::string error;
     if (!ansiview::parse_args(arguments, args, error)) return cli::bad_usage(tool, error);
-    if (!args.speed_given && !dos::output_speed_from_environment(args.speed, error)) {
+    if (!args.play.speed_given && !dos::output_speed_from_environment(args.play.speed, error)) {
         std::fprintf(stderr, "ansiview: %s\n", error.c_str());
         return 2;
     }

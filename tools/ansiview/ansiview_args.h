@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/output_speed.h"
+#include "tools/playback/playback_options.h"
 
 namespace ansiview {
 
@@ -20,17 +20,15 @@ struct Args {
         kPngDir
     } output = Output::kTerminal;
     std::string out_path; // the output file, or with --png-dir the folder
-    int fps = 10;         // --record: frames a second
-    bool loop = false;    // --record: the animation starts again after its last frame
-    // Console output speed in bytes a second (0: instant), and whether the command
-    // line set it (else the environment variable may).
-    uint32_t speed = dos::kDefaultOutputSpeed;
-    bool speed_given = false;
+    // The console's output speed (when not given, the environment variable may set
+    // it) and, with --record, the recording's frames a second and whether it loops.
+    playback::Options play;
 };
 
 // Parses argv[1..]; false with a message in `error` for a bad command line.
 bool parse_args(const std::vector<std::string>& args, Args& parsed, std::string& error);
 
-extern const char kUsage[];
+// The usage text.
+const char* usage();
 
 } // namespace ansiview

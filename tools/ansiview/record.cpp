@@ -17,17 +17,17 @@ namespace ansiview {
 int record(const Args& args, std::string_view art) {
     render::GifAnimation gif;
     std::string error;
-    if (!gif.open(args.out_path, args.loop, &error)) {
+    if (!gif.open(args.out_path, args.play.loop, &error)) {
         std::fprintf(stderr, "ansiview: %s\n", error.c_str());
         return 1;
     }
     // No script: nothing but the piece happens, however long it plays.
     headless::HeadlessHost host({}, INT64_MAX, INT64_MAX);
-    headless::ScreenRecorder recorder(gif, args.fps);
+    headless::ScreenRecorder recorder(gif, args.play.fps);
     dos::attach_host(&host);
     host.on_clock([&recorder](int64_t from, int64_t to) { recorder.clock_moving(from, to); });
     dos::textmode(args.rows == 50 ? 64 : 3);
-    dos::set_output_speed(args.speed);
+    dos::set_output_speed(args.play.speed);
     progress::ProgressLine progress;
     try {
         for (size_t i = 0; i < art.size(); ++i) {

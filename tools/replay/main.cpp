@@ -14,7 +14,7 @@ namespace {
 // A script is keys, clicks and waits, one a line: a megabyte is tens of thousands.
 constexpr size_t kMaxScript = tool_input::kMiB;
 
-const cli::Tool kTool{"nocturnix-replay", replay::kUsage};
+const cli::Tool kTool{"nocturnix-replay", replay::usage()};
 
 bool write_file(const std::string& path, const std::string& data) {
     std::ofstream out(path, std::ios::binary);
@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
     options.dir = cl.dir;
     options.settle_ms = cl.settle_ms;
     options.mouse = cl.mouse;
-    options.output_speed = cl.output_speed;
+    options.output_speed = cl.play.speed;
     if (cl.has_keys) {
         options.script = cl.keys;
         options.script_name = "--keys";
@@ -60,11 +60,11 @@ int main(int argc, char** argv) {
         options.script_name = cl.script_file;
     }
 
-    options.record_gif = cl.record_file;
-    options.record_fps = cl.fps;
-    options.record_loop = cl.loop;
+    options.record_gif = cl.play.record_file;
+    options.record_fps = cl.play.fps;
+    options.record_loop = cl.play.loop;
     progress::ProgressLine progress;
-    if (!cl.record_file.empty()) {
+    if (!cl.play.record_file.empty()) {
         options.on_clock = [&progress](headless::HeadlessHost& host) {
             if (!progress.due()) return;
             char line[120];

@@ -2,15 +2,17 @@
 
 #include <charconv>
 
-#include "hosts/headless/recorder.h"
-
 namespace replay {
 
-const char* const kUsage =
-    "usage: nocturnix-replay [--dir DIR] (--script FILE | --keys STEPS)\n"
-    "         [--cells FILE] [--text FILE] [--attrs FILE] [--png FILE]\n"
-    "         [--state FILE] [--runs FILE] [--settle MS] [--speed RATE | --instant]\n"
-    "         [--no-mouse] [--pointer] [--record FILE.gif [--fps N] [--loop]]\n";
+const char* usage() {
+    static const std::string text =
+        std::string("usage: nocturnix-replay [--dir DIR] (--script FILE | --keys STEPS)\n"
+                    "         [--cells FILE] [--text FILE] [--attrs FILE] [--png FILE]\n"
+                    "         [--state FILE] [--runs FILE] [--settle MS] ") +
+        playback::kSpeedSynopsis + "\n         [--no-mouse] [--pointer] [" +
+        playback::kRecordSynopsis + "]\n" + playback::help();
+    return text.c_str();
+}
 
 CommandLine parse_command_line(const std::vector<std::string>& args) {
     CommandLine cl;
@@ -19,6 +21,9 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
         return cl;
     };
     for (size_t i = 0; i < args.size(); ++i) {
+        const playback::Taken taken = playback::take_option(args, i, cl.play, cl.error);
+        if (taken == playback::Taken::kBad) return cl;
+        if (taken == playback::Taken::kTaken) continue;
         const std::string& opt = args[i];
         if (opt == "--no-mouse") {
             cl.mouse = false;
@@ -26,14 +31,6 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
         }
         if (opt == "--pointer") {
             cl.pointer = true;
-            continue;
-        }
-        if (opt == "--loop") {
-            cl.loop = true;
-            continue;
-        }
-        if (opt == "--instant") {
-            cl.output_speed = 0;
             continue;
         }
         std::string* target = opt == "--dir"      ? &cl.dir
@@ -45,10 +42,8 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
                               : opt == "--png"    ? &cl.png_file
                               : opt == "--state"  ? &cl.state_file
                               : opt == "--runs"   ? &cl.runs_file
-                              : opt == "--record" ? &cl.record_file
                                                   : nullptr;
-        if (!target && opt != "--settle" && opt != "--fps" && opt != "--speed")
-            return fail("unknown option " + opt);
+        if (!target && opt != "--settle") return fail("unknown option " + opt);
         if (i + 1 == args.size()) return fail(opt + " needs a value");
         const std::string& value = args[++i];
         if (opt == "--settle") {
@@ -59,29 +54,12 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
             cl.settle_ms = ms;
             continue;
         }
-        if (opt == "--fps") {
-            int fps = 0;
-            auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), fps);
-            if (ec != std::errc() || end != value.data() + value.size() || fps < 1 ||
-                fps > headless::ScreenRecorder::kMaxFps)
-                return fail("--fps takes 1 to " +
-                            std::to_string(headless::ScreenRecorder::kMaxFps) + " frames a second");
-            cl.fps = fps;
-            cl.fps_given = true;
-            continue;
-        }
-        if (opt == "--speed") {
-            std::string error;
-            if (!dos::parse_output_speed(value, cl.output_speed, error)) return fail(error);
-            continue;
-        }
         if (opt == "--keys") cl.has_keys = true;
         *target = value;
     }
     if (cl.script_file.empty() == !cl.has_keys)
         return fail("give exactly one of --script FILE and --keys STEPS");
-    if (cl.record_file.empty() && (cl.fps_given || cl.loop))
-        return fail("--fps and --loop go with --record");
+    playback::check_options(cl.play, cl.error);
     return cl;
 }
 

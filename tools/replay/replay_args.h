@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/output_speed.h"
+#include "tools/playback/playback_options.h"
 
 namespace replay {
 
@@ -15,13 +15,11 @@ struct CommandLine {
     bool has_keys = false;
     std::string cells_file, text_file, attrs_file, png_file, state_file, runs_file;
     int64_t settle_ms = 1000;
-    uint32_t output_speed = dos::kDefaultOutputSpeed; // --speed RATE, --instant
     bool mouse = true;
-    bool pointer = false;    // --pointer: the PNG shows the mouse pointer
-    std::string record_file; // --record: the run as an animated GIF
-    int fps = 10;            // --fps: its frames a second
-    bool fps_given = false;
-    bool loop = false; // --loop: it starts again after its last frame
+    bool pointer = false; // --pointer: the PNG shows the mouse pointer
+    // The console's output speed (the environment variable is not read: runs are the
+    // same everywhere) and the run recorded as an animated GIF.
+    playback::Options play;
     std::string error; // set when the command line is bad
 };
 
@@ -29,6 +27,7 @@ struct CommandLine {
 // before).
 CommandLine parse_command_line(const std::vector<std::string>& args);
 
-extern const char* const kUsage;
+// The usage text.
+const char* usage();
 
 } // namespace replay
