@@ -6,8 +6,10 @@
 #include <set>
 #include <string>
 
+#include "core/init.h"
 #include "program/catalogue.h"
 #include "tools/descriptions/descriptions.h"
+#include "tools/descriptions/item_art.h"
 
 namespace {
 

@@ -4,42 +4,15 @@
 #include <string>
 
 #include "core/init.h"
-#include "menu/designs.h"
 #include "platform/cp437.h"
 #include "program/state.h"
 #include "reader/article.h"
-#include "viewers/ansi_viewer.h"
-#include "viewers/picture_launcher.h"
+#include "tools/descriptions/item_art.h"
 
 namespace plain {
 namespace {
 
-enum class Kind { kNone, kArticle, kAnsi, kPicture, kDesign };
-
-// The picture of the picture item, as the picture launcher hands it to its program.
-constexpr const char* kPictureItemFile = "ZEB6.DAT";
-
-const ActionRoutine kDesignSwitches[8] = {GoMenu1, GoMenu2, GoMenu3, GoMenu4,
-                                          GoMenu5, GoMenu6, GoMenu7, GoMenu8};
-
-// What item t of section s does, told by the Action routine InitVars stored for it.
-Kind kind_of(int s, int t) {
-    const ActionRoutine action = state.Action[s - 1][t - 1];
-    if (action == ShowArticle) return Kind::kArticle;
-    if (action == ShowAAscii) return Kind::kAnsi;
-    if (action == ShowAPic) return Kind::kPicture;
-    if (std::find(std::begin(kDesignSwitches), std::end(kDesignSwitches), action) !=
-        std::end(kDesignSwitches))
-        return Kind::kDesign;
-    return Kind::kNone;
-}
-
-// Design number 1-8 of a design switch item.
-int design_of(int s, int t) {
-    const ActionRoutine* at = std::find(std::begin(kDesignSwitches), std::end(kDesignSwitches),
-                                        state.Action[s - 1][t - 1]);
-    return static_cast<int>(at - std::begin(kDesignSwitches)) + 1;
-}
+using descriptions::ItemKind;
 
 std::string trim(const std::string& s) {
     const size_t begin = s.find_first_not_of(" \t\r\n");
@@ -165,22 +138,11 @@ class Session {
         return true;
     }
 
-    const descriptions::Description* description_of(int s, int t) const {
-        switch (kind_of(s, t)) {
-        case Kind::kAnsi: return descriptions::find_ansi(o_.descriptions, item_number(s, t));
-        case Kind::kPicture: return descriptions::find(o_.descriptions, kPictureItemFile);
-        case Kind::kDesign:
-            return descriptions::find(o_.descriptions,
-                                      "pictures/menu" + std::to_string(design_of(s, t)) + ".pic");
-        default: return nullptr;
-        }
-    }
-
-    static const char* kind_words(Kind kind) {
+    static const char* kind_words(ItemKind kind) {
         switch (kind) {
-        case Kind::kAnsi: return "ANSI art";
-        case Kind::kPicture: return "VGA picture";
-        case Kind::kDesign: return "menu design";
+        case ItemKind::kAnsi: return "ANSI art";
+        case ItemKind::kPicture: return "VGA picture";
+        case ItemKind::kDesign: return "menu design";
         default: return "article";
         }
     }
@@ -199,11 +161,11 @@ class Session {
             " items:");
         for (int t = 1; t <= item_count(section_); ++t) {
             std::string line = std::to_string(t) + ". " + caption(section_, t);
-            const Kind kind = kind_of(section_, t);
+            const ItemKind kind = descriptions::item_kind(section_, t);
             Article a;
-            if (kind == Kind::kArticle && load(section_, t, a) && !a.author.empty())
+            if (kind == ItemKind::kArticle && load(section_, t, a) && !a.author.empty())
                 line += ", by " + a.author;
-            else if (kind != Kind::kArticle && kind != Kind::kNone)
+            else if (kind != ItemKind::kArticle && kind != ItemKind::kNone)
                 line += std::string(" (") + kind_words(kind) + ")";
             say(line);
         }
@@ -240,8 +202,8 @@ class Session {
                 "; choose 1 to " + std::to_string(item_count(section_)) + ".");
             return;
         }
-        const Kind kind = kind_of(section_, t);
-        if (kind == Kind::kArticle) {
+        const ItemKind kind = descriptions::item_kind(section_, t);
+        if (kind == ItemKind::kArticle) {
             Article a;
             if (!load(section_, t, a)) {
                 say("ERROR: cannot find article!");
@@ -252,7 +214,8 @@ class Session {
             return;
         }
         level_ = Level::kItems;
-        const descriptions::Description* d = description_of(section_, t);
+        const descriptions::Description* d =
+            descriptions::describe_item(o_.descriptions, section_, t);
         if (!d) {
             say(caption(section_, t) + ", " + kind_words(kind) + " (no description).");
             return;
@@ -308,7 +271,7 @@ class Session {
                 ++s;
             const int t = n - item_number(s, 1) + 1;
             Article a;
-            if (kind_of(s, t) != Kind::kArticle || !load(s, t, a)) continue;
+            if (descriptions::item_kind(s, t) != ItemKind::kArticle || !load(s, t, a)) continue;
             int line = -1;
             if (lower(a.title).find(wanted) != std::string::npos ||
                 lower(a.author).find(wanted) != std::string::npos)
