@@ -3,7 +3,8 @@
 PACKAGES := cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
             libpng-dev zlib1g-dev libchafa-dev libglib2.0-dev libgif-dev console-data vgabios tmux \
             clang libclang-rt-14-dev clang-tidy python3 libvterm-dev libtsm-dev \
-            libansilove-dev ansilove libdeflate-dev hyperfine libncurses-dev emscripten node-acorn chromium
+            libansilove-dev ansilove libdeflate-dev hyperfine libncurses-dev emscripten node-acorn chromium \
+            libzip-dev epubcheck
 JOBS ?= $(shell nproc)
 
 .PHONY: all deps build run install test test-default check-names test-sanitize fuzz bench clean \
@@ -77,7 +78,8 @@ bench: build
 export NODE_PATH := /usr/share/nodejs
 WEB_PORT ?= 8080
 web: deps build/CMakeCache.txt
-	cmake --build build -j$(JOBS) --target issue picture-compile web-font-data nocturnix-replay
+	cmake --build build -j$(JOBS) --target issue picture-compile web-font-data nocturnix-replay \
+	  web-edition
 	cmake --preset web
 	cmake --build --preset web -j$(JOBS)
 
@@ -89,7 +91,7 @@ serve-web: web
 # runner's PNGs, real input events, console errors and idle CPU.
 test-web: web
 	ctest --preset web
-	node --test tests/web/browser.test.mjs
+	node --test tests/web/browser.test.mjs tests/web/edition.test.mjs
 
 # Download size, first frame and idle CPU of the page, written to bench/web/README.md's
 # figures on standard output.

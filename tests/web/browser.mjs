@@ -10,7 +10,8 @@ const kChromium = process.env.CHROMIUM || '/usr/bin/chromium';
 
 const kTypes = {
   '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-  '.data': 'application/octet-stream', '.png': 'image/png',
+  '.data': 'application/octet-stream', '.png': 'image/png', '.gif': 'image/gif',
+  '.css': 'text/css',
 };
 
 // Serves `root` on a free port of 127.0.0.1; resolves to {url, close()}.

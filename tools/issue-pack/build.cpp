@@ -20,14 +20,6 @@ std::string item_label(int n, const std::string& file) {
     return label + ")";
 }
 
-// The Item number a file name starts with ("07-name.ans"), or -1 without one.
-int name_item(const std::string& name) {
-    if (name.size() < 4 || !std::isdigit(static_cast<unsigned char>(name[0])) ||
-        !std::isdigit(static_cast<unsigned char>(name[1])) || name[2] != '-')
-        return -1;
-    return (name[0] - '0') * 10 + (name[1] - '0');
-}
-
 constexpr size_t kMaxSource = 16 * tool_input::kMiB;
 
 struct Placed {

@@ -1,5 +1,7 @@
 #include "tools/issue-pack/items.h"
 
+#include <cctype>
+
 #include "program/catalogue.h"
 
 namespace issue_pack {
@@ -40,6 +42,13 @@ std::string item_caption(int n) {
     int s = 0, t = 0;
     if (!item_place(n, s, t)) return "not in the catalogue";
     return std::string(TBStrings[s - 1]) + " / " + SELStrings[s - 1][t - 1];
+}
+
+int name_item(const std::string& name) {
+    if (name.size() < 4 || !std::isdigit(static_cast<unsigned char>(name[0])) ||
+        !std::isdigit(static_cast<unsigned char>(name[1])) || name[2] != '-')
+        return -1;
+    return (name[0] - '0') * 10 + (name[1] - '0');
 }
 
 int64_t record_start(int n) {

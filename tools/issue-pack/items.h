@@ -21,6 +21,9 @@ bool item_place(int n, int& section, int& item);
 // "Poems1 / The Sysop Sleeps": the toolbar and item captions of Item number n.
 std::string item_caption(int n);
 
+// The Item number a source file's name starts with ("07-name.ans"), or -1 without one.
+int name_item(const std::string& name);
+
 // First byte of the record of Item number n: one after its stored offset.
 int64_t record_start(int n);
 
