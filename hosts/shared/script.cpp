@@ -3,6 +3,7 @@
 #include <array>
 #include <cctype>
 #include <charconv>
+#include <cstdint>
 
 #include "platform/bios_keys.h"
 #include "platform/cp437.h"
@@ -134,94 +135,129 @@ std::string quoted(std::string_view s) {
     return "\"" + std::string(s) + "\"";
 }
 
+// One entry split up: the command in lower case, its arguments, the text after it, and
+// a step that knows the entry's line.
+struct Entry {
+    std::string command;
+    std::vector<std::string_view> args;
+    std::string_view rest;
+    Step step;
+};
+
+// Each command's parser: appends its steps to `out`; an error message, or empty.
+using StepParser = std::string (*)(const Entry& e, std::vector<Step>& out);
+
+// Appends the entry's step as `kind`, for the parser to fill in.
+Step& add_step(const Entry& e, StepKind kind, std::vector<Step>& out) {
+    out.push_back(e.step);
+    out.back().kind = kind;
+    return out.back();
+}
+
+std::string parse_key(const Entry& e, std::vector<Step>& out) {
+    if (e.rest.empty()) return "key: missing key name";
+    std::optional<uint16_t> code = key_code(e.rest);
+    if (!code) return "unknown key " + quoted(e.rest);
+    add_step(e, StepKind::kKey, out).key = *code;
+    return "";
+}
+
+std::string parse_type(const Entry& e, std::vector<Step>& out) {
+    if (e.rest.empty()) return "type: missing text";
+    for (std::string_view ch : utf8_chars(e.rest)) {
+        std::optional<uint8_t> code = cp437_char(ch);
+        if (!code) return "type: no code page 437 character for " + quoted(ch);
+        add_step(e, StepKind::kKey, out).key = bios::char_key(*code);
+    }
+    return "";
+}
+
+std::string parse_wait(const Entry& e, std::vector<Step>& out) {
+    std::optional<int> ms = number(e.args[0]);
+    if (!ms || *ms < 0) return "wait: bad milliseconds " + quoted(e.args[0]);
+    add_step(e, StepKind::kWait, out).ms = *ms;
+    return "";
+}
+
+// move COL ROW, click COL ROW [BUTTON]: a text cell, 1-based, in driver units.
+std::string parse_cell(const Entry& e, std::vector<Step>& out) {
+    std::optional<int> col = number(e.args[0]), row = number(e.args[1]);
+    if (!col || *col < 1 || *col > 80) return e.command + ": bad column " + quoted(e.args[0]);
+    if (!row || *row < 1 || *row > 50) return e.command + ": bad row " + quoted(e.args[1]);
+    const bool click = e.command == "click";
+    std::optional<int> bit = e.args.size() == 3 ? button_bit(e.args[2]) : kLeftButton;
+    if (!bit) return "click: unknown button " + quoted(e.args[2]);
+    Step& step = add_step(e, click ? StepKind::kClick : StepKind::kMove, out);
+    step.x = (*col - 1) * 8;
+    step.y = (*row - 1) * 8;
+    if (click) step.button = *bit;
+    return "";
+}
+
+std::string parse_movepx(const Entry& e, std::vector<Step>& out) {
+    std::optional<int> x = number(e.args[0]), y = number(e.args[1]);
+    if (!x || *x < -32768 || *x > 32767) return "movepx: bad x " + quoted(e.args[0]);
+    if (!y || *y < -32768 || *y > 32767) return "movepx: bad y " + quoted(e.args[1]);
+    Step& step = add_step(e, StepKind::kMove, out);
+    step.x = *x;
+    step.y = *y;
+    return "";
+}
+
+// press BUTTON, release BUTTON.
+std::string parse_button(const Entry& e, std::vector<Step>& out) {
+    std::optional<int> bit = button_bit(e.args[0]);
+    if (!bit) return e.command + ": unknown button " + quoted(e.args[0]);
+    add_step(e, e.command == "press" ? StepKind::kPress : StepKind::kRelease, out).button = *bit;
+    return "";
+}
+
+std::string parse_wheel(const Entry& e, std::vector<Step>& out) {
+    const std::string way = lower(e.args[0]);
+    if (way != "up" && way != "down") return "wheel: up or down, not " + quoted(e.args[0]);
+    std::optional<int> n = e.args.size() == 2 ? number(e.args[1]) : 1;
+    if (!n || *n < 1 || *n > 100) return "wheel: bad notches " + quoted(e.args[1]);
+    add_step(e, StepKind::kWheel, out).notches = way == "down" ? *n : -*n;
+    return "";
+}
+
+std::string parse_child(const Entry& e, std::vector<Step>& out) {
+    std::optional<int> status = number(e.args[0]);
+    if (!status || *status < -1 || *status > 255) return "child: bad status " + quoted(e.args[0]);
+    add_step(e, StepKind::kChild, out).status = *status;
+    return "";
+}
+
+struct Command {
+    std::string_view name;
+    size_t min_args, max_args; // words after the command; key and type take free text
+    StepParser parse;
+};
+
+constexpr size_t kFreeText = SIZE_MAX;
+constexpr std::array kCommands = {
+    Command{"key", 0, kFreeText, parse_key}, Command{"type", 0, kFreeText, parse_type},
+    Command{"wait", 1, 1, parse_wait},       Command{"move", 2, 2, parse_cell},
+    Command{"click", 2, 3, parse_cell},      Command{"movepx", 2, 2, parse_movepx},
+    Command{"press", 1, 1, parse_button},    Command{"release", 1, 1, parse_button},
+    Command{"wheel", 1, 2, parse_wheel},     Command{"child", 1, 1, parse_child},
+};
+
 // Parses one non-blank entry into `out`; returns an error message or an empty string.
 std::string parse_entry(std::string_view entry, int line, std::vector<Step>& out) {
     std::vector<std::string_view> w = words(entry);
-    std::string command = lower(w[0]);
-    std::string_view rest = trim(entry.substr(w[0].size()));
-    Step step;
-    step.line = line;
-    auto need_args = [&](size_t lo, size_t hi) -> std::string {
-        size_t n = w.size() - 1;
-        if (n < lo || n > hi) return command + ": wrong number of arguments";
-        return "";
-    };
-
-    if (command == "key") {
-        if (rest.empty()) return "key: missing key name";
-        std::optional<uint16_t> code = key_code(rest);
-        if (!code) return "unknown key " + quoted(rest);
-        step.kind = StepKind::kKey;
-        step.key = *code;
-        out.push_back(step);
-    } else if (command == "type") {
-        if (rest.empty()) return "type: missing text";
-        for (std::string_view ch : utf8_chars(rest)) {
-            std::optional<uint8_t> code = cp437_char(ch);
-            if (!code) return "type: no code page 437 character for " + quoted(ch);
-            step.kind = StepKind::kKey;
-            step.key = bios::char_key(*code);
-            out.push_back(step);
-        }
-    } else if (command == "wait") {
-        if (std::string e = need_args(1, 1); !e.empty()) return e;
-        std::optional<int> ms = number(w[1]);
-        if (!ms || *ms < 0) return "wait: bad milliseconds " + quoted(w[1]);
-        step.kind = StepKind::kWait;
-        step.ms = *ms;
-        out.push_back(step);
-    } else if (command == "move" || command == "click") {
-        if (std::string e = need_args(2, command == "click" ? 3 : 2); !e.empty()) return e;
-        std::optional<int> col = number(w[1]), row = number(w[2]);
-        if (!col || *col < 1 || *col > 80) return command + ": bad column " + quoted(w[1]);
-        if (!row || *row < 1 || *row > 50) return command + ": bad row " + quoted(w[2]);
-        step.x = (*col - 1) * 8;
-        step.y = (*row - 1) * 8;
-        if (command == "move") {
-            step.kind = StepKind::kMove;
-        } else {
-            std::optional<int> bit = w.size() == 4 ? button_bit(w[3]) : kLeftButton;
-            if (!bit) return "click: unknown button " + quoted(w[3]);
-            step.kind = StepKind::kClick;
-            step.button = *bit;
-        }
-        out.push_back(step);
-    } else if (command == "movepx") {
-        if (std::string e = need_args(2, 2); !e.empty()) return e;
-        std::optional<int> x = number(w[1]), y = number(w[2]);
-        if (!x || *x < -32768 || *x > 32767) return "movepx: bad x " + quoted(w[1]);
-        if (!y || *y < -32768 || *y > 32767) return "movepx: bad y " + quoted(w[2]);
-        step.kind = StepKind::kMove;
-        step.x = *x;
-        step.y = *y;
-        out.push_back(step);
-    } else if (command == "press" || command == "release") {
-        if (std::string e = need_args(1, 1); !e.empty()) return e;
-        std::optional<int> bit = button_bit(w[1]);
-        if (!bit) return command + ": unknown button " + quoted(w[1]);
-        step.kind = command == "press" ? StepKind::kPress : StepKind::kRelease;
-        step.button = *bit;
-        out.push_back(step);
-    } else if (command == "wheel") {
-        if (std::string e = need_args(1, 2); !e.empty()) return e;
-        const std::string way = lower(w[1]);
-        if (way != "up" && way != "down") return "wheel: up or down, not " + quoted(w[1]);
-        std::optional<int> n = w.size() == 3 ? number(w[2]) : 1;
-        if (!n || *n < 1 || *n > 100) return "wheel: bad notches " + quoted(w[2]);
-        step.kind = StepKind::kWheel;
-        step.notches = way == "down" ? *n : -*n;
-        out.push_back(step);
-    } else if (command == "child") {
-        if (std::string e = need_args(1, 1); !e.empty()) return e;
-        std::optional<int> status = number(w[1]);
-        if (!status || *status < -1 || *status > 255) return "child: bad status " + quoted(w[1]);
-        step.kind = StepKind::kChild;
-        step.status = *status;
-        out.push_back(step);
-    } else {
-        return "unknown step " + quoted(w[0]);
+    Entry e;
+    e.command = lower(w[0]);
+    e.args.assign(w.begin() + 1, w.end());
+    e.rest = trim(entry.substr(w[0].size()));
+    e.step.line = line;
+    for (const Command& c : kCommands) {
+        if (c.name != e.command) continue;
+        if (e.args.size() < c.min_args || e.args.size() > c.max_args)
+            return e.command + ": wrong number of arguments";
+        return c.parse(e, out);
     }
-    return "";
+    return "unknown step " + quoted(w[0]);
 }
 
 } // namespace
