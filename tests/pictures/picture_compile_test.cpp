@@ -178,6 +178,41 @@ TEST(PictureCompile, RefusesBrokenPicturesAndSaysWhere) {
     }
 }
 
+// Faults in the source's layout are named at their line before any cell is read.
+TEST(PictureCompile, RefusesABrokenSourceLayout) {
+    const std::string good = valid_for("Menu1").text();
+    auto replaced = [&good](const std::string& from, const std::string& to) {
+        std::string text = good;
+        text.replace(text.find(from), from.size(), to);
+        return text;
+    };
+    struct Case {
+        const char* name;
+        std::string text;
+        int line; // of the first problem
+        const char* message;
+    };
+    const Case cases[] = {
+        {"text before the legend", "stray\n" + good, 1, "text before the first section"},
+        {"legend entry without '='", replaced("w = white on black", "w white on black"), 4,
+         "legend entries read"},
+        {"legend colour unknown", replaced("w = white on black", "w = white on mauve"), 4,
+         "legend entries read"},
+        {"legend letter twice", replaced("k = 0x8F", "w = 0x8F"), 6, "'w' is in the legend twice"},
+        {"no legend", replaced("[legend]\n" + Source().legend, ""), 0, "no [legend] section"},
+        {"no attrs layer", good.substr(0, good.find("[attrs]")), 0, "no [attrs] section"},
+        {"malformed UTF-8", replaced("[chars]\n ", "[chars]\n\xC3"), 8, "malformed UTF-8"},
+    };
+    for (const Case& c : cases) {
+        const Outcome o = compile("Menu1", c.text);
+        ASSERT_FALSE(o.ok) << c.name;
+        ASSERT_FALSE(o.problems.empty()) << c.name;
+        EXPECT_EQ(o.problems.front().line, c.line) << c.name;
+        EXPECT_NE(o.problems.front().message.find(c.message), std::string::npos)
+            << c.name << ": " << o.problems.front().message;
+    }
+}
+
 TEST(PictureCompile, ForegroundOfBlankCellsIsFree) {
     Source s = valid_for("Menu1");
     s.legend += "y = yellow on black\n";

@@ -91,6 +91,13 @@ struct Layer {
     std::vector<int> lines;
 };
 
+// A picture source split into its sections, the legend read.
+struct Source {
+    bool seen_legend = false;
+    std::map<char, uint8_t> legend;
+    Layer chars, attrs;
+};
+
 std::string glyph_text(uint8_t code) {
     return cp437::to_utf8(code);
 }
@@ -227,88 +234,75 @@ const Rules kRules[] = {
 #undef PICTURE
 };
 
-} // namespace
+// One line of the [legend]: "L = <colour> on <colour>" or "L = 0xNN".
+void read_legend_entry(const std::string& t, int n, Source& src, std::vector<Problem>& problems) {
+    int attr = -1;
+    if (t.size() >= 3 && t[1] == ' ' && t.find('=') != t.npos)
+        attr = parse_attribute(trim(t.substr(t.find('=') + 1)));
+    if (attr < 0 || t[0] <= ' ' || t[0] > '~') {
+        problems.push_back(
+            {n, 0, 0, "legend entries read 'L = <colour> on <colour>' or 'L = 0xNN'"});
+        return;
+    }
+    if (src.legend.count(t[0]))
+        problems.push_back({n, 0, 0, format("letter '%c' is in the legend twice", t[0])});
+    src.legend[t[0]] = static_cast<uint8_t>(attr);
+}
 
-bool parse(const std::string& text, Picture& out, int row_lines[kRows],
-           std::vector<Problem>& problems) {
-    size_t before = problems.size();
-    std::map<char, uint8_t> legend;
-    Layer chars, attrs;
+// Splits the source into its sections: the legend read, the layers' lines kept with
+// their line numbers.
+void read_sections(const std::string& text, Source& src, std::vector<Problem>& problems) {
     enum class Section { kNone, kLegend, kChars, kAttrs } section = Section::kNone;
-    bool seen_legend = false;
-
     std::vector<std::string> lines = split_lines(text);
     for (size_t i = 0; i < lines.size(); ++i) {
         const std::string& line = lines[i];
-        int n = static_cast<int>(i) + 1;
+        const int n = static_cast<int>(i) + 1;
         if (line == "[legend]") {
             section = Section::kLegend;
-            seen_legend = true;
-            continue;
-        }
-        if (line == "[chars]") {
+            src.seen_legend = true;
+        } else if (line == "[chars]") {
             section = Section::kChars;
-            chars.header_line = n;
-            continue;
-        }
-        if (line == "[attrs]") {
+            src.chars.header_line = n;
+        } else if (line == "[attrs]") {
             section = Section::kAttrs;
-            attrs.header_line = n;
-            continue;
-        }
-        switch (section) {
-        case Section::kNone:
-        case Section::kLegend: {
-            std::string t = trim(line);
-            if (t.empty() || t[0] == '#') break;
-            if (section == Section::kNone) {
+            src.attrs.header_line = n;
+        } else if (section == Section::kChars || section == Section::kAttrs) {
+            Layer& layer = section == Section::kChars ? src.chars : src.attrs;
+            layer.rows.push_back(line);
+            layer.lines.push_back(n);
+        } else if (std::string t = trim(line); !t.empty() && t[0] != '#') {
+            if (section == Section::kNone)
                 problems.push_back({n, 0, 0, "text before the first section"});
-                break;
-            }
-            int attr = -1;
-            if (t.size() >= 3 && t[1] == ' ' && t.find('=') != t.npos)
-                attr = parse_attribute(trim(t.substr(t.find('=') + 1)));
-            if (attr < 0 || t[0] <= ' ' || t[0] > '~') {
-                problems.push_back(
-                    {n, 0, 0, "legend entries read 'L = <colour> on <colour>' or 'L = 0xNN'"});
-                break;
-            }
-            if (legend.count(t[0]))
-                problems.push_back({n, 0, 0, format("letter '%c' is in the legend twice", t[0])});
-            legend[t[0]] = static_cast<uint8_t>(attr);
-            break;
-        }
-        case Section::kChars:
-            chars.rows.push_back(line);
-            chars.lines.push_back(n);
-            break;
-        case Section::kAttrs:
-            attrs.rows.push_back(line);
-            attrs.lines.push_back(n);
-            break;
+            else
+                read_legend_entry(t, n, src, problems);
         }
     }
-    if (!seen_legend) problems.push_back({0, 0, 0, "no [legend] section"});
-    if (chars.header_line == 0) problems.push_back({0, 0, 0, "no [chars] section"});
-    if (attrs.header_line == 0) problems.push_back({0, 0, 0, "no [attrs] section"});
-    if (problems.size() != before) return false;
+    if (!src.seen_legend) problems.push_back({0, 0, 0, "no [legend] section"});
+    if (src.chars.header_line == 0) problems.push_back({0, 0, 0, "no [chars] section"});
+    if (src.attrs.header_line == 0) problems.push_back({0, 0, 0, "no [attrs] section"});
+}
 
-    for (Layer* layer : {&chars, &attrs}) {
-        // Trailing empty lines after a layer are not rows.
+// Each layer has kRows rows; trailing empty lines after a layer are not rows.
+void check_layer_heights(Source& src, std::vector<Problem>& problems) {
+    for (Layer* layer : {&src.chars, &src.attrs}) {
         auto& rows = layer->rows;
         while (rows.size() > kRows && rows.back().empty())
             rows.pop_back();
         if (rows.size() != kRows)
-            problems.push_back({layer->header_line, 0, 0,
-                                format("%s layer has %zu rows, expected %d",
-                                       layer == &chars ? "chars" : "attrs", rows.size(), kRows)});
+            problems.push_back(
+                {layer->header_line, 0, 0,
+                 format("%s layer has %zu rows, expected %d",
+                        layer == &src.chars ? "chars" : "attrs", rows.size(), kRows)});
     }
-    if (problems.size() != before) return false;
+}
 
+// The characters of the [chars] layer, UTF-8 of code page 437, into the cells.
+void read_chars(const Layer& chars, Picture& out, int row_lines[kRows],
+                std::vector<Problem>& problems) {
     for (int r = 0; r < kRows; ++r) {
-        row_lines[r] = chars.lines[static_cast<size_t>(r)];
+        const int line = chars.lines[static_cast<size_t>(r)];
+        row_lines[r] = line;
         auto glyphs = decode_utf8(chars.rows[static_cast<size_t>(r)]);
-        int line = chars.lines[static_cast<size_t>(r)];
         if (!glyphs) {
             problems.push_back({line, r + 1, 0, "malformed UTF-8"});
             continue;
@@ -331,9 +325,14 @@ bool parse(const std::string& text, Picture& out, int row_lines[kRows],
             out.cells[r][c] = static_cast<uint16_t>((out.cells[r][c] & 0xFF00) | code);
         }
     }
+}
+
+// The [attrs] layer's letters, through the legend, into the cells.
+void read_attrs(const Layer& attrs, const std::map<char, uint8_t>& legend, Picture& out,
+                std::vector<Problem>& problems) {
     for (int r = 0; r < kRows; ++r) {
         const std::string& row = attrs.rows[static_cast<size_t>(r)];
-        int line = attrs.lines[static_cast<size_t>(r)];
+        const int line = attrs.lines[static_cast<size_t>(r)];
         if (row.size() != kCols) {
             problems.push_back(
                 {line, r + 1, 0,
@@ -351,6 +350,20 @@ bool parse(const std::string& text, Picture& out, int row_lines[kRows],
             out.cells[r][c] = static_cast<uint16_t>((it->second << 8) | (out.cells[r][c] & 0xFF));
         }
     }
+}
+
+} // namespace
+
+bool parse(const std::string& text, Picture& out, int row_lines[kRows],
+           std::vector<Problem>& problems) {
+    const size_t before = problems.size();
+    Source src;
+    read_sections(text, src, problems);
+    if (problems.size() != before) return false;
+    check_layer_heights(src, problems);
+    if (problems.size() != before) return false;
+    read_chars(src.chars, out, row_lines, problems);
+    read_attrs(src.attrs, src.legend, out, problems);
     return problems.size() == before;
 }
 
