@@ -167,44 +167,43 @@ TEST(ArticleViewer, EveryWayOutComesBackToTheMainMenu) {
     }
 }
 
-TEST(ArticleViewer, LeftAndRightTogetherAreAClickNotALeave) {
-    const auto r = play(folder(), open(1) + "move 56 23;press left;press right;wait 100");
-    EXPECT_EQ(r.mode, 3);
-    EXPECT_EQ(state.currentline, 100) << "held on DOWN with both buttons";
+struct PointerCase {
+    const char* what;
+    const char* steps; // after Poems1 item 1 (100 lines) is open
+    int line;          // the article's last line shown then
+};
+
+// The frame's spots, held buttons and the wheel move the article; the viewer stays.
+TEST(ArticleViewer, PointerSpotsHeldButtonsAndTheWheelScroll) {
+    const PointerCase cases[] = {
+        {"column 80, row 3: a line down", "click 80 3", 18},
+        {"DOWN's cells: a line each", "click 55 23;click 58 23", 19},
+        {"UP's cell", "key PgDn;wait 100;click 52 23", 32},
+        {"spots that do nothing",
+         "click 80 5;click 45 23;click 54 23;click 59 23;click 20 10 middle", 17},
+        {"DOWN held: every pass", "move 56 23;press left;wait 1", 100},
+        {"UP held: every pass", "key End;wait 10;move 52 23;press left;wait 1", 17},
+        {"DOWN held with both buttons: a click, not a leave",
+         "move 56 23;press left;press right;wait 100", 100},
+        {"a notch down", "move 30 10;wheel down", 18},
+        {"five notches down, two up", "wheel down 5;wait 10;wheel up 2", 20},
+        {"the wheel stops at the top", "wheel up 3", 17},
+        {"the wheel stops at the end", "wheel down 100;wheel down 100", 100},
+    };
+    for (const PointerCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto r = play(folder(), open(1) + c.steps);
+        EXPECT_EQ(r.mode, 3);
+        EXPECT_EQ(state.currentline, c.line);
+    }
 }
 
-TEST(ArticleViewer, MouseSpotsScroll) {
-    play(folder(), open(1) + "click 80 3");
-    EXPECT_EQ(state.currentline, 18);
-    play(folder(), open(1) + "click 55 23;click 58 23");
-    EXPECT_EQ(state.currentline, 19);
-    play(folder(), open(1) + "key PgDn;wait 100;click 52 23");
-    EXPECT_EQ(state.currentline, 32);
-    play(folder(), open(1) + "click 80 5;click 45 23;click 54 23;click 59 23;click 20 10 middle");
-    EXPECT_EQ(state.currentline, 17) << "spots that do nothing";
-}
-
-TEST(ArticleViewer, TheWheelScrollsALineANotch) {
-    play(folder(), open(1) + "move 30 10;wheel down");
-    EXPECT_EQ(state.currentline, 18);
-    play(folder(), open(1) + "wheel down 5;wait 10;wheel up 2");
-    EXPECT_EQ(state.currentline, 20);
-    play(folder(), open(1) + "wheel up 3");
-    EXPECT_EQ(state.currentline, 17) << "stops at the top";
-    play(folder(), open(1) + "wheel down 100;wheel down 100");
-    EXPECT_EQ(state.currentline, 100) << "stops at the end";
-    // Turned in the main menu, before the article opens: nothing for the article.
+// Turned in the main menu, before the article opens: nothing for the article, nor for
+// the menu.
+TEST(ArticleViewer, TheWheelInTheMenuDoesNotReachTheArticle) {
     play(folder(), "key 1;wait 500;key Right;key Right;wheel down 3;wait 500;key Enter;wait 2000");
     EXPECT_EQ(state.currentline, 17);
-    EXPECT_EQ(state.currentselect, 1) << "nor for the menu";
-}
-
-TEST(ArticleViewer, HeldButtonsScrollEveryPass) {
-    auto r = play(folder(), open(1) + "move 56 23;press left;wait 1");
-    EXPECT_EQ(state.currentline, 100);
-    EXPECT_EQ(r.mode, 3);
-    r = play(folder(), open(1) + "key End;wait 10;move 52 23;press left;wait 1");
-    EXPECT_EQ(state.currentline, 17);
+    EXPECT_EQ(state.currentselect, 1);
 }
 
 TEST(ArticleViewer, TheThumbPagesEvery100msThenHolds) {
