@@ -77,6 +77,12 @@ int16_t ShowAscii() {
 
 void ShowAAscii() {
     state.article = item_number(state.currentmenu, state.currentselect);
+    // The button of the click that chose this piece is no answer to its prompt: read
+    // now (so its release is seen before the piece plays, and a key can stop it), a
+    // button that is down counts at the prompt only once it has been seen up.
+    int16_t mx = 0, my = 0, button = 0;
+    GetMouseStatus(&mx, &my, &button);
+    bool held_since_chosen = button != 0;
     if (ShowAscii() < 0) return;
 
     const int row = low_res_section() ? 25 : 50;
@@ -84,14 +90,16 @@ void ShowAAscii() {
     dos::_setcursortype(0);
 
     const int phase_colour[4] = {15, 7, 8, 7};
-    int16_t mx = 0, my = 0, button = 0;
     for (;;) {
         for (int phase = 0; phase < 4; ++phase) {
-            if (phase == 2) GetMouseStatus(&mx, &my, &button);
+            if (phase == 2) {
+                GetMouseStatus(&mx, &my, &button);
+                if (button == 0) held_since_chosen = false;
+            }
             put_at(35, row, phase_colour[phase], "PRESS A KEY");
             dos::delay(100);
         }
-        if (dos::kbhit() || button != 0) break;
+        if (dos::kbhit() || (button != 0 && !held_since_chosen)) break;
     }
     if (dos::kbhit()) dos::getch();
     DrawMainMenu();

@@ -129,10 +129,11 @@ TEST(AnsiViewer, AMissingDataFileShowsTheError) {
 
 // The numbered piece (ANSi item 2, 7,100 bytes) at the default output speed; the run
 // ends at the first poll after the script, so the screen is the one at that moment.
-replay::ReplayResult play_numbered(const std::string& after_opening) {
+replay::ReplayResult play_numbered(const std::string& after_opening,
+                                   const std::string& opening = "key Enter;") {
     replay::ReplayOptions options;
     options.dir = folder();
-    options.script = kStart + "key Left;key Left;key Down;wait 2000;key Enter;" + after_opening;
+    options.script = kStart + "key Left;key Left;key Down;wait 2000;" + opening + after_opening;
     options.script_name = "test";
     options.separator = ';';
     options.settle_ms = 0;
@@ -180,6 +181,37 @@ TEST(AnsiViewerPace, AKeyStopsAPieceInTheMiddle) {
     EXPECT_EQ(text(r, 1, 1, 8), "line 001");
     EXPECT_EQ(text(r, 50, 35, 45), "PRESS A KEY");
     EXPECT_TRUE(dos::machine().keys.empty()) << "the key that stopped it is taken";
+}
+
+// The button of the click that chose a piece is no answer to its prompt: a key still
+// stops the piece, and the click's release, or a button held through the piece and let
+// go, leaves the prompt waiting. Only a fresh key or button ends it. (ANSi's box has its
+// top-left corner at column 17, row 29; a click there runs the current item.)
+TEST(AnsiViewerPace, TheClickThatOpensAPieceDoesNotEndItsPrompt) {
+    const int half = last_line_shown(play_numbered("wait 250"));
+    const struct {
+        const char* name;
+        const char* opening;
+        const char* after;
+        bool prompt_stays;
+    } cases[] = {
+        {"a click", "click 17 29;", "wait 250;key x;wait 2000", true},
+        {"a press held through the piece", "move 17 29;wait 50;press left;",
+         "wait 250;key x;wait 300;release left;wait 2000", true},
+        {"a fresh click at the prompt", "click 17 29;",
+         "wait 250;key x;wait 1000;click 60 10;wait 500", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto r = play_numbered(c.after, c.opening);
+        if (c.prompt_stays) {
+            EXPECT_EQ(last_line_shown(r), half) << "stopped by the key";
+            EXPECT_EQ(text(r, 50, 35, 45), "PRESS A KEY");
+        } else {
+            EXPECT_EQ(last_line_shown(r), 0) << "the main menu again";
+            EXPECT_EQ(char_at(r, state.x1, state.y1), 220);
+        }
+    }
 }
 
 TEST(AnsiViewerPace, InstantOutputShowsOnlyTheEnd) {
