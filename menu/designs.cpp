@@ -5,6 +5,7 @@
 #include "menu/menu.h"
 #include "platform/bios_keys.h"
 #include "platform/dos.h"
+#include "pointer/mouse.h"
 
 const char* const kDesignLines[8] = {
     "(1)  Midnight Circuit - Vexkirra [UMBRA]   (1)",
@@ -76,6 +77,12 @@ void draw_design_lines() {
     }
 }
 
+// The design line under a pointer cell, 1 to 8, or 0 for none.
+int line_at(int col, int row) {
+    if (col < 18 || col > 63 || row < 27 || row > 41 || row % 2 == 0) return 0;
+    return (row - 25) / 2;
+}
+
 bool accepted(int key) {
     return (key >= '1' && key <= '8') || key == bios::kScanUp || key == bios::kScanDown ||
            key == bios::kCharEscape || key == bios::kCharEnter;
@@ -108,19 +115,44 @@ void GoMenu8() {
     go_menu(8);
 }
 
+// The chooser also takes the mouse, the way the main menu does (an addition: the PC's
+// chooser had keys only): a pointer that moves onto a design line highlights it, a click
+// on a line chooses that design, as Enter does. The keys work exactly as without it.
 void OpenSelect() {
     OpenMenu();
     draw_legend();
+    state.Mouse = static_cast<int16_t>(InitMouse());
+    int16_t mx = 0, my = 0, button = 0;
+    GetTextMouseStatus(&mx, &my, &button);
+    int16_t oldmx = mx, oldmy = my;
     do {
         draw_design_lines();
         dos::_setcursortype(0);
         // Single bytes: an arrow key's 0 prefix is dropped and its second byte acts.
-        int key;
-        do {
-            key = dos::getch();
-        } while (!accepted(key));
+        int key = 0, pointed = 0;
+        for (;;) {
+            GetTextMouseStatus(&mx, &my, &button);
+            const bool move = mx != oldmx || my != oldmy || button != 0;
+            if (move) {
+                oldmx = mx;
+                oldmy = my;
+            }
+            pointed = line_at(mx, my);
+            if (pointed != 0 && (button != 0 || (move && pointed != state.Select))) break;
+            pointed = 0;
+            if (dos::kbhit()) {
+                key = dos::getch();
+                if (accepted(key)) break;
+            }
+        }
 
-        if (key >= '1' && key <= '8') {
+        if (pointed != 0) {
+            state.Select = static_cast<int16_t>(pointed);
+            if (button != 0) {
+                state.whichmenu = state.Select;
+                go_menu(state.Select);
+            }
+        } else if (key >= '1' && key <= '8') {
             go_menu(key - '0');
         } else if (key == bios::kScanUp) {
             state.Select = static_cast<int16_t>(state.Select == 1 ? 8 : state.Select - 1);

@@ -109,6 +109,38 @@ TEST(Chooser, KeysMoveTheHighlightOrChooseADesign) {
     }
 }
 
+// The mouse in the chooser (an addition): moving onto a line highlights it, a click on a
+// line chooses it; between lines, beside them, or without a driver nothing happens.
+TEST(Chooser, ThePointerHighlightsAndAClickChooses) {
+    const struct {
+        const char* steps;
+        bool mouse;
+        int select, whichmenu;
+    } cases[] = {
+        {"move 30 31", true, 3, 0},
+        {"click 30 35", true, 5, 5},
+        {"click 18 27;wait 100", true, 1, 1},
+        {"click 63 41", true, 8, 8},
+        {"move 30 31;key Enter", true, 3, 3},
+        {"move 30 31;key 6", true, 3, 6},
+        {"click 30 32;click 17 29;click 64 29;click 30 43", true, 1, 0},
+        // A pointer that rests on a line does not take the highlight back from the keys.
+        {"move 30 31;key Down;wait 100", true, 4, 0},
+        {"key Down;key Down;wait 100;move 40 27", true, 1, 0},
+        {"click 30 35", false, 1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.steps);
+        // The chooser resets the driver first, which centres the pointer.
+        const auto r = play(folder(), std::string("wait 100;") + c.steps, c.mouse);
+        EXPECT_EQ(state.Select, c.select);
+        EXPECT_EQ(state.whichmenu, c.whichmenu);
+        if (c.whichmenu == 0) {
+            EXPECT_EQ(highlighted_line(r), state.Select);
+        }
+    }
+}
+
 TEST(Chooser, IgnoredKeysChangeAndEchoNothing) {
     play(folder(), "");
     const uint64_t before = dos::machine().video_changes;
