@@ -50,14 +50,39 @@ bool changed_cells(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b,
 
 GifAnimation::~GifAnimation() {
     if (gif_) {
+        // An animation never finished: its memory is freed, and nothing more goes to a
+        // stream that may be gone already.
+        gif_->UserData = nullptr;
         int err = 0;
         EGifCloseFile(gif_, &err);
     }
 }
 
 bool GifAnimation::fail(std::string* error, const std::string& what) {
-    *error = path_ + ": " + what + ": " + reason(gif_ ? gif_->Error : E_GIF_ERR_WRITE_FAILED);
+    *error = (path_.empty() ? "" : path_ + ": ") + what + ": " +
+             reason(gif_ ? gif_->Error : E_GIF_ERR_WRITE_FAILED);
     return false;
+}
+
+namespace {
+
+int write_to_stream(GifFileType* gif, const GifByteType* bytes, int size) {
+    auto* out = static_cast<std::FILE*>(gif->UserData);
+    return out ? static_cast<int>(std::fwrite(bytes, 1, static_cast<size_t>(size), out)) : 0;
+}
+
+} // namespace
+
+bool GifAnimation::open(std::FILE* out, bool loop, std::string* error) {
+    int err = 0;
+    gif_ = EGifOpen(out, write_to_stream, &err);
+    if (!gif_) {
+        *error = std::string("cannot start the animation: ") + reason(err);
+        return false;
+    }
+    EGifSetGifVersion(gif_, true);
+    loop_ = loop;
+    return true;
 }
 
 bool GifAnimation::open(const std::string& path, bool loop, std::string* error) {
@@ -184,7 +209,7 @@ bool GifAnimation::write_pending(int delay_cs, std::string* error) {
 
 bool GifAnimation::finish(int64_t end_ms, std::string* error) {
     if (!gif_) {
-        *error = path_ + ": not open";
+        *error = "the animation was not started";
         return false;
     }
     if (pending_cs_ >= 0) {
@@ -196,7 +221,7 @@ bool GifAnimation::finish(int64_t end_ms, std::string* error) {
     const int closed = EGifCloseFile(gif_, &err);
     gif_ = nullptr;
     if (closed != GIF_OK) {
-        *error = path_ + ": cannot write: " + reason(err);
+        *error = (path_.empty() ? "" : path_ + ": ") + "cannot write: " + reason(err);
         return false;
     }
     return true;

@@ -4,6 +4,7 @@
 // long piece stays small.
 #pragma once
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -18,8 +19,11 @@ class GifAnimation {
     GifAnimation(const GifAnimation&) = delete;
     GifAnimation& operator=(const GifAnimation&) = delete;
 
-    // Creates the file. `loop`: the animation starts again after its last frame (which
-    // is held for the time given to finish()); otherwise it plays once and stays there.
+    // Starts the animation on `out`, which stays the caller's to close. `loop`: the
+    // animation starts again after its last frame (which is held for the time given to
+    // finish()); otherwise it plays once and stays there.
+    bool open(std::FILE* out, bool loop, std::string* error);
+    // The same into the file `path`, written in place and closed by finish().
     bool open(const std::string& path, bool loop, std::string* error);
 
     // The screen shown from `at_ms` on: 80 x `rows` cells, character then attribute,
@@ -29,7 +33,7 @@ class GifAnimation {
     // the picture's size.
     bool add(int64_t at_ms, const uint8_t* cells, int rows, int font_height, std::string* error);
 
-    // Writes the last frame, shown until `end_ms`, and closes the file.
+    // Writes the last frame, shown until `end_ms`, and ends the animation.
     bool finish(int64_t end_ms, std::string* error);
 
     int frames_written() const { return frames_written_; }

@@ -145,8 +145,7 @@ constexpr size_t kIdatBytes = 1 << 16;
 
 } // namespace
 
-bool write_png(const std::string& path, const uint8_t* cells, int rows, int font_height,
-               std::string* error) {
+bool write_png(std::FILE* f, const uint8_t* cells, int rows, int font_height, std::string* error) {
     // 32 bits of pixel rows are enough for any piece whose cells fit in memory.
     if (rows < 1 || rows > kMaxPngRows) {
         *error = "cannot draw " + std::to_string(rows) + " rows";
@@ -155,14 +154,6 @@ bool write_png(const std::string& path, const uint8_t* cells, int rows, int font
     const VgaFont* font = vga_font(font_height, error);
     if (!font) return false;
 
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) {
-        *error = path + ": " + std::strerror(errno);
-        return false;
-    }
-    // One write for most pictures, not one for each chunk and each 4 KB.
-    char file_buffer[kIdatBytes + 1024];
-    std::setvbuf(f, file_buffer, _IOFBF, sizeof file_buffer);
     static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     std::fwrite(kSignature, 1, 8, f);
     uint8_t header[13];
@@ -195,20 +186,39 @@ bool write_png(const std::string& path, const uint8_t* cells, int rows, int font
         if (out.size() >= kIdatBytes) {
             write_chunk(f, "IDAT", out.data(), out.size());
             out.clear();
+            if (std::ferror(f)) { // a full disk: no use drawing the rest
+                *error = "write failed";
+                return false;
+            }
         }
     }
     deflater.finish();
     write_chunk(f, "IDAT", deflater.output().data(), deflater.output().size());
     deflater.output().clear();
     write_chunk(f, "IEND", nullptr, 0);
-    const bool failed = std::ferror(f) != 0;
-    const int saved = errno;
-    const bool closed = std::fclose(f) == 0;
-    if (failed || !closed) {
-        *error = path + ": " + std::strerror(failed ? saved : errno);
+    if (std::ferror(f)) {
+        *error = "write failed";
         return false;
     }
     return true;
+}
+
+bool write_png(const std::string& path, const uint8_t* cells, int rows, int font_height,
+               std::string* error) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) {
+        *error = path + ": " + std::strerror(errno);
+        return false;
+    }
+    // One write for most pictures, not one for each chunk and each 4 KB.
+    char file_buffer[kIdatBytes + 1024];
+    std::setvbuf(f, file_buffer, _IOFBF, sizeof file_buffer);
+    const bool drawn = write_png(f, cells, rows, font_height, error);
+    const int saved = errno;
+    const bool closed = std::fclose(f) == 0;
+    if (drawn && !closed) *error = path + ": " + std::strerror(errno);
+    if (!drawn && *error == "write failed") *error = path + ": " + std::strerror(saved);
+    return drawn && closed;
 }
 
 } // namespace render

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 namespace render {
@@ -27,10 +28,14 @@ std::string screen_attributes(const uint8_t* cells, int rows);
 // The most rows write_png draws: the picture's height stays within 31 bits at 8x16.
 constexpr int kMaxPngRows = 100'000'000;
 
-// A PNG of the screen or of a whole piece, 8 pixels per column; `font_height` 16
-// (80x25 look) or 8 (80x50 look). The pixels are made row by row as the file is
-// written, so memory does not grow with the height. Returns false and sets `error`
-// when it cannot be written.
+// A PNG of the screen or of a whole piece onto `out`, 8 pixels per column;
+// `font_height` 16 (80x25 look) or 8 (80x50 look). The pixels are made row by row as
+// the file is written, so memory does not grow with the height. False with `error`
+// when it cannot be drawn, or "write failed" once the stream has failed (it stops
+// then; the stream's owner knows the cause).
+bool write_png(std::FILE* out, const uint8_t* cells, int rows, int font_height, std::string* error);
+
+// The same into the file `path`, written in place.
 bool write_png(const std::string& path, const uint8_t* cells, int rows, int font_height,
                std::string* error);
 

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -53,6 +55,7 @@ class ToolWriters : public ::testing::Test {
             if (chdir(dir_.c_str()) != 0) _exit(126);
             const rlimit limit{options.file_size_limit, options.file_size_limit};
             setrlimit(RLIMIT_FSIZE, &limit);
+            signal(SIGXFSZ, SIG_DFL); // as a shell starts it, whatever this test ignores
             const int null = open("/dev/null", O_RDWR);
             const int err_fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             dup2(null, 0);
@@ -100,6 +103,35 @@ TEST_F(ToolWriters, PictureSheetReportsAFolderItCannotMake) {
             << r.err;
     }
     EXPECT_EQ(read_file(dir_ / "FILE"), "a file");
+}
+
+// SIGTERM in the middle of a long recording: the recording so far is removed, the GIF
+// that was there stays.
+TEST_F(ToolWriters, ASignalDuringARecordingKeepsTheOldFile) {
+    std::ofstream(dir_ / "out.gif") << "old";
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(dir_.c_str()) != 0) _exit(126);
+        const int null = open("/dev/null", O_RDWR);
+        for (int fd = 0; fd < 3; ++fd)
+            dup2(null, fd);
+        // An hour of a blinking board prompt, 50 frames a second: many seconds of work.
+        execl(NOCTURNIX_REPLAY, NOCTURNIX_REPLAY, "--dir", ISSUE_DIR, "--keys",
+              "key 1;wait 500;key Left;key Left;wait 500;key Enter;wait 3600000", "--record",
+              "out.gif", "--fps", "50", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    // Signalled once it has started writing: a new file beside, or the old one changed.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (names().size() == 1 && read_file(dir_ / "out.gif") == "old" &&
+           std::chrono::steady_clock::now() < deadline)
+        usleep(1000);
+    kill(pid, SIGTERM);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    EXPECT_EQ(read_file(dir_ / "out.gif"), "old");
+    EXPECT_EQ(names(), std::vector<std::string>{"out.gif"});
 }
 
 // A name that carries escape sequences reaches standard error with its control

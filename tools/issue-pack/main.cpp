@@ -8,6 +8,7 @@
 #include "tools/input/read_input.h"
 #include "tools/issue-pack/build.h"
 #include "tools/issue-pack/output.h"
+#include "tools/output/output_file.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ int build(int argc, char** argv) {
         cli::report(kTool, "error: " + refusal);
     // A failed build leaves whatever --out named as it was.
     if (!result.ok) return 1;
-    if (!issue_pack::write_output(target, result.image, error)) {
+    if (!tool_output::write_file(target, result.image, &error)) {
         cli::report(kTool, error);
         return 1;
     }

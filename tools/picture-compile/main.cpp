@@ -1,15 +1,17 @@
 // picture-compile RULES SOURCE OUTPUT: turns a picture source into the constant table
 // of the routine named RULES, or fails with the place of every broken rule.
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 #include "tools/cli/command_line.h"
+#include "tools/input/read_input.h"
+#include "tools/output/output_file.h"
 #include "tools/picture-compile/picture.h"
 
 namespace {
 
 constexpr size_t kMaxReported = 25;
+// A source is 50 rows of 80 characters in two layers and a legend: some tens of KB.
+constexpr size_t kMaxSource = tool_input::kMiB;
 
 void report(const std::string& path, const std::vector<picture::Problem>& problems,
             const char* kind = "") {
@@ -45,18 +47,16 @@ int main(int argc, char** argv) {
         cli::report(tool, "no picture routine named " + routine);
         return 2;
     }
-    std::ifstream in(source, std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "%s: cannot read\n", cli::visible(source).c_str());
+    std::string text, why;
+    if (!tool_input::read_input(source, kMaxSource, text, why)) {
+        std::fprintf(stderr, "%s: cannot read: %s\n", cli::visible(source).c_str(), why.c_str());
         return 1;
     }
-    std::stringstream text;
-    text << in.rdbuf();
 
     picture::Picture pic;
     int row_lines[picture::kRows] = {};
     std::vector<picture::Problem> problems;
-    if (picture::parse(text.str(), pic, row_lines, problems))
+    if (picture::parse(text, pic, row_lines, problems))
         picture::check(pic, *rules, row_lines, problems);
     if (!problems.empty()) {
         report(source, problems);
@@ -67,13 +67,11 @@ int main(int argc, char** argv) {
 
     report(source, picture::frame_warnings(pic, row_lines), "warning: ");
 
-    // Written beside and renamed, so a failed run never leaves half a table behind.
-    const std::string partial = output + ".part";
-    std::ofstream out(partial, std::ios::binary);
-    out << picture::to_initializer(pic, source.substr(source.find_last_of('/') + 1));
-    out.close();
-    if (!out || std::rename(partial.c_str(), output.c_str()) != 0) {
-        std::fprintf(stderr, "%s: cannot write\n", cli::visible(output).c_str());
+    // Never half a table under the output's name.
+    const std::string table =
+        picture::to_initializer(pic, source.substr(source.find_last_of('/') + 1));
+    if (!tool_output::write_file(output, table, &why)) {
+        cli::report(tool, why);
         return 1;
     }
     return 0;

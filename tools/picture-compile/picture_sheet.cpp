@@ -8,6 +8,7 @@
 #include "hosts/headless/render.h"
 #include "platform/machine.h"
 #include "tools/cli/command_line.h"
+#include "tools/output/output_file.h"
 
 namespace {
 
@@ -47,8 +48,11 @@ int main(int argc, char** argv) {
         const int font_height = m.rows == 50 ? 8 : 16;
         const std::string path = std::string(argv[1]) + "/" + sheet.name + ".png";
         std::string error;
-        if (!render::write_png(path, m.vram, m.rows, font_height, &error)) {
-            cli::report(tool, path + ": " + error);
+        const auto png = [&m, font_height](std::FILE* out, std::string* why) {
+            return render::write_png(out, m.vram, m.rows, font_height, why);
+        };
+        if (!tool_output::write_file(path, png, &error)) {
+            cli::report(tool, error);
             return 1;
         }
         std::printf("%s\n", cli::visible(path).c_str());

@@ -1,6 +1,5 @@
 // nocturnix-replay: runs the reader headless from a script and writes what it ends on.
 #include <cstdio>
-#include <fstream>
 
 #include "hosts/headless/render.h"
 #include "tools/input/read_input.h"
@@ -8,6 +7,7 @@
 #include "tools/progress/progress_line.h"
 #include "tools/replay/replay_args.h"
 #include "tools/cli/command_line.h"
+#include "tools/output/output_file.h"
 
 namespace {
 
@@ -17,11 +17,10 @@ constexpr size_t kMaxScript = tool_input::kMiB;
 const cli::Tool kTool{"nocturnix-replay", replay::usage()};
 
 bool write_file(const std::string& path, const std::string& data) {
-    std::ofstream out(path, std::ios::binary);
-    out << data;
-    out.close();
-    if (!out) cli::report(kTool, "cannot write " + path);
-    return static_cast<bool>(out);
+    std::string error;
+    if (tool_output::write_file(path, data, &error)) return true;
+    cli::report(kTool, error);
+    return false;
 }
 
 std::string runs_text(const std::vector<headless::ChildRun>& runs) {
@@ -92,7 +91,10 @@ int main(int argc, char** argv) {
         std::string error;
         int font_height = result.rows > 25 ? 8 : 16;
         std::vector<uint8_t> cells = cl.pointer ? result.cells_with_pointer() : result.cells;
-        if (!render::write_png(cl.png_file, cells.data(), result.rows, font_height, &error)) {
+        const auto png = [&](std::FILE* out, std::string* why) {
+            return render::write_png(out, cells.data(), result.rows, font_height, why);
+        };
+        if (!tool_output::write_file(cl.png_file, png, &error)) {
             cli::report(kTool, error);
             written = false;
         }

@@ -12,6 +12,7 @@
 #include "platform/cp437.h"
 #include "platform/machine.h"
 #include "platform/pointer_view.h"
+#include "tools/output/output_file.h"
 
 namespace replay {
 namespace {
@@ -121,9 +122,12 @@ ReplayResult run_routine(const ReplayOptions& options) {
     }
 
     // Created before going into the folder: paths are taken from where the run starts.
+    // The file outlives the animation, which writes into it.
+    tool_output::OutputFile record_file;
     render::GifAnimation gif;
     const bool gif_open = !options.record_gif.empty() &&
-                          gif.open(options.record_gif, options.record_loop, &result.record_error);
+                          record_file.open(options.record_gif, &result.record_error) &&
+                          gif.open(record_file.stream(), options.record_loop, &result.record_error);
 
     FolderGuard guard;
     if (!options.dir.empty() && chdir(options.dir.c_str()) != 0) {
@@ -169,7 +173,18 @@ ReplayResult run_routine(const ReplayOptions& options) {
     result.runs = host.runs();
     result.data_file_open = state.dfp != nullptr;
     result.state = state_lines(result);
-    if (recorder) recorder->finish(headless::ScreenRecorder::kHoldMs, &result.record_error);
+    if (recorder) {
+        if (recorder->finish(headless::ScreenRecorder::kHoldMs, &result.record_error)) {
+            record_file.commit(&result.record_error);
+        } else {
+            // A failed write says why; the animation only that it could not go on.
+            const std::string failure = record_file.failure();
+            result.record_error =
+                failure.empty() ? "cannot write " + options.record_gif + ": " + result.record_error
+                                : failure;
+            record_file.discard();
+        }
+    }
     if (state.dfp) {
         std::fclose(state.dfp);
         state.dfp = nullptr;

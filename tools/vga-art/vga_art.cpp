@@ -3,9 +3,7 @@
 // Logos section. Everything is drawn by code, reproducibly; lettering uses the VGA
 // BIOS 8x16 font read from the vgabios package's ROM image.
 //   vga-art OPENING.gif CLOSING.gif PIECE.gif
-#include <fcntl.h>
 #include <gif_lib.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +15,7 @@
 #include <vector>
 
 #include "tools/cli/command_line.h"
+#include "tools/output/output_file.h"
 
 namespace {
 
@@ -319,7 +318,12 @@ int level(float v, int levels, float threshold) {
     return std::min(levels - 1, lo + (scaled - static_cast<float>(lo) > threshold ? 1 : 0));
 }
 
-bool write_gif(const Canvas& c, const std::string& path) {
+int write_to_stream(GifFileType* gif, const GifByteType* bytes, int size) {
+    return static_cast<int>(
+        std::fwrite(bytes, 1, static_cast<size_t>(size), static_cast<std::FILE*>(gif->UserData)));
+}
+
+bool write_gif(const Canvas& c, std::FILE* out, std::string* error) {
     static const float kBayer[4][4] = {
         {0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
     std::vector<GifByteType> indices(kW * kH);
@@ -332,16 +336,10 @@ bool write_gif(const Canvas& c, const std::string& path) {
         }
     std::vector<GifColorType> pal = palette();
     pal.resize(256, GifColorType{0, 0, 0});
-    // Written beside and renamed: a fresh file with the usual permissions (giflib's
-    // own open makes it 0600), and never half a picture under the final name.
-    const std::string partial = path + ".part";
-    const int fd = open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) return false;
     int err = 0;
-    GifFileType* gif = EGifOpenFileHandle(fd, &err);
+    GifFileType* gif = EGifOpen(out, write_to_stream, &err);
     if (!gif) {
-        close(fd);
-        unlink(partial.c_str());
+        *error = GifErrorString(err);
         return false;
     }
     ColorMapObject* map = GifMakeMapObject(256, pal.data());
@@ -350,10 +348,9 @@ bool write_gif(const Canvas& c, const std::string& path) {
     for (int y = 0; ok && y < kH; ++y)
         ok = EGifPutLine(gif, &indices[static_cast<size_t>(y) * kW], kW) == GIF_OK;
     GifFreeMapObject(map);
-    ok = EGifCloseFile(gif, &err) == GIF_OK && ok; // closes fd too
-    if (ok && std::rename(partial.c_str(), path.c_str()) == 0) return true;
-    unlink(partial.c_str());
-    return false;
+    ok = EGifCloseFile(gif, &err) == GIF_OK && ok;
+    if (!ok) *error = "write failed";
+    return ok;
 }
 
 } // namespace
@@ -373,10 +370,15 @@ int main(int argc, char** argv) {
         return 1;
     }
     const Canvas pictures[3] = {opening(), closing(), piece()};
-    for (int i = 0; i < 3; ++i)
-        if (!write_gif(pictures[i], argv[i + 1])) {
-            cli::report(tool, std::string("cannot write ") + argv[i + 1]);
+    for (int i = 0; i < 3; ++i) {
+        const auto gif = [&pictures, i](std::FILE* out, std::string* why) {
+            return write_gif(pictures[i], out, why);
+        };
+        std::string error;
+        if (!tool_output::write_file(argv[i + 1], gif, &error)) {
+            cli::report(tool, error);
             return 1;
         }
+    }
     return 0;
 }
