@@ -1,5 +1,5 @@
 // A tool's output file, written whole or not at all: what it replaces and how, and what
-// is left after a failing writer, a full disk and an end signal.
+// is left after a failing writer, a file-size limit, a full disk and an end signal.
 // The limits, the disk and the signal are tried in a child process, which they end
 // or change.
 #include "tools/output/output_file.h"
@@ -152,6 +152,27 @@ TEST_F(OutputFileTest, AFailedWriterLeavesTheTarget) {
     EXPECT_EQ(error, "cannot write " + (dir_ / "out.png").string() + ": cannot draw 0 rows");
     EXPECT_EQ(read_file(dir_ / "out.png"), "old");
     EXPECT_EQ(names_in(dir_), std::vector<std::string>{"out.png"});
+}
+
+// Past a file-size limit the write fails with its cause instead of SIGXFSZ ending the
+// program, and nothing is left beside the old file.
+TEST_F(OutputFileTest, AFileSizeLimitIsAnErrorWithItsCause) {
+    write_plain(dir_ / "out.gif", "old");
+    const fs::path report = dir_ / "report";
+    const int status = in_child([&] {
+        const rlimit limit{1000, 1000};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        std::string error;
+        const bool written =
+            tool_output::write_file((dir_ / "out.gif").string(), std::string(100000, 'x'), &error);
+        write_plain(report, written ? "written" : error);
+        _exit(written ? 1 : 0);
+    });
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(read_file(report),
+              "cannot write " + (dir_ / "out.gif").string() + ": File too large");
+    EXPECT_EQ(read_file(dir_ / "out.gif"), "old");
+    EXPECT_EQ(names_in(dir_), (std::vector<std::string>{"out.gif", "report"}));
 }
 
 // An end signal in the middle of writing removes the new file; the old one stays.

@@ -105,6 +105,42 @@ TEST_F(ToolWriters, PictureSheetReportsAFolderItCannotMake) {
     EXPECT_EQ(read_file(dir_ / "FILE"), "a file");
 }
 
+// Under a file-size limit every writer reports the cause and fails instead of being
+// ended by SIGXFSZ, and the file it would have replaced stays, with nothing beside it.
+TEST_F(ToolWriters, AFileSizeLimitFailsTheWriteAndKeepsTheOldFile) {
+    const std::string issue = ISSUE_DIR;
+    const std::string keys = "key 1;wait 500";
+    const struct {
+        const char* what;
+        std::vector<std::string> argv;
+        std::string out = "out";   // the file replaced, in the scratch folder
+        std::string named = "out"; // as the message names it
+    } cases[] = {
+        {"replay --text", {NOCTURNIX_REPLAY, "--dir", issue, "--keys", keys, "--text", "out"}},
+        {"replay --cells", {NOCTURNIX_REPLAY, "--dir", issue, "--keys", keys, "--cells", "out"}},
+        {"replay --png", {NOCTURNIX_REPLAY, "--dir", issue, "--keys", keys, "--png", "out"}},
+        {"replay --record", {NOCTURNIX_REPLAY, "--dir", issue, "--keys", keys, "--record", "out"}},
+        {"issue-pack build",
+         {ISSUE_PACK, "build", "--articles", CONTENT_DIR "/articles", "--ansi", CONTENT_DIR "/ansi",
+          "--out", "out"}},
+        {"picture-compile", {PICTURE_COMPILE, "Menu1", CONTENT_DIR "/pictures/menu1.pic", "out"}},
+        {"picture-sheet", {PICTURE_SHEET, "."}, "menu1.png", "./menu1.png"},
+        {"vga-art", {VGA_ART, "out", "b.gif", "c.gif"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(dir_ / c.out) << "old";
+        const Outcome r = run(c.argv, {.file_size_limit = 100});
+        EXPECT_EQ(r.signal, 0) << "ended by a signal";
+        EXPECT_EQ(r.exit_status, 1);
+        EXPECT_NE(r.err.find("cannot write " + c.named + ": File too large"), std::string::npos)
+            << r.err;
+        EXPECT_EQ(read_file(dir_ / c.out), "old");
+        EXPECT_EQ(names(), std::vector<std::string>{c.out}) << "nothing left beside it";
+        fs::remove(dir_ / c.out);
+    }
+}
+
 // SIGTERM in the middle of a long recording: the recording so far is removed, the GIF
 // that was there stays.
 TEST_F(ToolWriters, ASignalDuringARecordingKeepsTheOldFile) {

@@ -79,6 +79,8 @@ void install_handlers() {
             sigemptyset(&act.sa_mask);
             sigaction(sig, &act, nullptr);
         }
+        // A file-size limit: the write fails with EFBIG instead of the program dying.
+        signal(SIGXFSZ, SIG_IGN);
     });
 }
 

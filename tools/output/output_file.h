@@ -1,9 +1,10 @@
 // The files a tool writes, whole or not at all. The bytes go to a new file of a unique
 // name beside the target (".NAME.XXXXXX"), which is renamed over the target only once
-// every byte is written: Ctrl+C, SIGTERM or a full disk never leave a
+// every byte is written: Ctrl+C, SIGTERM, a full disk or a file-size limit never leave a
 // truncated picture under the target's name, and the file that was there stays. The
 // new file is removed on every failure and when one of the end signals (SIGINT,
-// SIGTERM, SIGHUP, SIGQUIT, SIGPIPE) ends the program.
+// SIGTERM, SIGHUP, SIGQUIT, SIGPIPE) ends the program. SIGXFSZ is ignored, so that a
+// file-size limit fails a write with EFBIG ("File too large") like any other error.
 //
 // The target: a regular file keeps its permission bits; a symbolic link is written
 // through (the file it names is replaced, the link stays); a name that does not exist
