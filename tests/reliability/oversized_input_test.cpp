@@ -35,6 +35,8 @@ TEST(OversizedInput, EveryToolRefusesWithAReason) {
         {"issue-pack list", std::string(ISSUE_PACK) + " list", "", 1, "larger than 16 MiB"},
         {"nocturnix-replay --script", std::string(NOCTURNIX_REPLAY) + " --script", " --text " + out,
          2, "larger than 1 MiB"},
+        {"picture-compile", std::string(PICTURE_COMPILE) + " Menu1", " " + out, 1,
+         "larger than 1 MiB"},
     };
     const struct {
         const char* what;
