@@ -78,7 +78,7 @@ bool check_combination(const Args& parsed, std::string& error) {
 } // namespace
 
 const char* usage() {
-    static const std::string text =
+    static const std::string kUsage =
         std::string("usage: ansiview FILE [--rows 25|50] ") + playback::kSpeedSynopsis +
         "\n"
         "       ansiview FILE [--rows 25|50] [--tall] [--png OUT | --text OUT | --cells OUT]\n"
@@ -92,7 +92,7 @@ const char* usage() {
         "  piece, however tall); --png-dir draws every FILE into DIR as a PNG named after\n"
         "  it, and exits 1 if any failed\n" +
         playback::help() + "  " + dos::kOutputSpeedVariable + " sets RATE when --speed does not\n";
-    return text.c_str();
+    return kUsage.c_str();
 }
 
 bool parse_args(const std::vector<std::string>& args, Args& parsed, std::string& error) {

@@ -67,7 +67,7 @@ bool check_options(const Options& options, std::string& error) {
 }
 
 const std::string& help() {
-    static const std::string text =
+    static const std::string kHelp =
         "  RATE, the console's pace: bits a second (2400, 9600bps), bytes a second\n"
         "  (1200cps, 1200B/s), or 0 or instant (as --instant); default " +
         std::to_string(dos::kDefaultOutputSpeed * 10) +
@@ -77,7 +77,7 @@ const std::string& help() {
         std::to_string(ScreenRecorder::kDefaultFps) + ", at most " +
         std::to_string(ScreenRecorder::kMaxFps) +
         "), the last frame held (--loop: then it starts again)\n";
-    return text;
+    return kHelp;
 }
 
 } // namespace playback

@@ -5,13 +5,13 @@
 namespace replay {
 
 const char* usage() {
-    static const std::string text =
+    static const std::string kUsage =
         std::string("usage: nocturnix-replay [--dir DIR] (--script FILE | --keys STEPS)\n"
                     "         [--cells FILE] [--text FILE] [--attrs FILE] [--png FILE]\n"
                     "         [--state FILE] [--runs FILE] [--settle MS] ") +
         playback::kSpeedSynopsis + "\n         [--no-mouse] [--pointer] [" +
         playback::kRecordSynopsis + "]\n" + playback::help();
-    return text.c_str();
+    return kUsage.c_str();
 }
 
 CommandLine parse_command_line(const std::vector<std::string>& args) {
