@@ -492,9 +492,10 @@ def encode(canvas):
 
 def ansi_piece(canvas, room, max_rows=None):
     """The encoded piece, refused when it does not fit its room (content plus the end
-    marker) or draws below max_rows (the rows above the prompt)."""
+    marker; None: the record lies last in the file, unbounded) or draws below max_rows
+    (the rows above the prompt)."""
     data = encode(canvas)
-    if len(data) + 1 > room:
+    if room is not None and len(data) + 1 > room:
         raise ValueError(f"{len(data)} bytes and the end marker exceed the room of {room}")
     if max_rows is not None and canvas.used_rows() > max_rows:
         raise ValueError(f"{canvas.used_rows()} rows: row {max_rows + 1} belongs to the prompt")

@@ -26,26 +26,51 @@ sys.path[:0] = [CONTENT, os.path.join(CONTENT, "pictures"), os.path.join(CONTENT
 
 import kit  # noqa: E402
 
-# file in content/ansi, drawing module, room in bytes (content and end marker), and the
-# rows the piece may use (the 80x25 pieces keep row 25 for the prompt; adverts scroll)
+# file in content/ansi (named by its Item number), drawing module, and the rows the
+# piece may use (the 80x25 pieces keep row 25 for the prompt; adverts scroll)
 ANSI_PIECES = [
-    ("03-member-list.ans", "member_list", 2808, 24),
-    ("04-site-list.ans", "site_list", 3999, 24),
-    ("05-vexkirra.ans", "logo_vexkirra", 3777, 24),
-    ("06-ophidia.ans", "logo_ophidia", 1192, 24),
-    ("07-lumen-drift.ans", "logo_lumendrift", 3857, 24),
-    ("08-cobaltine.ans", "logo_cobaltine", 3524, 24),
-    ("09-mothwing.ans", "logo_mothwing", 3421, 24),
-    ("10-saltmarrow.ans", "logo_saltmarrow", 2264, 24),
-    ("11-quillfire.ans", "logo_quillfire", 3057, 24),
-    ("62-lantern-basement.ans", "advert_lantern", 41748, None),
-    ("63-saltmarsh.ans", "advert_saltmarsh", 21568, None),
-    ("64-quiet-relay.ans", "advert_relay", 18000, None),
-    ("65-neon-catacombs.ans", "advert_catacombs", 18630, None),
-    ("66-velvet-static.ans", "advert_velvet", 27248, None),
-    ("67-frostgate.ans", "advert_frostgate", 24127, None),
-    ("68-hollow-orbit.ans", "advert_orbit", 23055, None),
+    ("03-member-list.ans", "member_list", 24),
+    ("04-site-list.ans", "site_list", 24),
+    ("05-vexkirra.ans", "logo_vexkirra", 24),
+    ("06-ophidia.ans", "logo_ophidia", 24),
+    ("07-lumen-drift.ans", "logo_lumendrift", 24),
+    ("08-cobaltine.ans", "logo_cobaltine", 24),
+    ("09-mothwing.ans", "logo_mothwing", 24),
+    ("10-saltmarrow.ans", "logo_saltmarrow", 24),
+    ("11-quillfire.ans", "logo_quillfire", 24),
+    ("62-lantern-basement.ans", "advert_lantern", None),
+    ("63-saltmarsh.ans", "advert_saltmarsh", None),
+    ("64-quiet-relay.ans", "advert_relay", None),
+    ("65-neon-catacombs.ans", "advert_catacombs", None),
+    ("66-velvet-static.ans", "advert_velvet", None),
+    ("67-frostgate.ans", "advert_frostgate", None),
+    ("68-hollow-orbit.ans", "advert_orbit", None),
 ]
+
+
+def catalogue_items():
+    """[(kind, offset or None)] by Item number - 1, from program/catalogue.txt, the table
+    the reader is built with."""
+    items = []
+    with open(os.path.join(CONTENT, os.pardir, "program", "catalogue.txt"), encoding="ascii") as f:
+        for line in f:
+            words = line.split(None, 2)
+            if words and words[0] in ("article", "ansi", "picture", "design"):
+                items.append((words[0], None if words[1] == "-" else int(words[1])))
+    return items
+
+
+def ansi_room(file_name):
+    """The bytes the ANSI record of the piece's item may take, End marker included: up to
+    and including the next offset in the file (as issue-pack packs it); None for the
+    record that lies last."""
+    items = catalogue_items()
+    number = int(file_name[:2])
+    kind, own = items[number - 1]
+    if kind != "ansi":
+        raise SystemExit(f"{file_name}: item {number} is no ANSI item but {kind}")
+    later = [offset for k, offset in items if offset is not None and offset > own]
+    return min(later) - own if later else None
 
 
 def outputs():
@@ -54,8 +79,9 @@ def outputs():
     for name, (draw, title) in pictures.PICTURES.items():
         yield (os.path.join("pictures", name + ".pic"), name,
                lambda draw=draw, title=title: kit.pic_source(draw(), title).encode("utf-8"))
-    for file_name, module, room, max_rows in ANSI_PIECES:
-        def piece(module=module, room=room, max_rows=max_rows, file_name=file_name):
+    for file_name, module, max_rows in ANSI_PIECES:
+        def piece(module=module, room=ansi_room(file_name), max_rows=max_rows,
+                  file_name=file_name):
             try:
                 return kit.ansi_piece(importlib.import_module(module).draw(), room, max_rows)
             except ValueError as e:
@@ -68,7 +94,7 @@ def canvases():
     pictures = importlib.import_module("make_pictures")
     for name, (draw, _title) in pictures.PICTURES.items():
         yield os.path.join("pictures", name + ".pic"), draw()
-    for file_name, module, _room, _rows in ANSI_PIECES:
+    for file_name, module, _rows in ANSI_PIECES:
         yield os.path.join("ansi", file_name), importlib.import_module(module).draw()
 
 
@@ -156,7 +182,7 @@ def check_letterforms():
         for b in styles[i + 1:]:
             if rows_of[a] & rows_of[b]:
                 problems.append(f"the letterforms {a} and {b} share a lettering row")
-    for file_name, module, _room, _rows in [p for p in ANSI_PIECES if p[3] is not None]:
+    for file_name, module, _rows in [p for p in ANSI_PIECES if p[2] is not None]:
         canvas = importlib.import_module(module).draw()
         logo_rows = {"".join(c[0] for c in row).strip() for row in canvas.cells}
         for style in styles:
@@ -192,7 +218,7 @@ def check_cells(ansiview):
     bad = 0
     with tempfile.TemporaryDirectory() as tmp:
         ans, cells_path = os.path.join(tmp, "piece.ans"), os.path.join(tmp, "piece.cells")
-        for file_name, module, _room, _rows in ANSI_PIECES:
+        for file_name, module, _rows in ANSI_PIECES:
             canvas = importlib.import_module(module).draw()
             with open(ans, "wb") as f:
                 f.write(kit.encode(canvas))

@@ -6,30 +6,34 @@
 #include "viewers/ansi_viewer.h"
 #include "viewers/picture_launcher.h"
 
+namespace {
+
+constexpr int design_items() {
+    int n = 0;
+    for (int i = 1; i <= kItems; ++i)
+        n += item_kind(i) == ItemKind::kDesign;
+    return n;
+}
+static_assert(design_items() == kDesignCount, "one MENUS item for each design");
+
+} // namespace
+
 void InitVars() {
     for (auto& section : state.Action)
         for (auto& slot : section)
             slot = nullptr;
     ClearBuffer();
 
-    auto& a = state.Action;
-    // 1 Credits: two articles, two ANSI screens.
-    a[0][0] = a[0][1] = ShowArticle;
-    a[0][2] = a[0][3] = ShowAAscii;
-    // 2 Logos: seven ANSI logos and the VGA picture.
-    for (int t = 0; t < 7; ++t)
-        a[1][t] = ShowAAscii;
-    a[1][7] = ShowAPic;
-    // 3-7 Poems1 to Poems4 and Stories: articles.
-    for (int s = 2; s <= 6; ++s)
-        for (int t = 0; t < NumSelect[s]; ++t)
-            a[s][t] = ShowArticle;
-    // 8 ANSi: board adverts.
-    for (int t = 0; t < NumSelect[7]; ++t)
-        a[7][t] = ShowAAscii;
-    // 9 MENUS: the eight design switches.
-    const ActionRoutine designs[8] = {GoMenu1, GoMenu2, GoMenu3, GoMenu4,
-                                      GoMenu5, GoMenu6, GoMenu7, GoMenu8};
-    for (int t = 0; t < 8; ++t)
-        a[8][t] = designs[t];
+    // Each item's routine by its kind; the design items switch to designs 1, 2, ...
+    int design = 0;
+    for (int n = 1; n <= kItems; ++n) {
+        const ItemPlace place = item_place(n);
+        ActionRoutine& slot = state.Action[place.section - 1][place.item - 1];
+        switch (item_kind(n)) {
+        case ItemKind::kArticle: slot = ShowArticle; break;
+        case ItemKind::kAnsi: slot = ShowAAscii; break;
+        case ItemKind::kPicture: slot = ShowAPic; break;
+        case ItemKind::kDesign: slot = kDesignSwitches[design++]; break;
+        }
+    }
 }

@@ -7,7 +7,7 @@
 #include "platform/dos.h"
 #include "pointer/mouse.h"
 
-const char* const kDesignLines[8] = {
+const char* const kDesignLines[kDesignCount] = {
     "(1)  Midnight Circuit - Vexkirra [UMBRA]   (1)",
     "(2)      Deep Water - Ophidia [UMBRA]      (2)",
     "(3)   Blue Cathedral - Cobaltine [FLUX]    (3)",

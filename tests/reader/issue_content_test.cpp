@@ -24,10 +24,10 @@ std::string choose(int s, int t) {
 }
 
 bool is_article(int s, int t) {
-    return (s == 1 && t <= 2) || (s >= 3 && s <= 7);
+    return item_kind(item_number(s, t)) == ItemKind::kArticle;
 }
 bool is_ansi(int s, int t) {
-    return (s == 1 && t >= 3) || (s == 2 && t <= 7) || s == 8;
+    return item_kind(item_number(s, t)) == ItemKind::kAnsi;
 }
 
 int non_blank_cells(const replay::ReplayResult& r, int first_row, int last_row) {

@@ -34,7 +34,7 @@ BuildResult build_issue(const std::vector<Source>& articles, const std::vector<S
     std::vector<Placed> placed(kItems + 1);
     std::vector<bool> refused(kItems + 1, false); // its source was refused: no stand-in
 
-    auto take = [&](const Source& source, Kind kind) {
+    auto take = [&](const Source& source, ItemKind kind) {
         const int n = name_item(source.name);
         if (n < 0) {
             result.errors.push_back(source.name +
@@ -48,7 +48,7 @@ BuildResult build_issue(const std::vector<Source>& articles, const std::vector<S
         if (item_kind(n) != kind) {
             result.errors.push_back(
                 item_label(n, source.name) + ": the item reads " +
-                (item_kind(n) == Kind::kNone
+                (!reads_record(item_kind(n))
                      ? std::string("nothing from the data file")
                      : std::string("a record of kind ") + kind_name(item_kind(n))) +
                 ", not " + kind_name(kind));
@@ -60,7 +60,7 @@ BuildResult build_issue(const std::vector<Source>& articles, const std::vector<S
                                     ": the item already has a source, " + placed[n].file);
             return;
         }
-        const ParsedSource parsed = kind == Kind::kArticle
+        const ParsedSource parsed = kind == ItemKind::kArticle
                                         ? parse_article(source.name, source.bytes)
                                         : parse_ansi(source.name, source.bytes);
         for (const std::string& warning : parsed.warnings)
@@ -73,21 +73,21 @@ BuildResult build_issue(const std::vector<Source>& articles, const std::vector<S
         placed[n] = {source.name, parsed.record};
     };
     for (const Source& source : articles)
-        take(source, Kind::kArticle);
+        take(source, ItemKind::kArticle);
     for (const Source& source : ansi)
-        take(source, Kind::kAnsi);
+        take(source, ItemKind::kAnsi);
 
     for (int n = 1; n <= kItems; ++n) {
-        const Kind kind = item_kind(n);
-        if (kind == Kind::kNone || !placed[n].file.empty() || refused[n]) continue;
+        const ItemKind kind = item_kind(n);
+        if (!reads_record(kind) || !placed[n].file.empty() || refused[n]) continue;
         // Without its End markers the reader would run on into the next record.
-        placed[n].record = kind == Kind::kArticle ? "\xFA\xFA\xFA" : "\xFA";
+        placed[n].record = kind == ItemKind::kArticle ? "\xFA\xFA\xFA" : "\xFA";
         result.warnings.push_back(item_label(n, "") + ": no source; an empty record stands in");
     }
 
     int64_t size = 1;
     for (int n = 1; n <= kItems; ++n) {
-        if (item_kind(n) == Kind::kNone) continue;
+        if (!reads_record(item_kind(n))) continue;
         const auto bytes = static_cast<int64_t>(placed[n].record.size());
         const int64_t room = record_room(n);
         if (room >= 0 && bytes > room)
@@ -101,7 +101,7 @@ BuildResult build_issue(const std::vector<Source>& articles, const std::vector<S
 
     result.image.assign(static_cast<size_t>(size), '\0');
     for (int n = 1; n <= kItems; ++n) {
-        if (item_kind(n) == Kind::kNone) continue;
+        if (!reads_record(item_kind(n))) continue;
         std::copy(placed[n].record.begin(), placed[n].record.end(),
                   result.image.begin() + record_start(n));
     }

@@ -31,7 +31,7 @@ bool looks_like_issue(const std::string& image, std::string& why) {
     }
     int starting = 0, bounded = 0;
     for (int n = 1; n <= kItems; ++n) {
-        if (item_kind(n) == Kind::kNone) continue;
+        if (!reads_record(item_kind(n))) continue;
         const auto start = static_cast<size_t>(record_start(n));
         if (start >= image.size()) continue;
         ++starting;
@@ -52,16 +52,15 @@ std::string list_issue(const std::string& image) {
     out += line;
     int records = 0, over = 0;
     for (int n = 1; n <= kItems; ++n) {
-        const Kind kind = item_kind(n);
-        if (kind == Kind::kNone) continue;
-        int s = 0, t = 0;
-        item_place(n, s, t);
+        const ItemKind kind = item_kind(n);
+        if (!reads_record(kind)) continue;
+        const ItemPlace place = item_place(n);
         const auto start = static_cast<size_t>(record_start(n));
         std::string title = "-", author = "-", rows = "-";
         size_t end = start;
         const size_t limit = start + static_cast<size_t>(largest_record());
         if (start < image.size()) {
-            if (kind == Kind::kArticle) {
+            if (kind == ItemKind::kArticle) {
                 std::string text;
                 end = read_field(image, end, title, limit);
                 end = read_field(image, end, author, limit);
@@ -80,8 +79,8 @@ std::string list_issue(const std::string& image) {
                                                        : "OK";
         ++records;
         if (room >= 0 && size > room) ++over;
-        const std::string place = std::to_string(s) + "/" + std::to_string(t);
-        std::snprintf(line, sizeof line, "%4d %-5s %7lld %-7s ", n, place.c_str(),
+        const std::string at = std::to_string(place.section) + "/" + std::to_string(place.item);
+        std::snprintf(line, sizeof line, "%4d %-5s %7lld %-7s ", n, at.c_str(),
                       static_cast<long long>(start - 1), kind_name(kind));
         out += line;
         out += shown(title) + " " + shown(author);

@@ -13,7 +13,7 @@ cmake --build "$build" --target picture_tables_compiled >/dev/null
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 log=$work/log
-tools/naming/web_compile_db.sh "$work/web"
+tools/naming/web_compile_db.sh "$work/web" "$build"
 status=0
 run-clang-tidy -p "$build" -j "$(nproc)" -quiet '^(?!.*/tests/layers/).*\.cpp$' >"$log" 2>&1 || status=$?
 run-clang-tidy -p "$work/web" -j "$(nproc)" -quiet >>"$log" 2>&1 || status=$?
