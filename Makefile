@@ -1,37 +1,63 @@
-# Everything a fresh Debian machine needs: `make run` and `make test` install what is
-# missing, configure and build.
-PACKAGES := cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
-            libpng-dev zlib1g-dev libchafa-dev libglib2.0-dev libgif-dev console-data vgabios tmux \
-            clang libclang-rt-14-dev clang-tidy python3 libvterm-dev libtsm-dev \
-            libansilove-dev ansilove libdeflate-dev hyperfine libncurses-dev emscripten node-acorn chromium \
-            libzip-dev epubcheck
+# The Debian packages each target needs, one list a target: `make run` installs only
+# what the reader needs, `make test` what the test suite adds, and so on. A target
+# installs the lists it names with deps-NAME (deps-run deps-test ...), only what is
+# missing. A new dependency goes into the list of the target that needs it.
+# The whole tree is configured, so the libraries of the other programs are here too
+# (issue-edition's libpng and libzip: 0.7 MB).
+PACKAGES_run   := cmake g++ make pkg-config zlib1g-dev libgif-dev libchafa-dev libglib2.0-dev \
+                  vgabios libpng-dev libzip-dev
+# The suites: GoogleTest, the fallback font, the content scripts, the fuzzers (clang,
+# libFuzzer), the naming check (clang-tidy) and the e-book's check (epubcheck).
+PACKAGES_test  := libgtest-dev libgmock-dev console-data python3 \
+                  clang libclang-rt-14-dev clang-tidy epubcheck
+# Google Benchmark and what the benchmarks measure against. `make test` builds the
+# benchmarks too, so that they keep compiling, and so installs this list as well.
+PACKAGES_bench := libbenchmark-dev libvterm-dev libtsm-dev libansilove-dev ansilove \
+                  libdeflate-dev libncurses-dev hyperfine
+# The web build (emscripten; python3 serves it for `make serve-web`).
+PACKAGES_web   := emscripten node-acorn python3
+# The browser the web page is tested and measured in.
+PACKAGES_browser := chromium
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build run install test test-default check-names test-sanitize fuzz bench clean \
-        format web \
-        serve-web test-web bench-web
+DEPS := deps-run deps-test deps-bench deps-web deps-browser
+.PHONY: all deps $(DEPS) configure-run configure-all build run install test test-default check-names test-sanitize fuzz \
+        bench clean format web serve-web test-web bench-web
 
 all: build
 
-deps:
-	@missing=""; for p in $(PACKAGES); do \
+# Every list, for a machine that does everything.
+deps: $(DEPS)
+
+$(DEPS): deps-%:
+	@missing=""; for p in $(PACKAGES_$*); do \
 	  dpkg -s $$p >/dev/null 2>&1 || missing="$$missing $$p"; done; \
 	if [ -n "$$missing" ]; then \
 	  echo "Installing:$$missing"; \
 	  apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $$missing; \
 	fi
 
-build/CMakeCache.txt:
-	cmake --preset default
+# The build folder without the tests and the benchmarks: what `make run` needs. A
+# build folder configured before (by `make build` or `make test`) is kept as it is.
+configure-run:
+	@test -f build/CMakeCache.txt || \
+	  cmake --preset default -DNOCTURNIX_TESTS=OFF -DNOCTURNIX_BENCH=OFF
 
-build: build/CMakeCache.txt
+# The build folder with the tests and the benchmarks, configured again when `make run`
+# made it without them.
+configure-all:
+	@grep -q '^NOCTURNIX_TESTS:BOOL=ON' build/CMakeCache.txt 2>/dev/null && \
+	  grep -q '^NOCTURNIX_BENCH:BOOL=ON' build/CMakeCache.txt || \
+	  cmake --preset default -DNOCTURNIX_TESTS=ON -DNOCTURNIX_BENCH=ON
+
+build: deps-run deps-test deps-bench configure-all
 	cmake --build build -j$(JOBS)
 
 # Only what the reader needs: the reader, its picture program and the issue folder.
 # Compiler and linker lines show while something is built; "Built target" lines and
 # an unchanged configuration say nothing.
 RUN_TARGETS := nocturnix issue
-run: deps build/CMakeCache.txt
+run: deps-run configure-run
 	@{ cmake --build build -j$(JOBS) --target $(RUN_TARGETS) 2>&1; echo $$? >build/.run-status; } \
 	  | grep --line-buffered -v -E '^\[ *[0-9]+%\] Built target |^-- |make\[[0-9]+\]: (Entering|Leaving)' \
 	  || true
@@ -41,21 +67,22 @@ run: deps build/CMakeCache.txt
 # The programs, the issue folder and the man pages under PREFIX (DESTDIR is honoured).
 PREFIX ?= /usr/local
 INSTALL_TARGETS := nocturnix nocturnix-replay ansiview issue-pack issue
-install: deps build/CMakeCache.txt
+install: deps-run configure-run
 	cmake --build build -j$(JOBS) --target $(INSTALL_TARGETS)
 	cmake --install build --prefix $(PREFIX) --strip
 
-test: deps test-default check-names test-sanitize fuzz test-web
+test: test-default check-names test-sanitize fuzz test-web
 
 test-default: build
 	ctest --preset default -j$(JOBS)
 
-# The naming rules of .clang-tidy over every source of the default build
-# (tools/naming/fix_names.sh renames what breaks them).
-check-names: build
+# The naming rules of .clang-tidy over every source of the default build and the web
+# host's (through emscripten's headers; tools/naming/fix_names.sh renames what breaks
+# them).
+check-names: deps-web build
 	tools/naming/check_names.sh build
 
-test-sanitize:
+test-sanitize: deps-run deps-test
 	cmake --preset sanitize
 	cmake --build build-sanitize -j$(JOBS)
 	ctest --preset sanitize -j$(JOBS)
@@ -63,12 +90,16 @@ test-sanitize:
 # Every fuzz target (clang, libFuzzer, ASan + UBSan) for a short bounded run on a copy
 # of its seeds and regression inputs.
 FUZZ_SECONDS ?= 20
-fuzz:
+fuzz: deps-run deps-test
 	cmake --preset fuzz
 	cmake --build --preset fuzz -j$(JOBS)
 	tests/fuzz/run_fuzzers.sh build-fuzz $(FUZZ_SECONDS)
 
-bench: build
+bench: deps-run deps-bench
+	@test -f build/CMakeCache.txt || cmake --preset default -DNOCTURNIX_TESTS=OFF
+	@grep -q '^NOCTURNIX_BENCH:BOOL=ON' build/CMakeCache.txt || \
+	  cmake --preset default -DNOCTURNIX_BENCH=ON
+	cmake --build build -j$(JOBS) --target benchmarks
 	for b in build/bench-bin/bench-*; do $$b; done
 
 # The reader in a web page: build/web/ is a static site (index.html, nocturnix.js,
@@ -77,7 +108,7 @@ bench: build
 # and the issue's files first.
 export NODE_PATH := /usr/share/nodejs
 WEB_PORT ?= 8080
-web: deps build/CMakeCache.txt
+web: deps-run deps-web configure-run
 	cmake --build build -j$(JOBS) --target issue picture-compile web-font-data nocturnix-replay \
 	  web-edition
 	cmake --preset web
@@ -89,13 +120,13 @@ serve-web: web
 
 # The web build's layer probes, then the page in headless Chromium against the headless
 # runner's PNGs, real input events, console errors and idle CPU.
-test-web: web
+test-web: deps-browser web
 	ctest --preset web
 	node --test tests/web/browser.test.mjs tests/web/edition.test.mjs
 
 # Download size, first frame and idle CPU of the page, written to bench/web/README.md's
 # figures on standard output.
-bench-web: web
+bench-web: deps-browser web
 	node bench/web/measure.mjs
 
 format:

@@ -11,7 +11,7 @@ set -eu
 cd "$(dirname "$0")/../.."
 out=$1
 build=${2:-build}
-cache=$(em-config CACHE 2>/dev/null) || { echo "emscripten is not installed (make deps)" >&2; exit 2; }
+cache=$(em-config CACHE 2>/dev/null) || { echo "emscripten is not installed (make deps-web)" >&2; exit 2; }
 sysroot=$cache/sysroot
 [ -f "$sysroot/include/emscripten/version.h" ] || { echo "no emscripten system headers in $sysroot" >&2; exit 2; }
 root=$(pwd)
