@@ -21,8 +21,8 @@ PACKAGES_browser := chromium
 JOBS ?= $(shell nproc)
 
 DEPS := deps-run deps-test deps-bench deps-web deps-browser
-.PHONY: all deps $(DEPS) configure-run configure-all build run install test test-default check-names test-sanitize fuzz \
-        bench clean format web serve-web test-web bench-web
+.PHONY: all deps $(DEPS) configure-run configure-all build run install test test-default \
+        check-names test-sanitize fuzz bench clean format web serve-web test-web bench-web
 
 all: build
 
@@ -43,12 +43,10 @@ configure-run:
 	@test -f build/CMakeCache.txt || \
 	  cmake --preset default -DNOCTURNIX_TESTS=OFF -DNOCTURNIX_BENCH=OFF
 
-# The build folder with the tests and the benchmarks, configured again when `make run`
-# made it without them.
+# The build folder with the tests and the benchmarks (a second or so when nothing
+# changed).
 configure-all:
-	@grep -q '^NOCTURNIX_TESTS:BOOL=ON' build/CMakeCache.txt 2>/dev/null && \
-	  grep -q '^NOCTURNIX_BENCH:BOOL=ON' build/CMakeCache.txt || \
-	  cmake --preset default -DNOCTURNIX_TESTS=ON -DNOCTURNIX_BENCH=ON
+	cmake --preset default -DNOCTURNIX_TESTS=ON -DNOCTURNIX_BENCH=ON
 
 build: deps-run deps-test deps-bench configure-all
 	cmake --build build -j$(JOBS)
@@ -96,9 +94,8 @@ fuzz: deps-run deps-test
 	tests/fuzz/run_fuzzers.sh build-fuzz $(FUZZ_SECONDS)
 
 bench: deps-run deps-bench
-	@test -f build/CMakeCache.txt || cmake --preset default -DNOCTURNIX_TESTS=OFF
-	@grep -q '^NOCTURNIX_BENCH:BOOL=ON' build/CMakeCache.txt || \
-	  cmake --preset default -DNOCTURNIX_BENCH=ON
+	cmake --preset default -DNOCTURNIX_BENCH=ON \
+	  $$(test -f build/CMakeCache.txt || echo -DNOCTURNIX_TESTS=OFF)
 	cmake --build build -j$(JOBS) --target benchmarks
 	for b in build/bench-bin/bench-*; do $$b; done
 
