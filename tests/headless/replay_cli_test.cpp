@@ -19,7 +19,11 @@ namespace fs = std::filesystem;
 class ReplayCli : public ::testing::Test {
   protected:
     fs::path dir_ = fs::temp_directory_path() / ("replay_cli_" + std::to_string(::getpid()));
-    void SetUp() override { fs::create_directories(dir_ / "issue"); }
+    // An issue folder whose data file is empty: the reader starts in it.
+    void SetUp() override {
+        fs::create_directories(dir_ / "issue");
+        std::ofstream(dir_ / "issue" / "ZEB1.DAT");
+    }
     void TearDown() override { fs::remove_all(dir_); }
 
     // Runs the program in dir_ with these arguments; returns its exit status.
@@ -52,7 +56,6 @@ TEST_F(ReplayCli, BadStepsAndOptionsExitWithTwo) {
         {"--keys 'key a' --colour", "unknown option --colour"},
         {"--keys 'key a' --speed fast", "output speed \"fast\""},
         {"", "give exactly one of --script FILE and --keys STEPS"},
-        {"--dir nowhere --keys 'key a'", "nowhere"},
         {"--keys 'key a' --record r.gif --fps 0", "--fps takes 1 to 50 frames a second"},
         {"--keys 'key a' --record r.gif --fps 51", "--fps takes 1 to 50 frames a second"},
         {"--keys 'key a' --loop", "--fps and --loop go with --record"},
@@ -62,6 +65,17 @@ TEST_F(ReplayCli, BadStepsAndOptionsExitWithTwo) {
         EXPECT_NE(file("err.txt").find(c.message), std::string::npos) << c.args << "\n"
                                                                       << file("err.txt");
     }
+}
+
+// --help gives every step a script can hold.
+TEST_F(ReplayCli, HelpGivesTheSteps) {
+    ASSERT_EQ(run("--help"), 0);
+    const std::string help = file("out.txt");
+    for (const char* step :
+         {"\n  key NAME", "\n  type TEXT", "\n  wait MS", "\n  move COL ROW", "\n  movepx X Y",
+          "\n  press BUTTON", "release BUTTON", "\n  click COL ROW [BUTTON]",
+          "\n  wheel up|down [N]", "\n  child STATUS", "ext:NN"})
+        EXPECT_NE(help.find(step), std::string::npos) << step << "\n" << help;
 }
 
 TEST_F(ReplayCli, OutputsDescribeOneScreen) {

@@ -1,4 +1,5 @@
-// Where the reader finds its issue, and what it says when there is none.
+// Where the reader and the headless runner find the issue, and what they say when
+// there is none.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -10,7 +11,7 @@
 #include <string>
 
 #include "tests/support/pty_child.h"
-#include "tools/nocturnix/issue_folder.h"
+#include "tools/issue_folder/issue_folder.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ class IssueFolderTest : public ::testing::Test {
 };
 
 constexpr char kInstalled[] = "../share/nocturnix/issue";
+constexpr char kHow[] = "nocturnix DIR";
 
 TEST_F(IssueFolderTest, TheRuleInOrder) {
     const std::string here = folder("here", {"ZEB1.DAT"});
@@ -62,14 +64,15 @@ TEST_F(IssueFolderTest, TheRuleInOrder) {
         {"without ZEB1.DAT the current folder is not chosen", "", damaged, build_bin, build_issue},
     };
     for (const Case& c : cases) {
-        const IssueFolder found = find_issue_folder(c.given, c.current, c.program_dir, kInstalled);
+        const IssueFolder found =
+            find_issue_folder(c.given, c.current, c.program_dir, kInstalled, kHow);
         EXPECT_EQ(found.error, "") << c.name;
         EXPECT_EQ(fs::path(found.path).lexically_normal(), fs::path(c.found).lexically_normal())
             << c.name;
     }
 
     // Nothing anywhere: one line that names every place looked at.
-    IssueFolder none = find_issue_folder("", empty, lonely_bin, kInstalled);
+    IssueFolder none = find_issue_folder("", empty, lonely_bin, kInstalled, kHow);
     EXPECT_EQ(none.path, "");
     EXPECT_EQ(none.error.find('\n'), std::string::npos);
     for (const std::string& place : {empty, (root_ / "lonely/issue").string(),
@@ -77,34 +80,56 @@ TEST_F(IssueFolderTest, TheRuleInOrder) {
         EXPECT_NE(none.error.find(place), std::string::npos) << none.error << "\n" << place;
 
     // A given folder that is missing, or holds no issue file, is refused.
-    none = find_issue_folder(root_ / "nowhere", here, build_bin, kInstalled);
+    none = find_issue_folder(root_ / "nowhere", here, build_bin, kInstalled, kHow);
     EXPECT_NE(none.error.find((root_ / "nowhere").string()), std::string::npos) << none.error;
-    none = find_issue_folder(empty, here, build_bin, kInstalled);
+    none = find_issue_folder(empty, here, build_bin, kInstalled, kHow);
     EXPECT_NE(none.error.find(empty), std::string::npos) << none.error;
     EXPECT_EQ(none.path, "");
 }
 
-TEST_F(IssueFolderTest, WithNoIssueAnywhereTheProgramSaysSoAndLeavesTheScreenAlone) {
-    // The built program, copied where no issue lies beside it, started in an empty folder.
+// The reader and the headless runner, each copied where no issue lies beside it and
+// started in an empty folder, or given a folder that is not there.
+TEST_F(IssueFolderTest, WithNoIssueAnywhereTheProgramsSaySoAndLeaveTheScreenAlone) {
+    struct Program {
+        const char* name;
+        const char* path;
+        std::string args;        // what it needs besides the folder
+        std::string give_dir;    // how it is given a folder
+        std::string how_to_give; // the end of its message
+    };
+    const Program programs[] = {
+        {"nocturnix", NOCTURNIX, "", "", "nocturnix DIR"},
+        {"nocturnix-replay", REPLAY, "--keys 'key 1' --state state.txt", "--dir ",
+         "nocturnix-replay --dir DIR"},
+    };
     const std::string bin = folder("alone/bin");
     const std::string work = folder("work");
-    fs::copy_file(NOCTURNIX, bin + "/nocturnix");
-    fs::permissions(bin + "/nocturnix", fs::perms::owner_all);
-    for (const std::string& args : {std::string(""), "'" + (root_ / "nowhere").string() + "'"}) {
-        const std::string command = "cd '" + work + "' && '" + bin + "/nocturnix' " + args +
-                                    " </dev/null >'" + root_.string() + "/out' 2>'" +
-                                    root_.string() + "/err'";
-        const int status = std::system(command.c_str());
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), 1) << args;
-        EXPECT_EQ(read(root_ / "out"), "") << args;
-        const std::string err = read(root_ / "err");
-        EXPECT_EQ(err.rfind("nocturnix: ", 0), 0u) << err;
-        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
-        if (args.empty())
-            EXPECT_NE(err.find(work), std::string::npos) << err;
-        else
-            EXPECT_NE(err.find((root_ / "nowhere").string()), std::string::npos) << err;
+    for (const Program& program : programs) {
+        const std::string copy = bin + "/" + program.name;
+        fs::copy_file(program.path, copy, fs::copy_options::overwrite_existing);
+        fs::permissions(copy, fs::perms::owner_all);
+        const std::string nowhere = (root_ / "nowhere").string();
+        for (const std::string& dir : {std::string(""), program.give_dir + "'" + nowhere + "'"}) {
+            const std::string what = std::string(program.name) + " " + dir;
+            const std::string command = "cd '" + work + "' && '" + copy + "' " + program.args +
+                                        " " + dir + " </dev/null >'" + root_.string() +
+                                        "/out' 2>'" + root_.string() + "/err'";
+            const int status = std::system(command.c_str());
+            ASSERT_TRUE(WIFEXITED(status)) << what;
+            EXPECT_EQ(WEXITSTATUS(status), 1) << what;
+            EXPECT_EQ(read(root_ / "out"), "") << what;
+            EXPECT_FALSE(fs::exists(fs::path(work) / "state.txt")) << what << ": it ran";
+            const std::string err = read(root_ / "err");
+            EXPECT_EQ(err.rfind(std::string(program.name) + ": ", 0), 0u) << err;
+            EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+            if (dir.empty()) {
+                EXPECT_NE(err.find(work), std::string::npos) << err;
+                EXPECT_NE(err.find((root_ / "alone/issue").string()), std::string::npos) << err;
+                EXPECT_NE(err.find(program.how_to_give), std::string::npos) << err;
+            } else {
+                EXPECT_NE(err.find(nowhere), std::string::npos) << err;
+            }
+        }
     }
 }
 
@@ -131,6 +156,16 @@ TEST(IssueFolderRun, FromTheProjectRootTheReaderReadsTheBuiltIssue) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
+// Started elsewhere, the built headless runner plays its script in the built issue too.
+TEST_F(IssueFolderTest, FromAnotherFolderTheRunnerReadsTheBuiltIssue) {
+    const std::string work = folder("work");
+    const std::string command = "cd '" + work + "' && '" REPLAY "' --keys 'key 1;wait 500' " +
+                                "--state state.txt 2>'" + root_.string() + "/err'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << read(root_ / "err");
+    const std::string state = read(fs::path(work) / "state.txt");
+    EXPECT_NE(state.find("\ndfp=open\n"), std::string::npos) << state;
+}
+
 } // namespace
 
 // `make install`: the programs, the issue and the man pages under a prefix, and the
@@ -140,9 +175,10 @@ TEST_F(IssueFolderTest, TheInstalledReaderFindsTheInstalledIssue) {
     const std::string install = "'" CMAKE_COMMAND "' --install '" BINARY_DIR "' --prefix '" +
                                 prefix.string() + "' >'" + root_.string() + "/log' 2>&1";
     ASSERT_EQ(std::system(install.c_str()), 0) << read(root_ / "log");
-    for (const char* file : {"bin/nocturnix", "bin/ansiview", "share/man/man1/nocturnix.1",
-                             "share/man/man1/ansiview.1", "share/nocturnix/issue/ZEB1.DAT",
-                             "share/nocturnix/issue/ZEB6.DAT"})
+    for (const char* file :
+         {"bin/nocturnix", "bin/ansiview", "bin/nocturnix-replay", "share/man/man1/nocturnix.1",
+          "share/man/man1/ansiview.1", "share/man/man1/nocturnix-replay.1",
+          "share/nocturnix/issue/ZEB1.DAT", "share/nocturnix/issue/ZEB6.DAT"})
         EXPECT_TRUE(fs::is_regular_file(prefix / file)) << file;
     for (const char* program : {"ZEB2.DAT", "ZEB3.DAT"})
         EXPECT_NE(fs::status(prefix / "share/nocturnix/issue" / program).permissions() &
@@ -157,4 +193,12 @@ TEST_F(IssueFolderTest, TheInstalledReaderFindsTheInstalledIssue) {
     std::system(run.c_str());
     const std::string err = read(root_ / "err");
     EXPECT_NE(err.find("run me in a terminal"), std::string::npos) << err;
+
+    // The installed runner plays its script in the installed issue.
+    const std::string replay =
+        "cd '" + work + "' && '" + (prefix / "bin/nocturnix-replay").string() +
+        "' --keys 'key 1;wait 500' --state state.txt 2>'" + root_.string() + "/err'";
+    ASSERT_EQ(std::system(replay.c_str()), 0) << read(root_ / "err");
+    const std::string state = read(fs::path(work) / "state.txt");
+    EXPECT_NE(state.find("\ndfp=open\n"), std::string::npos) << state;
 }

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 #include <sys/ioctl.h>
@@ -18,7 +17,7 @@
 #include "platform/output_speed.h"
 #include "tools/cli/command_line.h"
 #include "tools/descriptions/descriptions.h"
-#include "tools/nocturnix/issue_folder.h"
+#include "tools/issue_folder/issue_folder.h"
 #include "tools/nocturnix/plain_reader.h"
 
 namespace {
@@ -86,10 +85,7 @@ int main(int argc, char** argv) {
 
     // The issue is found before the terminal is touched; the reader then runs in its
     // folder, where it opens ZEB1.DAT and runs the picture programs by name.
-    std::error_code ignored;
-    const IssueFolder issue = find_issue_folder(folders.empty() ? "" : folders[0],
-                                                std::filesystem::current_path(ignored).string(),
-                                                program_dir(), INSTALLED_ISSUE);
+    const IssueFolder issue = find_issue_folder(folders.empty() ? "" : folders[0], "nocturnix DIR");
     if (!issue.error.empty()) {
         cli::report(kTool, issue.error);
         return 1;

@@ -7,6 +7,7 @@
 #include "tools/progress/progress_line.h"
 #include "tools/replay/replay_args.h"
 #include "tools/cli/command_line.h"
+#include "tools/issue_folder/issue_folder.h"
 #include "tools/output/output_file.h"
 
 namespace {
@@ -42,7 +43,6 @@ int main(int argc, char** argv) {
     if (!cl.error.empty()) return cli::bad_usage(kTool, cl.error);
 
     replay::ReplayOptions options;
-    options.dir = cl.dir;
     options.settle_ms = cl.settle_ms;
     options.mouse = cl.mouse;
     options.output_speed = cl.play.speed;
@@ -58,6 +58,17 @@ int main(int argc, char** argv) {
         }
         options.script_name = cl.script_file;
     }
+    if (const std::string error = replay::script_error(options); !error.empty()) {
+        cli::report(kTool, error);
+        return 2;
+    }
+    // The issue is found as the reader finds it; the run goes into its folder.
+    const IssueFolder issue = find_issue_folder(cl.dir, "nocturnix-replay --dir DIR");
+    if (!issue.error.empty()) {
+        cli::report(kTool, issue.error);
+        return 1;
+    }
+    options.dir = issue.path;
 
     options.record_gif = cl.play.record_file;
     options.record_fps = cl.play.fps;

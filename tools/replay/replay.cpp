@@ -91,7 +91,17 @@ class FolderGuard {
     std::string saved_;
 };
 
+// "name:line: message".
+std::string step_error(const ReplayOptions& options, const script::ScriptError& error) {
+    return options.script_name + ":" + std::to_string(error.line) + ": " + error.message;
+}
+
 } // namespace
+
+std::string script_error(const ReplayOptions& options) {
+    const script::ParsedScript parsed = script::parse_script(options.script, options.separator);
+    return parsed.error ? step_error(options, *parsed.error) : "";
+}
 
 std::string ReplayResult::text() const {
     return render::screen_text(cells.data(), rows);
@@ -116,8 +126,7 @@ ReplayResult run_routine(const ReplayOptions& options) {
     ReplayResult result;
     script::ParsedScript parsed = script::parse_script(options.script, options.separator);
     if (parsed.error) {
-        result.error = options.script_name + ":" + std::to_string(parsed.error->line) + ": " +
-                       parsed.error->message;
+        result.error = step_error(options, *parsed.error);
         return result;
     }
 

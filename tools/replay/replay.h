@@ -55,6 +55,9 @@ struct ReplayResult {
     std::string attributes() const; // the attribute plane, two hex digits a cell
 };
 
+// The script's first bad step as "name:line: message", or "" when every step is good.
+std::string script_error(const ReplayOptions& options);
+
 // Resets the machine and the Program state, attaches a headless host playing the
 // script and runs the program (the whole reader unless `program` is set) until it
 // returns or waits once the script is used up. The working folder is put back

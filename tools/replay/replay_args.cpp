@@ -10,7 +10,26 @@ const char* usage() {
                     "         [--cells FILE] [--text FILE] [--attrs FILE] [--png FILE]\n"
                     "         [--state FILE] [--runs FILE] [--settle MS] ") +
         playback::kSpeedSynopsis + "\n         [--no-mouse] [--pointer] [" +
-        playback::kRecordSynopsis + "]\n" + playback::help();
+        playback::kRecordSynopsis +
+        "]\n"
+        "  runs the reader headless from a script and writes the screen it ends on. It\n"
+        "  reads the issue in DIR; without --dir, in this folder when it holds ZEB1.DAT,\n"
+        "  else in the issue folder made or installed beside the program.\n" +
+        playback::help() +
+        "steps, one a line in FILE or separated by ';' in STEPS (# starts a comment):\n"
+        "  key NAME              Esc Enter Space Tab Backspace Up Down Left Right Home End\n"
+        "                        PgUp PgDn Ins Del F1..F10 Ctrl+A..Ctrl+Z, one character,\n"
+        "                        0xNN (that byte), ext:NN (byte 0, then scan code NN)\n"
+        "  type TEXT             each character of TEXT as a key\n"
+        "  wait MS               the steps after it come MS milliseconds later\n"
+        "  move COL ROW          the pointer to a text cell, 1-based\n"
+        "  movepx X Y            the pointer to driver units, 8 a cell\n"
+        "  press BUTTON          left, right or middle goes down (release BUTTON: up)\n"
+        "  click COL ROW [BUTTON]  move, press (left unless named) and release\n"
+        "  wheel up|down [N]     the wheel turns N notches (1 unless given)\n"
+        "  child STATUS          the next program the reader runs returns STATUS\n"
+        "                        (0 to 255; -1: it could not start)\n"
+        "example: nocturnix-replay --keys \"key 1;wait 500;key Right\" --png menu.png\n";
     return kUsage.c_str();
 }
 

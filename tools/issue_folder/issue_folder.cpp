@@ -1,4 +1,4 @@
-#include "tools/nocturnix/issue_folder.h"
+#include "tools/issue_folder/issue_folder.h"
 
 #include <filesystem>
 #include <system_error>
@@ -22,7 +22,8 @@ bool is_issue_folder(const std::string& path) {
 }
 
 IssueFolder find_issue_folder(const std::string& given, const std::string& current,
-                              const std::string& program_dir, const std::string& installed) {
+                              const std::string& program_dir, const std::string& installed,
+                              const std::string& how_to_give) {
     if (!given.empty()) {
         std::error_code error;
         if (!fs::is_directory(given, error)) return {"", given + ": no such folder"};
@@ -42,7 +43,13 @@ IssueFolder find_issue_folder(const std::string& given, const std::string& curre
         }
         looked += " nor in " + beside;
     }
-    return {"", "no issue found: " + looked + "; give its folder: nocturnix DIR"};
+    return {"", "no issue found: " + looked + "; give its folder: " + how_to_give};
+}
+
+IssueFolder find_issue_folder(const std::string& given, const std::string& how_to_give) {
+    std::error_code ignored;
+    return find_issue_folder(given, fs::current_path(ignored).string(), program_dir(),
+                             INSTALLED_ISSUE, how_to_give);
 }
 
 std::string program_dir() {
