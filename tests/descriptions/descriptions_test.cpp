@@ -7,8 +7,10 @@
 #include <string>
 
 #include "core/init.h"
+#include "core/init.h"
 #include "program/catalogue.h"
 #include "tools/descriptions/descriptions.h"
+#include "tools/descriptions/item_art.h"
 #include "tools/descriptions/item_art.h"
 
 namespace {
@@ -74,14 +76,15 @@ TEST(Descriptions, DescribeEveryPictureOfTheIssue) {
     }
     EXPECT_EQ(described, pieces);
 
-    // "By Vexkirra", "Saltmarsh Dist Site (by Mothwing)", "Deep Water (By Ophidia [UMBRA])".
+    // Every item that is no article has its words; an artist its caption names ("By
+    // Vexkirra", "Saltmarsh Dist Site (by Mothwing)", "Deep Water (By Ophidia [UMBRA])")
+    // is the one described.
+    InitVars();
     for (int s = 1; s <= kSections; ++s)
         for (int t = 1; t <= NumSelect[s - 1]; ++t) {
             const std::string caption = SELStrings[s - 1][t - 1];
-            const Description* d =
-                s == 9 ? descriptions::find(all, "pictures/menu" + std::to_string(t) + ".pic")
-                       : descriptions::find_ansi(all, item_number(s, t));
-            if (!d && item_number(s, t) == 12) d = descriptions::find(all, "ZEB6.DAT");
+            const Description* d = descriptions::describe_item(all, s, t);
+            EXPECT_EQ(d == nullptr, item_kind(item_number(s, t)) == ItemKind::kArticle) << caption;
             const size_t by = caption.find("y ");
             if (!d || by == std::string::npos || (caption[by - 1] != 'B' && caption[by - 1] != 'b'))
                 continue;

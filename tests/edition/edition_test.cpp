@@ -76,7 +76,7 @@ TEST(Edition, TheBookHoldsEveryArticleAndListsEveryItem) {
             at = listed;
             const std::string& page = files["OEBPS/" + item.page + ".xhtml"];
             ASSERT_FALSE(page.empty()) << item.page;
-            if (item.kind != descriptions::ItemKind::kArticle) {
+            if (item.kind != ItemKind::kArticle) {
                 EXPECT_NE(page.find("<img src=\"" + item.picture.file + "\" alt=\""),
                           std::string::npos);
                 EXPECT_FALSE(files["OEBPS/" + item.picture.file].empty()) << item.picture.file;

@@ -5,27 +5,10 @@
 #include <string>
 
 #include "menu/designs.h"
+#include "program/catalogue.h"
 #include "program/state.h"
-#include "reader/article.h"
-#include "viewers/ansi_viewer.h"
-#include "viewers/picture_launcher.h"
 
 namespace descriptions {
-namespace {
-
-const ActionRoutine kDesignSwitches[8] = {GoMenu1, GoMenu2, GoMenu3, GoMenu4,
-                                          GoMenu5, GoMenu6, GoMenu7, GoMenu8};
-
-} // namespace
-
-ItemKind item_kind(int s, int t) {
-    const ActionRoutine action = state.Action[s - 1][t - 1];
-    if (!action) return ItemKind::kNone;
-    if (action == ShowArticle) return ItemKind::kArticle;
-    if (action == ShowAAscii) return ItemKind::kAnsi;
-    if (action == ShowAPic) return ItemKind::kPicture;
-    return design_number(s, t) > 0 ? ItemKind::kDesign : ItemKind::kNone;
-}
 
 int design_number(int s, int t) {
     const ActionRoutine* at = std::find(std::begin(kDesignSwitches), std::end(kDesignSwitches),
@@ -35,7 +18,7 @@ int design_number(int s, int t) {
 }
 
 const Description* describe_item(const std::vector<Description>& all, int s, int t) {
-    switch (item_kind(s, t)) {
+    switch (item_kind(item_number(s, t))) {
     case ItemKind::kAnsi: return find_ansi(all, item_number(s, t));
     case ItemKind::kPicture: return find(all, kPictureItemFile);
     case ItemKind::kDesign:

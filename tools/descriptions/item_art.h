@@ -1,4 +1,4 @@
-// What each item of the catalogue is, and the words for the ones that are pictures.
+// The words for the items of the catalogue that are pictures.
 #pragma once
 #include <vector>
 
@@ -6,13 +6,8 @@
 
 namespace descriptions {
 
-enum class ItemKind { kNone, kArticle, kAnsi, kPicture, kDesign };
-
-// What item t of section s (both 1-based) does, told by the Action routine that
-// InitVars stores for it: InitVars must have run.
-ItemKind item_kind(int s, int t);
-
-// The design (1-8) a design switch item makes current; 0 for other items.
+// The design (1-8) a design switch item makes current, told by the routine InitVars
+// stored for it (InitVars must have run); 0 for other items.
 int design_number(int s, int t);
 
 // The picture of the picture item, as the picture launcher hands it to its program.

@@ -118,13 +118,13 @@ bool read_picture_item(const Inputs& in, const std::vector<descriptions::Descrip
     }
     item.description = *d;
     switch (item.kind) {
-    case descriptions::ItemKind::kAnsi: {
+    case ItemKind::kAnsi: {
         const std::string stem = fs::path(d->source).stem().string();
         item.page = stem;
         return find_image(in.images, "ansi/" + stem + ".png", item.picture, error) &&
                find_image(in.images, "ansi/" + stem + ".gif", item.playback, error);
     }
-    case descriptions::ItemKind::kPicture:
+    case ItemKind::kPicture:
         item.page = two_digits(item.number) + "-" + slug(d->title);
         item.picture = vga_image(in.issue, *d);
         return true;
@@ -170,10 +170,10 @@ bool load_issue(const Inputs& in, Issue& out, std::string& error) {
             item.number = item_number(s, t);
             item.section = s;
             item.item = t;
-            item.kind = descriptions::item_kind(s, t);
+            item.kind = item_kind(item.number);
             item.caption = SELStrings[s - 1][t - 1];
             item.section_caption = section.caption;
-            if (item.kind == descriptions::ItemKind::kArticle) {
+            if (item.kind == ItemKind::kArticle) {
                 const auto source = article_of.find(item.number);
                 if (source == article_of.end()) {
                     error = in.articles + ": no source for item " + std::to_string(item.number) +

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "program/catalogue.h"
 #include "tools/descriptions/descriptions.h"
 #include "tools/descriptions/item_art.h"
 
@@ -23,7 +24,7 @@ bool image_bytes(const Image& image, std::string& bytes, std::string& error);
 struct Item {
     int number = 0; // Item number
     int section = 0, item = 0;
-    descriptions::ItemKind kind = descriptions::ItemKind::kNone;
+    ItemKind kind = ItemKind::kArticle;
     std::string caption;         // the menu's caption
     std::string section_caption; // its section's
     std::string page;            // page name without its extension: "13-static-lullaby"

@@ -7,8 +7,6 @@
 namespace edition {
 namespace {
 
-using descriptions::ItemKind;
-
 std::string page(const std::string& title, const std::string& body, Flavour f) {
     std::string out = "<!DOCTYPE html>\n<html xmlns=\"http://www.w3.org/1999/xhtml\"";
     if (f.book) out += " xmlns:epub=\"http://www.idpf.org/2007/ops\"";

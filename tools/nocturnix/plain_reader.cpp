@@ -12,8 +12,6 @@
 namespace plain {
 namespace {
 
-using descriptions::ItemKind;
-
 std::string trim(const std::string& s) {
     const size_t begin = s.find_first_not_of(" \t\r\n");
     if (begin == std::string::npos) return "";
@@ -161,11 +159,11 @@ class Session {
             " items:");
         for (int t = 1; t <= item_count(section_); ++t) {
             std::string line = std::to_string(t) + ". " + caption(section_, t);
-            const ItemKind kind = descriptions::item_kind(section_, t);
+            const ItemKind kind = item_kind(item_number(section_, t));
             Article a;
             if (kind == ItemKind::kArticle && load(section_, t, a) && !a.author.empty())
                 line += ", by " + a.author;
-            else if (kind != ItemKind::kArticle && kind != ItemKind::kNone)
+            else if (kind != ItemKind::kArticle)
                 line += std::string(" (") + kind_words(kind) + ")";
             say(line);
         }
@@ -202,7 +200,7 @@ class Session {
                 "; choose 1 to " + std::to_string(item_count(section_)) + ".");
             return;
         }
-        const ItemKind kind = descriptions::item_kind(section_, t);
+        const ItemKind kind = item_kind(item_number(section_, t));
         if (kind == ItemKind::kArticle) {
             Article a;
             if (!load(section_, t, a)) {
@@ -271,7 +269,7 @@ class Session {
                 ++s;
             const int t = n - item_number(s, 1) + 1;
             Article a;
-            if (descriptions::item_kind(s, t) != ItemKind::kArticle || !load(s, t, a)) continue;
+            if (item_kind(item_number(s, t)) != ItemKind::kArticle || !load(s, t, a)) continue;
             int line = -1;
             if (lower(a.title).find(wanted) != std::string::npos ||
                 lower(a.author).find(wanted) != std::string::npos)
