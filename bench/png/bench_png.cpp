@@ -25,6 +25,7 @@
 #include "hosts/headless/render.h"
 #include "platform/ansi.h"
 #include "tools/ansiview/sauce.h"
+#include "tools/output/output_file.h"
 
 namespace {
 
@@ -75,7 +76,10 @@ int draw_piece(const std::string& file, Canvas& c, const std::vector<uint8_t>& b
 bool nocturnix_png(const std::string& file, const std::string& out, Canvas& c,
                    const std::vector<uint8_t>& blank, int rows, std::string* error) {
     const int drawn = draw_piece(file, c, blank, rows);
-    return render::write_png(out, c.cells.data(), drawn, 16, error);
+    const auto png = [&c, drawn](std::FILE* f, std::string* why) {
+        return render::write_png(f, c.cells.data(), drawn, 16, why);
+    };
+    return tool_output::write_file(out, png, error);
 }
 
 bool ansilove_png(const std::string& file, const std::string& out, std::string* error) {

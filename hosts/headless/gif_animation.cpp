@@ -1,12 +1,8 @@
 #include "hosts/headless/gif_animation.h"
 
-#include <fcntl.h>
 #include <gif_lib.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 
 #include "hosts/headless/font.h"
 #include "hosts/headless/render.h"
@@ -59,8 +55,7 @@ GifAnimation::~GifAnimation() {
 }
 
 bool GifAnimation::fail(std::string* error, const std::string& what) {
-    *error = (path_.empty() ? "" : path_ + ": ") + what + ": " +
-             reason(gif_ ? gif_->Error : E_GIF_ERR_WRITE_FAILED);
+    *error = what + ": " + reason(gif_ ? gif_->Error : E_GIF_ERR_WRITE_FAILED);
     return false;
 }
 
@@ -78,26 +73,6 @@ bool GifAnimation::open(std::FILE* out, bool loop, std::string* error) {
     gif_ = EGifOpen(out, write_to_stream, &err);
     if (!gif_) {
         *error = std::string("cannot start the animation: ") + reason(err);
-        return false;
-    }
-    EGifSetGifVersion(gif_, true);
-    loop_ = loop;
-    return true;
-}
-
-bool GifAnimation::open(const std::string& path, bool loop, std::string* error) {
-    path_ = path;
-    // Opened here rather than by giflib, which would make the file private to its owner.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        *error = path + ": " + std::strerror(errno);
-        return false;
-    }
-    int err = 0;
-    gif_ = EGifOpenFileHandle(fd, &err);
-    if (!gif_) {
-        ::close(fd);
-        *error = path + ": cannot create: " + reason(err);
         return false;
     }
     EGifSetGifVersion(gif_, true);
@@ -221,7 +196,7 @@ bool GifAnimation::finish(int64_t end_ms, std::string* error) {
     const int closed = EGifCloseFile(gif_, &err);
     gif_ = nullptr;
     if (closed != GIF_OK) {
-        *error = (path_.empty() ? "" : path_ + ": ") + "cannot write: " + reason(err);
+        *error = std::string("cannot write: ") + reason(err);
         return false;
     }
     return true;

@@ -23,8 +23,6 @@ class GifAnimation {
     // animation starts again after its last frame (which is held for the time given to
     // finish()); otherwise it plays once and stays there.
     bool open(std::FILE* out, bool loop, std::string* error);
-    // The same into the file `path`, written in place and closed by finish().
-    bool open(const std::string& path, bool loop, std::string* error);
 
     // The screen shown from `at_ms` on: 80 x `rows` cells, character then attribute,
     // drawn with the font of `font_height` (16 for 80x25, 8 for 80x50), the blink bit
@@ -48,7 +46,6 @@ class GifAnimation {
     bool fail(std::string* error, const std::string& what);
 
     GifFileType* gif_ = nullptr;
-    std::string path_;
     bool loop_ = false;
     int width_ = 0, height_ = 0;
     Screen shown_;   // what the file shows after its frames so far

@@ -2,7 +2,6 @@
 
 #include <zlib.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -201,24 +200,6 @@ bool write_png(std::FILE* f, const uint8_t* cells, int rows, int font_height, st
         return false;
     }
     return true;
-}
-
-bool write_png(const std::string& path, const uint8_t* cells, int rows, int font_height,
-               std::string* error) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) {
-        *error = path + ": " + std::strerror(errno);
-        return false;
-    }
-    // One write for most pictures, not one for each chunk and each 4 KB.
-    char file_buffer[kIdatBytes + 1024];
-    std::setvbuf(f, file_buffer, _IOFBF, sizeof file_buffer);
-    const bool drawn = write_png(f, cells, rows, font_height, error);
-    const int saved = errno;
-    const bool closed = std::fclose(f) == 0;
-    if (drawn && !closed) *error = path + ": " + std::strerror(errno);
-    if (!drawn && *error == "write failed") *error = path + ": " + std::strerror(saved);
-    return drawn && closed;
 }
 
 } // namespace render

@@ -35,10 +35,6 @@ constexpr int kMaxPngRows = 100'000'000;
 // then; the stream's owner knows the cause).
 bool write_png(std::FILE* out, const uint8_t* cells, int rows, int font_height, std::string* error);
 
-// The same into the file `path`, written in place.
-bool write_png(const std::string& path, const uint8_t* cells, int rows, int font_height,
-               std::string* error);
-
 // Pixel row y (0 to font.height - 1) of one row of 80 cells as draw_cell draws it,
 // packed two pixels a byte, the left one in the high nibble (PNG's 4-bit palette
 // rows): 320 bytes.

@@ -20,6 +20,7 @@
 #include "hosts/headless/font.h"
 #include "hosts/headless/png_deflate.h"
 #include "hosts/headless/render.h"
+#include "tools/output/output_file.h"
 #include "platform/ansi.h"
 #include "tools/ansiview/sauce.h"
 
@@ -217,7 +218,10 @@ void expect_png_shows_cells(const std::vector<uint8_t>& cells, int rows, int fon
                               ("png_deflate_test_" + std::to_string(::getpid()) + ".png"))
                                  .string();
     std::string error;
-    ASSERT_TRUE(render::write_png(path, cells.data(), rows, font_height, &error)) << error;
+    const auto write = [&](std::FILE* out, std::string* why) {
+        return render::write_png(out, cells.data(), rows, font_height, why);
+    };
+    ASSERT_TRUE(tool_output::write_file(path, write, &error)) << error;
     const render::VgaFont* font = render::vga_font(font_height, &error);
     ASSERT_NE(font, nullptr) << error;
 

@@ -8,6 +8,7 @@
 
 #include "hosts/headless/font.h"
 #include "hosts/headless/render.h"
+#include "tools/output/output_file.h"
 
 namespace {
 
@@ -91,6 +92,15 @@ struct Picture {
     }
 };
 
+// The PNG of the cells as a tool writes it into `path`.
+bool write_png_file(const std::string& path, const uint8_t* cells, int rows, int font_height,
+                    std::string* error) {
+    const auto png = [&](std::FILE* out, std::string* why) {
+        return render::write_png(out, cells, rows, font_height, why);
+    };
+    return tool_output::write_file(path, png, error);
+}
+
 Picture read_png(const std::string& path) {
     Picture pic;
     png_image image{};
@@ -137,7 +147,7 @@ TEST_P(PngTest, CellsFillTheirBoxInTheVgaColours) {
     s.put(80, rows, "\xDB", 0x0D); // last cell, light magenta
     s.put(5, 1, "\x01", 0x0F);     // the smiling face, white on black
     std::string error;
-    ASSERT_TRUE(render::write_png(path_, s.cells.data(), rows, font_height, &error)) << error;
+    ASSERT_TRUE(write_png_file(path_, s.cells.data(), rows, font_height, &error)) << error;
 
     Picture pic = read_png(path_);
     ASSERT_EQ(pic.width, 640u);
@@ -203,7 +213,7 @@ TEST(Render, TallPieceIsDrawnWhole) {
                               ("render_tall_" + std::to_string(::getpid()) + ".png"))
                                  .string();
     std::string error;
-    ASSERT_TRUE(render::write_png(path, s.cells.data(), kRows, 16, &error)) << error;
+    ASSERT_TRUE(write_png_file(path, s.cells.data(), kRows, 16, &error)) << error;
     Picture pic = read_png(path);
     std::remove(path.c_str());
     ASSERT_EQ(pic.width, 640u);
@@ -216,15 +226,14 @@ TEST(Render, TallPieceIsDrawnWhole) {
 
 TEST(Render, PngRefusesABadRowCountOrFontHeight) {
     Screen s(25);
+    std::FILE* out = std::tmpfile();
     std::string error;
-    EXPECT_FALSE(render::write_png("/nonexistent/x.png", s.cells.data(), 0, 16, &error));
+    EXPECT_FALSE(render::write_png(out, s.cells.data(), 0, 16, &error));
     EXPECT_FALSE(error.empty());
     error.clear();
-    EXPECT_FALSE(render::write_png("/nonexistent/x.png", s.cells.data(), 25, 14, &error));
+    EXPECT_FALSE(render::write_png(out, s.cells.data(), 25, 14, &error));
     EXPECT_FALSE(error.empty());
-    error.clear();
-    EXPECT_FALSE(render::write_png("/nonexistent/x.png", s.cells.data(), 25, 16, &error));
-    EXPECT_NE(error.find("/nonexistent/x.png"), std::string::npos) << error;
+    std::fclose(out);
 }
 
 } // namespace

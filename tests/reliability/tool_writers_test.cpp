@@ -21,6 +21,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
+const char* const kArt = CONTENT_DIR "/ansi/05-vexkirra.ans";
+
 struct Outcome {
     int exit_status = -1; // -1: ended by a signal
     int signal = 0;
@@ -126,11 +128,20 @@ TEST_F(ToolWriters, AFileSizeLimitFailsTheWriteAndKeepsTheOldFile) {
         {"picture-compile", {PICTURE_COMPILE, "Menu1", CONTENT_DIR "/pictures/menu1.pic", "out"}},
         {"picture-sheet", {PICTURE_SHEET, "."}, "menu1.png", "./menu1.png"},
         {"vga-art", {VGA_ART, "out", "b.gif", "c.gif"}},
+        {"ansiview --png", {ANSIVIEW, kArt, "--png", "out"}},
+        {"ansiview --text", {ANSIVIEW, kArt, "--text", "out"}},
+        {"ansiview --cells", {ANSIVIEW, kArt, "--cells", "out"}},
+        {"ansiview --record", {ANSIVIEW, kArt, "--record", "out"}},
+        {"ansiview --png-dir",
+         {ANSIVIEW, "--png-dir", ".", kArt},
+         "05-vexkirra.png",
+         "./05-vexkirra.png"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         std::ofstream(dir_ / c.out) << "old";
-        const Outcome r = run(c.argv, {.file_size_limit = 100});
+        // Below every output, above every message (standard error goes to a file too).
+        const Outcome r = run(c.argv, {.file_size_limit = 1000});
         EXPECT_EQ(r.signal, 0) << "ended by a signal";
         EXPECT_EQ(r.exit_status, 1);
         EXPECT_NE(r.err.find("cannot write " + c.named + ": File too large"), std::string::npos)
@@ -144,30 +155,49 @@ TEST_F(ToolWriters, AFileSizeLimitFailsTheWriteAndKeepsTheOldFile) {
 // SIGTERM in the middle of a long recording: the recording so far is removed, the GIF
 // that was there stays.
 TEST_F(ToolWriters, ASignalDuringARecordingKeepsTheOldFile) {
-    std::ofstream(dir_ / "out.gif") << "old";
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(dir_.c_str()) != 0) _exit(126);
-        const int null = open("/dev/null", O_RDWR);
-        for (int fd = 0; fd < 3; ++fd)
-            dup2(null, fd);
-        // An hour of a blinking board prompt, 50 frames a second: many seconds of work.
-        execl(NOCTURNIX_REPLAY, NOCTURNIX_REPLAY, "--dir", ISSUE_DIR, "--keys",
-              "key 1;wait 500;key Left;key Left;wait 500;key Enter;wait 3600000", "--record",
-              "out.gif", "--fps", "50", static_cast<char*>(nullptr));
-        _exit(127);
+    // Many seconds of work each: an hour of a blinking board prompt at 50 frames a
+    // second, a piece played at 300 bits a second.
+    const std::string piece = (fs::path(dir_).parent_path() / (dir_.filename().string() + ".ans"));
+    std::ofstream(piece) << std::string(100000, 'x');
+    const struct {
+        const char* what;
+        std::vector<std::string> argv;
+    } cases[] = {
+        {"nocturnix-replay",
+         {NOCTURNIX_REPLAY, "--dir", ISSUE_DIR, "--keys",
+          "key 1;wait 500;key Left;key Left;wait 500;key Enter;wait 3600000", "--record", "out.gif",
+          "--fps", "50"}},
+        {"ansiview", {ANSIVIEW, piece, "--speed", "300", "--record", "out.gif", "--fps", "50"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(dir_ / "out.gif") << "old";
+        const pid_t pid = fork();
+        if (pid == 0) {
+            if (chdir(dir_.c_str()) != 0) _exit(126);
+            const int null = open("/dev/null", O_RDWR);
+            for (int fd = 0; fd < 3; ++fd)
+                dup2(null, fd);
+            std::vector<char*> args;
+            for (const std::string& a : c.argv)
+                args.push_back(const_cast<char*>(a.c_str()));
+            args.push_back(nullptr);
+            execv(args[0], args.data());
+            _exit(127);
+        }
+        // Signalled once it has started writing: a new file beside, or the old one changed.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (names().size() == 1 && read_file(dir_ / "out.gif") == "old" &&
+               std::chrono::steady_clock::now() < deadline)
+            usleep(1000);
+        kill(pid, SIGTERM);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+        EXPECT_EQ(read_file(dir_ / "out.gif"), "old");
+        EXPECT_EQ(names(), std::vector<std::string>{"out.gif"});
     }
-    // Signalled once it has started writing: a new file beside, or the old one changed.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (names().size() == 1 && read_file(dir_ / "out.gif") == "old" &&
-           std::chrono::steady_clock::now() < deadline)
-        usleep(1000);
-    kill(pid, SIGTERM);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
-    EXPECT_EQ(read_file(dir_ / "out.gif"), "old");
-    EXPECT_EQ(names(), std::vector<std::string>{"out.gif"});
+    fs::remove(piece);
 }
 
 // A name that carries escape sequences reaches standard error with its control

@@ -2,7 +2,6 @@
 // terminal or headless into a PNG, text, raw cells or an animated GIF; or many files
 // into PNGs at once. The parts are in the ansiview library beside this file.
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +18,7 @@
 #include "tools/ansiview/record.h"
 #include "tools/ansiview/sauce.h"
 #include "tools/cli/command_line.h"
+#include "tools/output/output_file.h"
 
 namespace {
 
@@ -53,18 +53,17 @@ int play_in_terminal(const ansiview::Args& args, std::string_view art) {
 }
 
 bool write_output(const ansiview::Args& args, const ansiview::Drawing& d, std::string* error) {
-    if (args.output == ansiview::Args::Output::kPng)
-        return render::write_png(args.out_path, d.cells, d.rows, ansiview::font_height(args),
-                                 error);
-    std::ofstream out(args.out_path, std::ios::binary);
+    if (args.output == ansiview::Args::Output::kPng) {
+        const auto png = [&args, &d](std::FILE* out, std::string* why) {
+            return render::write_png(out, d.cells, d.rows, ansiview::font_height(args), why);
+        };
+        return tool_output::write_file(args.out_path, png, error);
+    }
     if (args.output == ansiview::Args::Output::kText)
-        out << render::screen_text(d.cells, d.rows);
-    else
-        out.write(reinterpret_cast<const char*>(d.cells),
-                  static_cast<std::streamsize>(d.rows) * 160);
-    out.close();
-    if (!out) *error = "cannot write " + args.out_path;
-    return static_cast<bool>(out);
+        return tool_output::write_file(args.out_path, render::screen_text(d.cells, d.rows), error);
+    const std::string_view cells(reinterpret_cast<const char*>(d.cells),
+                                 static_cast<size_t>(d.rows) * 160);
+    return tool_output::write_file(args.out_path, cells, error);
 }
 
 } // namespace

@@ -13,12 +13,13 @@
 #include "tools/ansiview/draw.h"
 #include "tools/ansiview/mapped_input.h"
 #include "tools/ansiview/sauce.h"
+#include "tools/output/output_file.h"
 #include "tools/progress/progress_line.h"
 
 namespace ansiview {
 namespace {
 
-// One file of a batch into its PNG; a PNG left half written is removed.
+// One file of a batch into its PNG, whole or not at all.
 bool convert_one(const Args& args, const std::string& file, TallCanvas& tall, std::string* error) {
     MappedInput input;
     if (!input.open(file, error)) return false;
@@ -31,8 +32,10 @@ bool convert_one(const Args& args, const std::string& file, TallCanvas& tall, st
     }
     input.release();
     const std::string out = (std::filesystem::path(args.out_path) / png_name(file)).string();
-    if (render::write_png(out, d.cells, d.rows, font_height(args), error)) return true;
-    std::remove(out.c_str());
+    const auto png = [&args, &d](std::FILE* f, std::string* why) {
+        return render::write_png(f, d.cells, d.rows, font_height(args), why);
+    };
+    if (tool_output::write_file(out, png, error)) return true;
     *error = file + ": " + *error;
     return false;
 }

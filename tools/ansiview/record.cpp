@@ -10,14 +10,17 @@
 #include "platform/dos.h"
 #include "platform/host.h"
 #include "platform/output_speed.h"
+#include "tools/output/output_file.h"
 #include "tools/progress/progress_line.h"
 
 namespace ansiview {
 
 int record(const Args& args, std::string_view art) {
+    // The file outlives the animation, which writes into it.
+    tool_output::OutputFile file;
     render::GifAnimation gif;
     std::string error;
-    if (!gif.open(args.out_path, args.play.loop, &error)) {
+    if (!file.open(args.out_path, &error) || !gif.open(file.stream(), args.play.loop, &error)) {
         std::fprintf(stderr, "ansiview: %s\n", error.c_str());
         return 1;
     }
@@ -41,10 +44,14 @@ int record(const Args& args, std::string_view art) {
     }
     dos::attach_host(nullptr);
     if (!recorder.finish(headless::ScreenRecorder::kHoldMs, &error)) {
-        std::fprintf(stderr, "ansiview: %s\n", error.c_str());
-        return 1;
+        // A failed write says why; the animation only that it could not go on.
+        const std::string failure = file.failure();
+        error = failure.empty() ? "cannot write " + args.out_path + ": " + error : failure;
+    } else if (file.commit(&error)) {
+        return 0;
     }
-    return 0;
+    std::fprintf(stderr, "ansiview: %s\n", error.c_str());
+    return 1;
 }
 
 } // namespace ansiview
