@@ -218,6 +218,8 @@ TEST_F(ToolWriters, NamesInMessagesHaveTheirControlCharactersMadeVisible) {
         {"vga-art", {VGA_ART, "/nonexistent/" + name, "b.gif", "c.gif"}},
         {"vgashow", {VGASHOW, name}},
         {"nocturnix", {NOCTURNIX, name}},
+        {"ansiview", {ANSIVIEW, name, "--text", "out"}},
+        {"ansiview --png-dir", {ANSIVIEW, "--png-dir", ".", name}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tool);

@@ -39,7 +39,7 @@ int play_in_terminal(const ansiview::Args& args, std::string_view art) {
     term::TerminalHost host(options);
     std::string error;
     if (!host.start(&error)) {
-        std::fprintf(stderr, "ansiview: %s\n", error.c_str());
+        ansiview::report(error);
         return 1;
     }
     dos::attach_host(&host);
@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
     std::string error;
     if (!ansiview::parse_args(arguments, args, error)) return cli::bad_usage(tool, error);
     if (!args.play.speed_given && !dos::output_speed_from_environment(args.play.speed, error)) {
-        std::fprintf(stderr, "ansiview: %s\n", error.c_str());
+        ansiview::report(error);
         return 2;
     }
     if (args.output == ansiview::Args::Output::kPngDir) {
@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
 
     ansiview::MappedInput input;
     if (!input.open(args.files.front(), &error)) {
-        std::fprintf(stderr, "ansiview: %s\n", error.c_str());
+        ansiview::report(error);
         return 1;
     }
     std::string_view art = input.bytes();
@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
     const bool drawn = ansiview::draw(args, art, tall, d, &error);
     input.release();
     if (!drawn || !write_output(args, d, &error)) {
-        std::fprintf(stderr, "ansiview: %s\n", error.c_str());
+        ansiview::report(error);
         return 1;
     }
     return 0;

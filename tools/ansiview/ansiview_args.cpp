@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "tools/cli/command_line.h"
+
 namespace ansiview {
 namespace {
 
@@ -111,6 +113,10 @@ bool parse_args(const std::vector<std::string>& args, Args& parsed, std::string&
         parsed.out_path = parsed.play.record_file;
     }
     return check_combination(parsed, error);
+}
+
+void report(const std::string& message) {
+    cli::report({"ansiview", usage()}, message);
 }
 
 } // namespace ansiview

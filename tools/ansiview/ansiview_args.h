@@ -31,4 +31,8 @@ bool parse_args(const std::vector<std::string>& args, Args& parsed, std::string&
 // The usage text.
 const char* usage();
 
+// "ansiview: MESSAGE" on standard error, the names in it with their control characters
+// made visible.
+void report(const std::string& message);
+
 } // namespace ansiview

@@ -61,19 +61,20 @@ std::string png_name_clash(const std::vector<std::string>& files) {
 int convert_all(const Args& args) {
     std::error_code ec;
     std::filesystem::create_directories(args.out_path, ec);
-    if (ec || !std::filesystem::is_directory(args.out_path)) {
-        std::fprintf(stderr, "ansiview: cannot make the folder %s: %s\n", args.out_path.c_str(),
-                     ec ? ec.message().c_str() : "not a folder");
+    if (!ec && !std::filesystem::is_directory(args.out_path, ec) && !ec)
+        ec = std::make_error_code(std::errc::not_a_directory);
+    if (ec) {
+        report("cannot make the folder " + args.out_path + ": " + ec.message());
         return 1;
     }
     std::string error;
     if (!render::vga_font(font_height(args), &error)) { // loaded once, before the workers share it
-        std::fprintf(stderr, "ansiview: %s\n", error.c_str());
+        report(error);
         return 1;
     }
     std::atomic<size_t> next{0}, done{0};
     std::atomic<int> failed{0};
-    std::mutex report; // standard error, one worker at a time
+    std::mutex reporting; // standard error, one worker at a time
     progress::ProgressLine progress;
     auto work = [&] {
         TallCanvas tall;
@@ -82,11 +83,11 @@ int convert_all(const Args& args) {
             const bool converted = convert_one(args, args.files[i], tall, &why);
             ++done;
             if (converted && !progress.enabled()) continue;
-            const std::lock_guard<std::mutex> lock(report);
+            const std::lock_guard<std::mutex> lock(reporting);
             if (!converted) {
                 ++failed;
                 progress.clear();
-                std::fprintf(stderr, "ansiview: %s\n", why.c_str());
+                report(why);
             }
             if (progress.due())
                 progress.show("ansiview: " + std::to_string(done) + " of " +

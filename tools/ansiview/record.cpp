@@ -21,7 +21,7 @@ int record(const Args& args, std::string_view art) {
     render::GifAnimation gif;
     std::string error;
     if (!file.open(args.out_path, &error) || !gif.open(file.stream(), args.play.loop, &error)) {
-        std::fprintf(stderr, "ansiview: %s\n", error.c_str());
+        report(error);
         return 1;
     }
     // No script: nothing but the piece happens, however long it plays.
@@ -50,7 +50,7 @@ int record(const Args& args, std::string_view art) {
     } else if (file.commit(&error)) {
         return 0;
     }
-    std::fprintf(stderr, "ansiview: %s\n", error.c_str());
+    report(error);
     return 1;
 }
 

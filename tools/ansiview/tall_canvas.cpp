@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 #include "platform/ansi.h"
+#include "tools/ansiview/ansiview_args.h"
 
 namespace ansiview {
 
@@ -71,8 +71,7 @@ bool TallCanvas::draw(std::string_view art, int* rows, std::string* error) {
         dos::ansi_write_text(canvas, bytes + at, std::min(kPieceBytes, art.size() - at));
     }
     if (canvas.scrolls > 0)
-        std::fprintf(stderr, "ansiview: taller than %d rows: only the last ones are drawn\n",
-                     kMaxRows);
+        report("taller than " + std::to_string(kMaxRows) + " rows: only the last ones are drawn");
     // Below the lowest row the cursor stood on, only a clear-screen writes: every row it
     // reached in its colour, then rows made ready after it blank. So if the row below is
     // untouched, so is every row after it, and the next piece need blank no further.
