@@ -28,9 +28,10 @@ std::string read_file(const std::string& path) {
     return s.str();
 }
 
-// Runs ansiview with these arguments; returns its exit status.
-int run_ansiview(const std::string& args) {
-    std::string command = std::string(ANSIVIEW) + " " + args + " 2>" + temp("stderr");
+// Runs ansiview with these arguments (and environment variables); returns its exit
+// status.
+int run_ansiview(const std::string& args, const std::string& env = "") {
+    std::string command = env + " " + ANSIVIEW + " " + args + " 2>" + temp("stderr");
     int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -225,6 +226,23 @@ TEST(Ansiview, RecordingPlaysEachPieceFromNearlyEmptyToItsPicture) {
         EXPECT_TRUE(gif.frames.back().picture == png) << name;
     }
     EXPECT_EQ(pieces, 16);
+}
+
+// The pace of the console is read from the environment only by what plays at it: a
+// bad value fails the terminal and --record, never a picture.
+TEST(Ansiview, ABadOutputSpeedFailsOnlyWhatPlaysAtIt) {
+    const std::string art = temp("speed.ans");
+    write_file(art, "hello\r\n");
+    const std::string bad = "NOCTURNIX_OUTPUT_SPEED=warp";
+    for (const std::string& output :
+         {"--png " + temp("speed.png"), "--text " + temp("speed.txt"),
+          "--cells " + temp("speed.cells"), "--png-dir " + temp("pngs")})
+        EXPECT_EQ(run_ansiview(art + " " + output, bad), 0) << output << read_file(temp("stderr"));
+    EXPECT_EQ(run_ansiview(art + " --record " + temp("speed.gif"), bad), 2);
+    EXPECT_NE(read_file(temp("stderr")).find("warp"), std::string::npos);
+    std::filesystem::remove_all(temp("pngs"));
+    for (const char* name : {"speed.ans", "speed.png", "speed.txt", "speed.cells", "speed.gif"})
+        std::remove(temp(name).c_str());
 }
 
 TEST(Ansiview, Errors) {

@@ -75,7 +75,11 @@ int main(int argc, char** argv) {
     ansiview::Args args;
     std::string error;
     if (!ansiview::parse_args(arguments, args, error)) return cli::bad_usage(tool, error);
-    if (!args.play.speed_given && !dos::output_speed_from_environment(args.play.speed, error)) {
+    // Only a piece that plays at the console's pace reads the pace from the environment.
+    const bool paced = args.output == ansiview::Args::Output::kTerminal ||
+                       args.output == ansiview::Args::Output::kRecord;
+    if (paced && !args.play.speed_given &&
+        !dos::output_speed_from_environment(args.play.speed, error)) {
         ansiview::report(error);
         return 2;
     }
