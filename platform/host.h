@@ -1,5 +1,5 @@
-// The narrow interface between the emulated PC and whatever presents it: a real
-// terminal or the headless test host. Nothing in the platform knows which.
+// The narrow interface between the emulated PC and whatever presents it: a terminal
+// session, the headless test host or the web page. Nothing in the platform knows which.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -20,10 +20,10 @@ class Host {
     // when it is due. `pointer_read` is true for a pointer status read.
     virtual void poll(bool pointer_read) = 0;
 
-    // The program is spinning with nothing to do (two polls in a row saw no
-    // change). Present the screen and return once input has arrived (pushed with
-    // push_key / mouse_input). The headless host delivers its next scripted step or
-    // ends the run.
+    // The program is spinning with nothing to do (kQuietPollsBeforeIdle polls in a
+    // row saw no change, platform/idle.h). Present the screen and return once input
+    // has arrived (pushed with push_key / mouse_input). The headless host delivers its next
+    // scripted step or ends the run.
     virtual void idle() = 0;
 
     // Wait `ms` milliseconds, presenting the screen and taking input meanwhile.
@@ -46,7 +46,7 @@ class Host {
 
     // Run a program file by exactly this name (no search path, no shell) with this
     // argument vector and wait for it. Returns -1 when it could not be started,
-    // else its exit status. The terminal host hands the terminal to the child.
+    // else its exit status. The terminal session lends the terminal to the child.
     virtual int run_child(const std::string& file, const std::vector<std::string>& argv) = 0;
 };
 

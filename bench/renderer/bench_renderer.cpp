@@ -9,7 +9,8 @@
 #include <unistd.h>
 
 #include "hosts/terminal/renderer.h"
-#include "hosts/terminal/terminal_host.h"
+#include "hosts/terminal/session.h"
+#include "hosts/tty/tty_link.h"
 #include "platform/dos.h"
 #include "platform/host.h"
 #include "platform/machine.h"
@@ -256,21 +257,29 @@ struct DrainedPty {
     }
 };
 
-// From creating the host to the first frame written: what a person waits for at
-// start, without the capability query (which ends at the terminal's reply).
+// Capabilities from the environment, without the query (which ends at the terminal's
+// reply).
+term::Capabilities unasked_capabilities() {
+    term::Capabilities caps = term::capabilities_from_environment(term::read_environment());
+    caps.query = false;
+    return caps;
+}
+
+// From taking the terminal to the first frame written: what a person waits for at
+// start, without the capability query.
 void BM_StartToFirstFrame(benchmark::State& state) {
     DrainedPty pty;
     dos::textmode(64);
     for (int i = 0; i < 80 * 50; ++i)
         dos::poke_cell(i, static_cast<uint16_t>(0x1E00 | 0xB1));
+    const term::Capabilities caps = unasked_capabilities();
     for (auto _ : state) {
-        term::HostOptions options;
-        options.in_fd = options.out_fd = pty.slave;
-        options.query = false;
-        term::TerminalHost host(options);
-        host.start(nullptr);
-        host.present();
-        host.restore();
+        tty::TtyLink link(pty.slave, pty.slave);
+        link.open(term::link_modes(caps), nullptr);
+        term::Session session(link, caps, "bench");
+        session.start();
+        session.present();
+        link.close();
     }
 }
 BENCHMARK(BM_StartToFirstFrame)->Unit(benchmark::kMicrosecond);
@@ -278,16 +287,16 @@ BENCHMARK(BM_StartToFirstFrame)->Unit(benchmark::kMicrosecond);
 // What the ANSI player pays on every byte: an input poll with nothing new.
 void BM_PollWithNothingNew(benchmark::State& state) {
     DrainedPty pty;
-    term::HostOptions options;
-    options.in_fd = options.out_fd = pty.slave;
-    options.query = false;
-    term::TerminalHost host(options);
-    host.start(nullptr);
+    const term::Capabilities caps = unasked_capabilities();
+    tty::TtyLink link(pty.slave, pty.slave);
+    link.open(term::link_modes(caps), nullptr);
+    term::Session session(link, caps, "bench");
+    session.start();
     dos::textmode(64);
-    host.present();
+    session.present();
     for (auto _ : state)
-        host.poll(false);
-    host.restore();
+        session.poll(false);
+    link.close();
 }
 BENCHMARK(BM_PollWithNothingNew);
 

@@ -1,7 +1,7 @@
 // Turns the bytes a terminal sends into what the emulated PC understands: BIOS key
 // codes (ascii | scan << 8; extended keys have ascii 0), mouse reports in driver
 // units, and the replies to our capability queries. Pure: bytes come in through
-// Add(), the passing of time through Timeout(); it reads no clock and no file.
+// add(), the passing of time through timeout(); it reads no clock and no file.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -38,9 +38,9 @@ class KeyDecoder {
     void add(uint8_t byte);
     // `quiet_ms` milliseconds have passed since the last byte.
     void timeout(int quiet_ms);
-    // True while bytes wait for their sequence to end (the host then needs a timeout).
+    // True while bytes wait for their sequence to end (the session then needs a timeout).
     bool pending() const { return !pending_.empty(); }
-    // Milliseconds of quiet after which Timeout() will settle what is pending.
+    // Milliseconds of quiet after which timeout() will settle what is pending.
     int pending_deadline_ms() const;
 
     // Events decoded so far, oldest first; the list is emptied.

@@ -1,17 +1,21 @@
-// Takes the terminal, draws, then leaves through exit() without restoring: the
+// Takes the terminal, draws, then leaves through exit() without giving it back: the
 // terminal must come back all the same.
 #include <cstdlib>
 
-#include "hosts/terminal/terminal_host.h"
+#include "hosts/terminal/session.h"
+#include "hosts/tty/tty_link.h"
 #include "platform/dos.h"
 #include "platform/host.h"
 
 int main() {
-    term::TerminalHost host(term::HostOptions{});
-    if (!host.start(nullptr)) return 1;
-    dos::attach_host(&host);
+    const term::Capabilities caps = term::capabilities_from_environment(term::read_environment());
+    tty::TtyLink link;
+    if (!link.open(term::link_modes(caps), nullptr)) return 1;
+    term::Session session(link, caps, "exit_helper");
+    session.start();
+    dos::attach_host(&session);
     dos::cprintf("blink");
-    host.present();
+    session.present();
     dos::getch();
     std::exit(3);
 }

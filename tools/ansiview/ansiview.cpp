@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "hosts/headless/render.h"
-#include "hosts/terminal/terminal_host.h"
+#include "hosts/terminal/session.h"
+#include "hosts/tty/tty_link.h"
 #include "platform/dos.h"
 #include "platform/host.h"
 #include "platform/output_speed.h"
@@ -34,21 +35,26 @@ void play_until_key(std::string_view art) {
 }
 
 int play_in_terminal(const ansiview::Args& args, std::string_view art) {
-    term::HostOptions options;
-    options.program_name = "ansiview";
-    term::TerminalHost host(options);
+    const term::Capabilities caps = term::capabilities_from_environment(term::read_environment());
+    tty::TtyLink link;
     std::string error;
-    if (!host.start(&error)) {
+    if (!link.open(term::link_modes(caps), &error)) {
         ansiview::report(error);
         return 1;
     }
-    dos::attach_host(&host);
-    dos::textmode(args.rows == 50 ? 64 : 3);
-    dos::set_output_speed(args.play.speed);
-    play_until_key(art);
-    dos::getch();
+    term::Session session(link, caps, "ansiview");
+    session.start();
+    dos::attach_host(&session);
+    try {
+        dos::textmode(args.rows == 50 ? 64 : 3);
+        dos::set_output_speed(args.play.speed);
+        play_until_key(art);
+        dos::getch();
+    } catch (const term::LinkClosed&) {
+        // The terminal went away: nothing more to show.
+    }
     dos::attach_host(nullptr);
-    host.restore();
+    link.close();
     return 0;
 }
 

@@ -11,7 +11,8 @@
 #include "core/main.h"
 #include "hosts/terminal/capabilities.h"
 #include "hosts/terminal/final_screen.h"
-#include "hosts/terminal/terminal_host.h"
+#include "hosts/terminal/session.h"
+#include "hosts/tty/tty_link.h"
 #include "platform/host.h"
 #include "platform/machine.h"
 #include "platform/output_speed.h"
@@ -105,16 +106,25 @@ int main(int argc, char** argv) {
         return 2;
     }
     dos::set_output_speed(speed);
-    term::TerminalHost host(term::HostOptions{});
-    if (!host.start(&error)) {
+    const term::Capabilities caps = term::capabilities_from_environment(term::read_environment());
+    tty::TtyLink link;
+    if (!link.open(term::link_modes(caps), &error)) {
         cli::report(kTool, error);
         return 1;
     }
-    dos::attach_host(&host);
-    int status = nocturnix_main();
-    host.present();
+    term::Session session(link, caps, "nocturnix");
+    session.start();
+    dos::attach_host(&session);
+    int status = 0;
+    try {
+        status = nocturnix_main();
+        session.present();
+    } catch (const term::LinkClosed&) {
+        // The terminal went away: there is no one left to show anything to.
+    }
     dos::attach_host(nullptr);
-    host.restore();
+    link.close();
+    if (session.closed()) return 0;
 
     // The farewell stays in the shell once the alternate screen is gone.
     const dos::Machine& m = dos::machine();

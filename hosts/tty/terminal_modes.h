@@ -1,12 +1,13 @@
 // The real terminal's modes: raw input, the alternate screen, mouse reporting, the
 // cursor; and the signal handlers that give the terminal back in every way the
 // program can end. Everything a handler does is async-signal-safe: the sequences
-// are built beforehand and the saved terminal state lives in static storage.
+// are built beforehand and the saved terminal state lives in static storage, so there
+// is one terminal per process (TtyLink is its owner).
 #pragma once
 #include <csignal>
 #include <cstddef>
 
-namespace term {
+namespace tty {
 
 struct ModeOptions {
     int in_fd = 0;
@@ -17,7 +18,7 @@ struct ModeOptions {
 
 // Saves the terminal's state; false when `in_fd` is no terminal.
 bool save_terminal(int in_fd, int out_fd);
-// Sets which modes TakeTerminal turns on (and RestoreTerminal off).
+// Sets which modes take_terminal turns on (and restore_terminal off).
 void set_mode_options(const ModeOptions& options);
 
 // Raw input (signals kept: Ctrl+C, Ctrl+Z, Ctrl+\ still work), the alternate
@@ -26,14 +27,13 @@ void take_terminal();
 // For a child program: the saved input modes, mouse reporting off, cursor shown,
 // colours reset; the alternate screen stays.
 void lend_terminal();
-// After a child program: first resets what a program can leave set (a soft reset, the
-// scroll region, origin and insert modes, character sets, colours), then takes the
-// terminal as TakeTerminal does.
+// After a child program: back on the alternate screen, first resets what a program can
+// leave set (a soft reset, the scroll region, origin and insert modes, character sets,
+// colours), then takes the terminal as take_terminal does.
 void take_terminal_from_child();
 inline constexpr const char kChildReset[] = "\x1b[!p\x1b[r\x1b[?6l\x1b[4l\x1b(B\x1b)B\x0f\x1b[0m";
 // Everything back as saved; does nothing when the terminal is not taken.
 void restore_terminal();
-bool terminal_taken();
 
 // Handlers for termination, crash, stop/continue and resize signals, and the
 // self-pipe that wakes a waiting poll() when one arrives.
@@ -63,4 +63,4 @@ class SignalBlock {
 // The write() loop every output goes through; false when the terminal is gone.
 bool write_all(int fd, const char* data, size_t size);
 
-} // namespace term
+} // namespace tty

@@ -1,4 +1,4 @@
-#include "hosts/terminal/terminal_modes.h"
+#include "hosts/tty/terminal_modes.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -13,7 +13,7 @@
 
 #include "platform/runner.h"
 
-namespace term {
+namespace tty {
 namespace {
 
 // Everything below is read by signal handlers: plain static storage, built before
@@ -185,7 +185,10 @@ void set_mode_options(const ModeOptions& options) {
     // A frame cut short by a signal may leave synchronized output on: end it.
     const char* sync_off = options.sync_output ? "\x1b[?2026l" : "";
     set(g_enter, "\x1b[?1049h\x1b[?25l\x1b[?7h", mouse_on);
-    set(g_child_reset, kChildReset);
+    // A child that left the alternate screen has shown the shell's screen again; the
+    // reset goes to the alternate screen, since some terminals (tmux) clear the screen
+    // at a soft reset, and the shell's must come back as it was.
+    set(g_child_reset, "\x1b[?1049h", kChildReset);
     set(g_lend, sync_off, mouse_off, "\x1b[0m\x1b[?25h");
     set(g_restore, sync_off, mouse_off, "\x1b[0m\x1b[?25h\x1b[?1049l");
 }
@@ -224,10 +227,6 @@ void restore_terminal() {
     write_raw(g_restore);
     // Unread input (mouse reports, replies) must not reach the shell.
     tcsetattr(g_in_fd, TCSAFLUSH, &g_saved);
-}
-
-bool terminal_taken() {
-    return g_taken != 0;
 }
 
 void install_signal_handlers() {
@@ -314,4 +313,4 @@ bool write_all(int fd, const char* data, size_t size) {
     return true;
 }
 
-} // namespace term
+} // namespace tty

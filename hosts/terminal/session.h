@@ -1,43 +1,48 @@
-// The emulated PC shown in a real terminal: diffed frames out, keys and mouse in,
-// the terminal's modes taken at start and given back at the end (and on every
-// signal that ends or stops the program).
+// The emulated PC as a terminal session: the machine's screen turned into bytes for the
+// terminal (frames diffed, centred, a notice when the terminal is too small, blink) and
+// the terminal's bytes turned into keys and mouse input, paced in real time. It talks
+// only to a Link: it takes no terminal, installs no signal handler and never ends the
+// process. When the link's far side is gone, it throws LinkClosed out of the program's
+// loops, and the tool that runs the program ends.
 #pragma once
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "hosts/terminal/capabilities.h"
 #include "hosts/terminal/key_decoder.h"
-#include "hosts/terminal/renderer.h"
+#include "hosts/terminal/link.h"
+#include "hosts/terminal/presentation.h"
 #include "platform/host.h"
 #include "platform/screen_mark.h"
 
 namespace term {
 
-struct HostOptions {
-    int in_fd = 0;
-    int out_fd = 1;
-    std::string program_name = "nocturnix"; // named in the small-terminal notice
-    bool query = true;                      // ask the terminal about its abilities
-};
+// Thrown by the session when the terminal went away (its input ended, a write failed):
+// nothing more can happen. Reader code never catches (...), so it reaches the tool.
+struct LinkClosed {};
 
-class TerminalHost : public dos::Host {
+// The modes a terminal with these capabilities is kept in.
+LinkModes link_modes(const Capabilities& caps);
+
+class Session : public dos::Host {
   public:
-    explicit TerminalHost(const HostOptions& options);
-    ~TerminalHost() override;
-    TerminalHost(const TerminalHost&) = delete;
-    TerminalHost& operator=(const TerminalHost&) = delete;
+    // `program_name` is named in the small-terminal notice.
+    Session(Link& link, const Capabilities& caps, std::string program_name);
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
 
-    // Takes the terminal: raw mode, alternate screen, capabilities, signal handlers.
-    // False (with `error`) when the input is no terminal.
-    bool start(std::string* error);
-    // Gives the terminal back as it was. Safe to call twice.
-    void restore();
-
+    // Installs the mouse driver where the terminal reports the mouse, chooses the
+    // characters, asks the terminal what it can do (where it answers queries; keys typed
+    // meanwhile are kept) and reads its size.
+    void start();
     const Capabilities& capabilities() const { return caps_; }
     // Writes the screen now if it changed.
     void present();
+    // The terminal went away; every call does nothing from then on.
+    bool closed() const { return closed_; }
 
     // dos::Host
     int64_t now_ms() override;
@@ -52,48 +57,46 @@ class TerminalHost : public dos::Host {
     int run_child(const std::string& file, const std::vector<std::string>& argv) override;
 
   private:
-    // The machine's screen as this host shows it: no pointer before the terminal
+    // The machine's screen as this session shows it: no pointer before the terminal
     // reported the mouse.
-    dos::ScreenMark take_snapshot() const;
+    dos::ScreenMark take_mark() const;
+    ScreenView screen_view(int64_t now) const;
     bool screen_changed(int64_t now);
-    bool blink_on(int64_t now) const;
-    int64_t next_blink_toggle(int64_t now) const;
+    // Everything the terminal shows is unknown: the next present paints it all.
+    void forget_screen();
+    void write(const std::string& bytes);
 
-    // Waits for input or a signal up to `timeout_ms` (-1: no limit). Returns true
-    // when keys or mouse events were handed to the machine.
+    // Waits for input or news up to `timeout_ms` (-1: no limit). Returns true when keys
+    // or mouse events were handed to the machine.
     bool wait_and_take_input(int timeout_ms);
-    // Reads what the input holds now and hands it over; true when input was given.
-    bool read_input();
     bool deliver(const std::vector<InputEvent>& events);
     // Hands queued pointer input to the driver: a button change only once the program
     // has read the pointer since the last one; while the program waits (`waiting`),
     // one held-back change when nothing else could go. True when something went.
     bool deliver_mouse(bool waiting);
-    void handle_signals();
+    void take_news();
     void read_terminal_size();
-    void input_closed();
+    [[noreturn]] void link_closed();
     void query_capabilities();
-    void update_mode_options();
     int timeout_until_next_event(int64_t now, int64_t deadline) const;
 
-    HostOptions options_;
+    Link& link_;
     Capabilities caps_;
+    std::string program_name_;
+    std::unique_ptr<Presentation> presentation_;
     KeyDecoder decoder_;
-    int64_t start_ns_ = 0;
+    bool closed_ = false;
     int64_t last_byte_ms_ = 0;
     int64_t last_read_ms_ = -100;
     int64_t last_present_ms_ = -100;
     int64_t last_bell_ms_ = -1000;
     int64_t output_clock_ms_ = 0; // when the console is done with what was written
-    bool started_ = false;
 
-    Frame last_frame_;
-    bool have_last_frame_ = false;
-    TerminalState state_;
+    bool have_frame_ = false; // the terminal shows a frame the presentation drew
     dos::ScreenMark shown_;
     bool blink_visible_ = false; // the last frame holds blinking cells
     bool blink_shown_on_ = true;
-    int term_cols_ = 80, term_rows_ = 50;
+    TerminalSize size_;
     // Where the screen stands on a larger terminal, in cells: it is centred.
     int origin_x_ = 0, origin_y_ = 0;
     bool notice_shown_ = false;
@@ -110,13 +113,5 @@ class TerminalHost : public dos::Host {
     // untouched or absent mouse leaves no inverted cell on the screen.
     bool mouse_reported_ = false;
 };
-
-// The notice shown when the terminal is smaller than the screen.
-std::string small_terminal_notice(const std::string& program, int need_rows, int cols, int rows);
-// The notice as it is shown: whole words in lines of at most `cols` cells, at most
-// `rows` lines; shortened (to "needs 80x50, is 20x5", and down to "80x50") where the
-// whole sentence does not fit, and empty where not even the size does.
-std::vector<std::string> small_terminal_notice_lines(const std::string& program, int need_rows,
-                                                     int cols, int rows);
 
 } // namespace term

@@ -1,0 +1,37 @@
+// How the machine's screen is drawn on the terminal. The session decides when a frame
+// is due and where the screen stands; a presentation turns the screen into bytes and
+// remembers what the terminal shows, so that it sends only what changed. Text cells
+// (TextPresentation) are the one presentation today; a pixel one would sit beside it.
+#pragma once
+#include <string>
+
+#include "hosts/terminal/renderer.h"
+
+namespace term {
+
+class Presentation {
+  public:
+    virtual ~Presentation() = default;
+    // Appends to `out` what turns the terminal's picture into `view`, the screen's
+    // top-left cell at terminal cell (`origin_x`, `origin_y`); nothing when it shows it.
+    virtual void draw(const ScreenView& view, int origin_x, int origin_y, std::string& out) = 0;
+    // What the terminal shows is unknown (a resize, a notice, a child program, a stop):
+    // the next draw paints everything.
+    virtual void forget() = 0;
+};
+
+// The screen as coloured text cells, code page 437 as Unicode (or ASCII stand-ins).
+class TextPresentation : public Presentation {
+  public:
+    explicit TextPresentation(ColorDepth depth) : depth_(depth) {}
+    void draw(const ScreenView& view, int origin_x, int origin_y, std::string& out) override;
+    void forget() override;
+
+  private:
+    ColorDepth depth_;
+    Frame last_frame_;
+    bool have_last_frame_ = false;
+    TerminalState state_;
+};
+
+} // namespace term

@@ -1,0 +1,319 @@
+#include "hosts/terminal/session.h"
+
+#include <algorithm>
+
+#include "hosts/terminal/screen_layout.h"
+#include "platform/dos.h"
+#include "platform/machine.h"
+#include "platform/pointer_view.h"
+#include "platform/screen_mark.h"
+#include "platform/vga_timing.h"
+
+namespace term {
+namespace {
+
+constexpr int64_t kReadEveryMs = 2;
+constexpr int64_t kBellGapMs = 200;
+
+} // namespace
+
+LinkModes link_modes(const Capabilities& caps) {
+    return LinkModes{caps.mouse, caps.sync_output};
+}
+
+Session::Session(Link& link, const Capabilities& caps, std::string program_name)
+    : link_(link), caps_(caps), program_name_(std::move(program_name)),
+      presentation_(std::make_unique<TextPresentation>(caps.depth)) {}
+
+void Session::start() {
+    use_glyphs(caps_.utf8 ? GlyphSet::kUtf8 : GlyphSet::kAscii);
+    dos::set_mouse_installed(caps_.mouse);
+    if (caps_.query) query_capabilities();
+    read_terminal_size();
+}
+
+void Session::query_capabilities() {
+    if (!link_.write(kCapabilityQuery)) {
+        closed_ = true; // noticed by the first wait for input
+        return;
+    }
+    const int64_t deadline = now_ms() + kQueryTimeoutMs;
+    std::vector<InputEvent> input;
+    bool answered = false;
+    while (!answered && !closed_) {
+        const int64_t now = now_ms();
+        if (now >= deadline) break;
+        std::string bytes;
+        // An ended input is noticed again by the first wait for input.
+        if (!link_.read(static_cast<int>(deadline - now), bytes)) break;
+        if (bytes.empty()) continue;
+        for (char c : bytes)
+            decoder_.add(static_cast<uint8_t>(c));
+        last_byte_ms_ = now_ms();
+        answered = take_query_replies(decoder_.take(), caps_, input);
+    }
+    if (caps_.sync_output) link_.set_modes(link_modes(caps_));
+    deliver(input);
+}
+
+int64_t Session::now_ms() {
+    return link_.now_ms();
+}
+
+dos::ScreenMark Session::take_mark() const {
+    dos::ScreenMark s = dos::screen_mark();
+    s.pointer = s.pointer && mouse_reported_;
+    return s;
+}
+
+bool Session::screen_changed(int64_t now) {
+    if (!have_frame_ && !notice_shown_) return true;
+    if (!(take_mark() == shown_)) return true;
+    return blink_visible_ && !notice_shown_ && dos::blink_shows(now) != blink_shown_on_;
+}
+
+void Session::forget_screen() {
+    have_frame_ = false;
+    notice_shown_ = false;
+    presentation_->forget();
+}
+
+ScreenView Session::screen_view(int64_t now) const {
+    const dos::Machine& m = dos::machine();
+    ScreenView view;
+    view.vram = m.vram;
+    view.rows = m.rows;
+    view.blink_on = dos::blink_shows(now);
+    view.pointer_visible = dos::pointer_visible() && mouse_reported_;
+    view.pointer_x = m.mouse.x;
+    view.pointer_y = m.mouse.y;
+    view.cursor_visible = m.cursor_shape == 2 && m.cursor_x >= 0 && m.cursor_x < kFrameCols &&
+                          m.cursor_y >= 0 && m.cursor_y < m.rows;
+    view.cursor_x = m.cursor_x;
+    view.cursor_y = m.cursor_y;
+    return view;
+}
+
+void Session::present() {
+    if (closed_) return;
+    take_news();
+    const dos::Machine& m = dos::machine();
+    const int64_t now = now_ms();
+    last_present_ms_ = now;
+    shown_ = take_mark();
+    out_.clear();
+
+    const Placement place = place_screen(size_.cols, size_.rows, m.rows);
+    if (!place.fits) {
+        if (notice_shown_) return;
+        forget_screen();
+        notice_shown_ = true;
+        out_ = notice_screen(
+            small_terminal_notice_lines(program_name_, m.rows, size_.cols, size_.rows), size_.cols,
+            size_.rows, caps_.utf8);
+    } else {
+        notice_shown_ = false;
+        const ScreenView view = screen_view(now);
+        blink_visible_ = dos::has_blinking_cells(m.vram, m.rows);
+        blink_shown_on_ = view.blink_on;
+        origin_x_ = place.origin_x;
+        origin_y_ = place.origin_y;
+        presentation_->draw(view, origin_x_, origin_y_, out_);
+        have_frame_ = true;
+        if (out_.empty()) return;
+        if (caps_.sync_output) out_ = "\x1b[?2026h" + out_ + "\x1b[?2026l";
+    }
+    write(out_);
+}
+
+void Session::write(const std::string& bytes) {
+    if (closed_) return;
+    if (!link_.write(bytes)) link_closed();
+}
+
+void Session::poll(bool pointer_read) {
+    if (closed_) return;
+    if (!mouse_queue_.empty()) deliver_mouse(false);
+    const int64_t now = link_.coarse_now_ms();
+    if (now - last_read_ms_ >= kReadEveryMs) {
+        last_read_ms_ = now;
+        wait_and_take_input(0);
+    }
+    if (hold_after_child_) {
+        if (dos::machine().video_changes == changes_after_child_) return;
+        hold_after_child_ = false;
+    }
+    if (!screen_changed(now)) return;
+    // The retrace a redrawing loop waits for is timed by the precise clock.
+    const int64_t frame_wait =
+        dos::poll_frame_wait(pointer_read, pointer_read ? now_ms() : now, last_present_ms_);
+    if (frame_wait < 0) return;
+    if (frame_wait > 0) wait_and_take_input(static_cast<int>(frame_wait));
+    present();
+}
+
+void Session::idle() {
+    if (closed_) throw LinkClosed{}; // nothing will come: the program must not wait
+    hold_after_child_ = false;       // waiting for input: show the screen as it stands
+    // A program that waits gets the pointer's changes even without reading it between.
+    idling_ = true;
+    for (;;) {
+        if (deliver_mouse(true)) break;
+        present();
+        if (wait_and_take_input(timeout_until_next_event(now_ms(), -1))) break;
+    }
+    idling_ = false;
+}
+
+void Session::sleep_ms(int ms) {
+    if (closed_) return;
+    hold_after_child_ = false;
+    const int64_t deadline = now_ms() + std::max(ms, 0);
+    present();
+    for (;;) {
+        const int64_t now = now_ms();
+        if (now >= deadline) return;
+        wait_and_take_input(timeout_until_next_event(now, deadline));
+        if (screen_changed(now_ms())) present();
+    }
+}
+
+// Output time may run ahead of the real clock by up to a frame before the session
+// waits, so frames go out at about 60 a second, not one per byte. The output clock
+// restarts from now whenever real time has overtaken it: a terminal slower than the
+// console (a slow link) sets the pace itself, through the blocking write of frames.
+void Session::output_wait(int ms) {
+    if (closed_) return;
+    int64_t now = now_ms();
+    output_clock_ms_ = std::max(output_clock_ms_, now) + ms;
+    if (output_clock_ms_ - now < dos::kPresentEveryMs) return;
+    if (screen_changed(now)) present();
+    while ((now = now_ms()) < output_clock_ms_) {
+        // A key ends the wait: the program is about to see it and stop.
+        if (wait_and_take_input(static_cast<int>(output_clock_ms_ - now)) &&
+            !dos::machine().keys.empty()) {
+            output_clock_ms_ = now_ms();
+            return;
+        }
+    }
+}
+
+void Session::bell() {
+    const int64_t now = now_ms();
+    if (closed_ || now - last_bell_ms_ < kBellGapMs) return;
+    last_bell_ms_ = now;
+    write("\a");
+}
+
+int Session::run_child(const std::string& file, const std::vector<std::string>& argv) {
+    if (closed_) return -1;
+    present();
+    const int status = link_.run_child(file, argv);
+    // A button let go while the child had the terminal was never reported here (say,
+    // the release of the click that started it): the buttons count as up until the
+    // terminal reports them again.
+    const dos::MouseState& mouse = dos::machine().mouse;
+    mouse_queue_.clear();
+    dos::mouse_input(mouse.x, mouse.y, 0);
+    decoder_ = KeyDecoder{};
+    take_news();
+    read_terminal_size();
+    forget_screen();
+    // Video memory still holds the screen from before the child, which the program is
+    // about to replace: the one full repaint waits for what it shows next.
+    hold_after_child_ = true;
+    changes_after_child_ = dos::machine().video_changes;
+    return status;
+}
+
+int Session::timeout_until_next_event(int64_t now, int64_t deadline) const {
+    int64_t wake = deadline;
+    auto sooner = [&wake](int64_t t) {
+        if (wake < 0 || t < wake) wake = t;
+    };
+    if (blink_visible_ && !notice_shown_) sooner(dos::next_blink_toggle(now));
+    if (decoder_.pending()) sooner(last_byte_ms_ + decoder_.pending_deadline_ms());
+    if (wake < 0) return -1;
+    return static_cast<int>(std::clamp<int64_t>(wake - now, 0, 60000));
+}
+
+bool Session::wait_and_take_input(int timeout_ms) {
+    std::string bytes;
+    const bool open = link_.read(timeout_ms, bytes);
+    take_news();
+    if (!bytes.empty()) {
+        for (char c : bytes)
+            decoder_.add(static_cast<uint8_t>(c));
+        last_byte_ms_ = now_ms();
+    }
+    if (!open) link_closed();
+    if (decoder_.pending()) decoder_.timeout(static_cast<int>(now_ms() - last_byte_ms_));
+    return deliver(decoder_.take());
+}
+
+bool Session::deliver(const std::vector<InputEvent>& events) {
+    bool delivered = false;
+    for (const InputEvent& e : events) {
+        if (e.kind == InputEvent::Kind::kKey) {
+            dos::push_key(e.key);
+            delivered = true;
+        } else if (e.kind == InputEvent::Kind::kMouse && caps_.mouse) {
+            // Reports count from the terminal's corner; the driver's from the screen's.
+            InputEvent report = e;
+            report.x -= origin_x_ * 8;
+            report.y -= origin_y_ * 8;
+            mouse_queue_.push_back(report);
+            mouse_reported_ = true;
+        }
+        // A reply after the query's time limit (a slow link) still counts.
+        if (e.kind == InputEvent::Kind::kModeReport && e.mode == 2026 && !caps_.sync_output) {
+            std::vector<InputEvent> ignored;
+            take_query_replies({e}, caps_, ignored);
+            if (caps_.sync_output) link_.set_modes(link_modes(caps_));
+        }
+    }
+    return deliver_mouse(idling_) || delivered;
+}
+
+// A press and a release that arrive in one read (a quick click, or any click over a
+// slow link) must both be seen by a program that polls the button state: button
+// changes go to the driver one per pointer read, as the headless host delivers them.
+// Motion and wheel notches go on behind a change as soon as it may go.
+bool Session::deliver_mouse(bool waiting) {
+    const dos::MouseState& mouse = dos::machine().mouse;
+    if (button_change_unread_ && mouse.read_since_change) button_change_unread_ = false;
+    bool delivered = false;
+    while (!mouse_queue_.empty()) {
+        const InputEvent& e = mouse_queue_.front();
+        const bool button_change = e.buttons != mouse.buttons;
+        // A program that waits for input gets a held-back change when nothing else came,
+        // so that it wakes; one that polls the pointer gets it after its next read.
+        if (button_change && button_change_unread_ && !(waiting && !delivered)) break;
+        dos::mouse_input(e.x, e.y, e.buttons);
+        dos::mouse_wheel(e.wheel);
+        if (button_change) button_change_unread_ = true;
+        mouse_queue_.pop_front();
+        delivered = true;
+    }
+    return delivered;
+}
+
+void Session::take_news() {
+    const LinkNews news = link_.take_news();
+    if (!news.resized && !news.repaint) return;
+    read_terminal_size();
+    // A resize may reflow or clear the screen, a stop hands it to the shell: redraw all.
+    forget_screen();
+}
+
+void Session::read_terminal_size() {
+    const TerminalSize size = link_.size();
+    if (size.cols > 0 && size.rows > 0) size_ = size;
+}
+
+void Session::link_closed() {
+    closed_ = true;
+    throw LinkClosed{};
+}
+
+} // namespace term

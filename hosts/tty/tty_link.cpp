@@ -1,0 +1,106 @@
+#include "hosts/tty/tty_link.h"
+
+#include <cerrno>
+#include <ctime>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include "hosts/tty/terminal_modes.h"
+#include "platform/runner.h"
+
+namespace tty {
+namespace {
+
+int64_t clock_ns(clockid_t clock) {
+    timespec ts{};
+    clock_gettime(clock, &ts);
+    return static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+ModeOptions mode_options(int in_fd, int out_fd, const term::LinkModes& modes) {
+    return ModeOptions{in_fd, out_fd, modes.mouse, modes.sync_output};
+}
+
+} // namespace
+
+TtyLink::TtyLink(int in_fd, int out_fd)
+    : in_fd_(in_fd), out_fd_(out_fd), start_ns_(clock_ns(CLOCK_MONOTONIC)) {}
+
+TtyLink::~TtyLink() {
+    close();
+}
+
+bool TtyLink::open(const term::LinkModes& modes, std::string* error) {
+    if (!isatty(in_fd_) || !isatty(out_fd_) || !save_terminal(in_fd_, out_fd_)) {
+        if (error) *error = "standard input and output must be a terminal";
+        return false;
+    }
+    set_mode_options(mode_options(in_fd_, out_fd_, modes));
+    install_signal_handlers();
+    take_terminal();
+    open_ = true;
+    return true;
+}
+
+void TtyLink::close() {
+    if (!open_) return;
+    open_ = false;
+    restore_terminal();
+    remove_signal_handlers();
+}
+
+int64_t TtyLink::now_ms() {
+    return (clock_ns(CLOCK_MONOTONIC) - start_ns_) / 1000000;
+}
+
+int64_t TtyLink::coarse_now_ms() {
+    return (clock_ns(CLOCK_MONOTONIC_COARSE) - start_ns_) / 1000000;
+}
+
+bool TtyLink::write(std::string_view bytes) {
+    SignalBlock block; // a restore never lands in the middle of an escape sequence
+    return write_all(out_fd_, bytes.data(), bytes.size());
+}
+
+bool TtyLink::read(int timeout_ms, std::string& input) {
+    pollfd fds[2] = {{in_fd_, POLLIN, 0}, {signal_pipe_fd(), POLLIN, 0}};
+    const int ready = ::poll(fds, fds[1].fd >= 0 ? 2 : 1, timeout_ms);
+    if (ready > 0 && (fds[1].revents & POLLIN)) drain_signal_pipe();
+    if (ready <= 0 || !(fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL))) return true;
+    char buf[4096];
+    const ssize_t n = ::read(in_fd_, buf, sizeof buf);
+    if (n > 0) input.append(buf, static_cast<size_t>(n));
+    return n > 0 || (n < 0 && (errno == EINTR || errno == EAGAIN));
+}
+
+term::LinkNews TtyLink::take_news() {
+    term::LinkNews news;
+    news.resized = take_resized();
+    news.repaint = take_repaint_needed();
+    return news;
+}
+
+term::TerminalSize TtyLink::size() {
+    winsize ws{};
+    if (ioctl(out_fd_, TIOCGWINSZ, &ws) != 0) return {0, 0};
+    return {ws.ws_col, ws.ws_row};
+}
+
+void TtyLink::set_modes(const term::LinkModes& modes) {
+    SignalBlock block; // handlers read the sequences being rebuilt
+    set_mode_options(mode_options(in_fd_, out_fd_, modes));
+}
+
+int TtyLink::run_child(const std::string& file, const std::vector<std::string>& argv) {
+    if (!open_) return dos::run_program(file, argv);
+    lend_terminal();
+    set_child_running(true);
+    const int status = dos::run_program(file, argv);
+    set_child_running(false);
+    // The child may have left the alternate screen or changed modes: take it all back.
+    take_terminal_from_child();
+    return status;
+}
+
+} // namespace tty

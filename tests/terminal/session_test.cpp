@@ -1,0 +1,353 @@
+// The terminal session over a link in memory: what the terminal is sent (played back
+// through the terminal model), what reaches the machine, and when, on virtual time.
+#include "hosts/terminal/session.h"
+
+#include <gtest/gtest.h>
+
+#include "hosts/terminal/screen_layout.h"
+#include "platform/dos.h"
+#include "platform/host.h"
+#include "platform/machine.h"
+#include "tests/terminal/memory_link.h"
+#include "tests/terminal/terminal_model.h"
+
+namespace term {
+namespace {
+
+using term_test::MemoryLink;
+using term_test::TerminalModel;
+
+Capabilities full_capabilities() {
+    Capabilities caps;
+    caps.depth = ColorDepth::kTrueColor;
+    caps.mouse = true;
+    caps.utf8 = true;
+    return caps;
+}
+
+class SessionTest : public testing::Test {
+  protected:
+    void SetUp() override { dos::reset_machine(); }
+    void TearDown() override {
+        dos::attach_host(nullptr);
+        use_glyphs(GlyphSet::kUtf8);
+    }
+
+    std::unique_ptr<Session> start(MemoryLink& link, const Capabilities& caps) {
+        auto session = std::make_unique<Session>(link, caps, "nocturnix");
+        session->start();
+        dos::attach_host(session.get());
+        return session;
+    }
+    std::unique_ptr<Session> start(MemoryLink& link) { return start(link, full_capabilities()); }
+};
+
+std::u32string row_text(const TerminalModel& model, int y, int cols = 80) {
+    std::u32string row;
+    for (int x = 0; x < cols; ++x)
+        row += model.at(x, y).cp;
+    return row;
+}
+
+// The rows of a terminal that hold something, trimmed.
+std::vector<std::u32string> shown_rows(const TerminalModel& model, int cols, int rows) {
+    std::vector<std::u32string> shown;
+    for (int y = 0; y < rows; ++y) {
+        std::u32string row = row_text(model, y, cols);
+        const size_t first = row.find_first_not_of(U' ');
+        if (first != std::u32string::npos)
+            shown.push_back(row.substr(first, row.find_last_not_of(U' ') + 1 - first));
+    }
+    return shown;
+}
+
+int buttons_read() {
+    dos::Regs r;
+    r.ax = 3;
+    dos::int33(r);
+    return r.bx;
+}
+
+void show_pointer() {
+    dos::Regs r;
+    r.ax = 0; // reset, which leaves the pointer hidden until one show
+    dos::int33(r);
+    r = {};
+    r.ax = 1;
+    dos::int33(r);
+}
+
+// The screen's corner on terminals of every size: centred where the screen fits.
+TEST(ScreenLayout, TheScreenIsCentredWhereItFits) {
+    const struct {
+        int cols, rows, screen_rows;
+        Placement placement;
+    } cases[] = {
+        {80, 50, 50, {true, 0, 0}},  {80, 25, 25, {true, 0, 0}},   {100, 60, 25, {true, 10, 17}},
+        {81, 51, 50, {true, 0, 0}},  {200, 50, 50, {true, 60, 0}}, {80, 49, 50, {false, 0, 0}},
+        {79, 50, 50, {false, 0, 0}}, {80, 24, 25, {false, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        const Placement p = place_screen(c.cols, c.rows, c.screen_rows);
+        EXPECT_EQ(p.fits, c.placement.fits) << c.cols << "x" << c.rows << " for " << c.screen_rows;
+        EXPECT_EQ(p.origin_x, c.placement.origin_x) << c.cols << "x" << c.rows;
+        EXPECT_EQ(p.origin_y, c.placement.origin_y) << c.cols << "x" << c.rows;
+    }
+}
+
+TEST_F(SessionTest, PresentShowsTextPointerAndCursor) {
+    MemoryLink link(80, 50);
+    auto session = start(link);
+    dos::textmode(64);
+    dos::textcolor(14);
+    dos::textbackground(1);
+    dos::gotoxy(3, 2);
+    dos::cprintf("Hi \xc9\xcd");
+    show_pointer();
+    session->present();
+
+    TerminalModel model(80, 50);
+    model.feed(link.take_written());
+    EXPECT_EQ(row_text(model, 1).substr(0, 8), U"  Hi ╔═ ");
+    EXPECT_EQ(model.at(2, 1).fg, 0xFFFF55u);
+    EXPECT_EQ(model.at(2, 1).bg, 0x0000AAu);
+    EXPECT_EQ(model.at(40, 25).bg, 0x000000u) << "no pointer before the terminal reports one";
+    EXPECT_TRUE(model.cursor_visible());
+    EXPECT_EQ(model.cursor_x(), 7);
+    EXPECT_EQ(model.cursor_y(), 1);
+
+    link.type("\x1b[<35;12;6M"); // the mouse moves to column 12, row 6
+    session->sleep_ms(2);
+    ASSERT_EQ(dos::machine().mouse.x, 88);
+    session->present();
+    model.feed(link.take_written());
+    EXPECT_EQ(model.at(11, 5).bg, 0xAAAAAAu) << "the pointer's cell is shown inverted";
+    EXPECT_EQ(dos::peek_cell(5 * 80 + 11), 0x0720) << "and not written into video memory";
+}
+
+// A program that polls the button state sees every click, even when its press and
+// its release come in one read from the terminal.
+TEST_F(SessionTest, ButtonChangesReachTheProgramOnePerPointerRead) {
+    MemoryLink link(80, 50);
+    auto session = start(link);
+    dos::textmode(64);
+    dos::Regs wheel;
+    wheel.ax = 0x11; // the wheel's notches come in BH
+    dos::int33(wheel);
+    link.type("\x1b[<0;10;5M\x1b[<0;10;5m\x1b[<35;11;5M\x1b[<65;11;5M");
+    session->sleep_ms(20);
+    EXPECT_EQ(dos::machine().mouse.buttons, 1) << "the press went in, the release waits";
+    EXPECT_EQ(buttons_read(), 1);
+    EXPECT_EQ(buttons_read(), 0x0100) << "the next read sees the release and the wheel";
+    EXPECT_EQ(dos::machine().mouse.x, 80) << "and the motion behind it";
+
+    // A program that waits without reading the pointer still gets each change, one
+    // each time it waits, so that a loop which idles between reads sees them all.
+    link.type("\x1b[<0;10;5M\x1b[<0;10;5m");
+    session->idle();
+    EXPECT_EQ(dos::machine().mouse.buttons, 1);
+    EXPECT_EQ(dos::machine().mouse.press_count[0], 2);
+    session->idle();
+    EXPECT_EQ(dos::machine().mouse.buttons, 0);
+    EXPECT_EQ(dos::machine().mouse.release_count[0], 2);
+}
+
+// However small the terminal, the notice is whole words within its lines, shortened
+// where the sentence does not fit: a number is never cut; and it never scrolls.
+TEST_F(SessionTest, SmallTerminalNoticeFitsAnySize) {
+    const struct {
+        int cols, rows;
+        std::vector<std::u32string> shown;
+    } cases[] = {
+        {20, 5, {U"nocturnix needs", U"80x50, this terminal", U"is 20x5 — enlarge it"}},
+        {20, 2, {U"needs 80x50, is 20x2"}},
+        {11, 2, {U"needs 80x50"}},
+        {5, 1, {U"80x50"}},
+        {4, 4, {}},
+        {80, 24, {U"nocturnix needs 80x50, this terminal is 80x24 — enlarge it"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.cols) + "x" + std::to_string(c.rows));
+        MemoryLink link(c.cols, c.rows);
+        auto session = start(link);
+        dos::textmode(64);
+        dos::cprintf("picture");
+        session->present();
+        TerminalModel model(c.cols, c.rows);
+        model.feed(link.take_written());
+        EXPECT_EQ(shown_rows(model, c.cols, c.rows), c.shown);
+        EXPECT_FALSE(model.scrolled());
+        session->present();
+        EXPECT_EQ(link.take_written(), "") << "the notice is drawn once";
+        dos::attach_host(nullptr);
+    }
+}
+
+// The notice goes when the terminal is large enough, and the screen comes back whole.
+TEST_F(SessionTest, ANoticeGivesWayToTheScreenAfterAResize) {
+    MemoryLink link(80, 24);
+    auto session = start(link);
+    dos::textmode(64);
+    dos::cprintf("picture");
+    session->present();
+    TerminalModel small(80, 24);
+    small.feed(link.take_written());
+    EXPECT_EQ(row_text(small, 11).find(U'n'), 11u) << "centred: (80 - 58) / 2 cells before it";
+
+    link.resize(80, 50);
+    session->present();
+    TerminalModel big(80, 50);
+    big.feed(link.take_written());
+    EXPECT_EQ(row_text(big, 0).substr(0, 8), U"picture ");
+    EXPECT_EQ(row_text(big, 24).find(U"enlarge"), std::u32string::npos);
+}
+
+// Where the terminal cannot show Unicode, every character goes out as an ASCII
+// stand-in, the notice's dash too.
+TEST_F(SessionTest, AsciiTerminalGetsOnlyAscii) {
+    Capabilities caps = full_capabilities();
+    caps.utf8 = false;
+    MemoryLink link(80, 25);
+    auto session = start(link, caps);
+    for (int code = 0; code < 256; ++code) {
+        const std::string& glyph = glyph_utf8(static_cast<uint8_t>(code));
+        ASSERT_EQ(glyph.size(), 1u) << code;
+        EXPECT_TRUE(glyph[0] >= 0x20 && glyph[0] <= 0x7E) << code;
+    }
+    dos::textmode(3);
+    dos::cprintf("\xc9\xcd\xbb caf\x82 \xb0\xb1\xdb");
+    session->present();
+    TerminalModel model(80, 25);
+    model.feed(link.take_written());
+    EXPECT_EQ(row_text(model, 0).substr(0, 12), U"+-+ cafe .:#");
+    link.resize(40, 10);
+    session->present();
+    const std::string notice = link.take_written();
+    EXPECT_NE(notice.find("40x10 - enlarge it"), std::string::npos) << notice;
+    for (char c : notice)
+        ASSERT_EQ(static_cast<uint8_t>(c) & 0x80, 0) << "a byte that is no ASCII";
+}
+
+TEST_F(SessionTest, ALargerTerminalCentresTheScreenAndItsMouse) {
+    MemoryLink link(100, 60);
+    auto session = start(link);
+    dos::textmode(3);
+    dos::cprintf("picture");
+    session->present();
+    TerminalModel model(100, 60);
+    model.feed(link.take_written());
+    // (100 - 80) / 2 columns and (60 - 25) / 2 rows before the screen's corner.
+    EXPECT_EQ(row_text(model, 17, 100).substr(10, 8), U"picture ");
+    EXPECT_EQ(row_text(model, 17, 100).substr(0, 10), std::u32string(10, U' '));
+    // A report at terminal cell (21, 20), 1-based, is the screen's cell (11, 3).
+    link.type("\x1b[<0;21;20M");
+    session->sleep_ms(2);
+    EXPECT_EQ(dos::machine().mouse.buttons, 1);
+    EXPECT_EQ(dos::machine().mouse.x, 10 * 8);
+    EXPECT_EQ(dos::machine().mouse.y, 2 * 8);
+}
+
+TEST_F(SessionTest, KeysAndMouseReachTheMachine) {
+    MemoryLink link(80, 50);
+    auto session = start(link);
+    dos::textmode(64);
+    link.type("\x1b[Ax\x1b[<2;10;5M");
+    session->idle(); // returns once input has arrived
+    EXPECT_EQ(dos::getch(), 0);
+    EXPECT_EQ(dos::getch(), 72);
+    EXPECT_EQ(dos::getch(), 'x');
+    EXPECT_EQ(dos::machine().mouse.buttons, 2);
+    EXPECT_EQ(dos::machine().mouse.y, 32);
+
+    // A lone Escape is settled after 25 ms of quiet, not held for a next byte.
+    link.type("\x1b");
+    const int64_t typed = link.now_ms();
+    session->idle();
+    EXPECT_EQ(link.now_ms() - typed, KeyDecoder::kEscapeTimeoutMs);
+    EXPECT_EQ(dos::getch(), 27);
+}
+
+// The terminal going away ends the program's loops: the session throws, and from then
+// on writes and waits nothing.
+TEST_F(SessionTest, ATerminalThatWentAwayEndsTheProgramsLoops) {
+    const struct {
+        const char* how;
+        void (*lose)(MemoryLink&);
+    } cases[] = {
+        {"input ended", [](MemoryLink& link) { link.end_input(); }},
+        {"output failed",
+         [](MemoryLink& link) {
+             link.break_output();
+             dos::cprintf("more"); // something to write
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        dos::reset_machine();
+        MemoryLink link(80, 25);
+        auto session = start(link);
+        dos::textmode(3);
+        session->present();
+        c.lose(link);
+        EXPECT_THROW(dos::getch(), LinkClosed);
+        EXPECT_TRUE(session->closed());
+        link.take_written();
+        dos::cprintf("after");
+        session->present();
+        session->poll(false);
+        EXPECT_EQ(link.take_written(), "");
+        EXPECT_THROW(session->idle(), LinkClosed) << "a program must not wait for ever";
+        dos::attach_host(nullptr);
+    }
+}
+
+// Around a child program: the buttons count as up after it (the release may have gone
+// to the child), and the screen from before it is not painted again: the one repaint
+// waits for what the program draws next.
+TEST_F(SessionTest, AfterAChildTheButtonsAreUpAndTheRepaintWaitsForTheNextScreen) {
+    MemoryLink link(80, 50);
+    auto session = start(link);
+    dos::textmode(64);
+    dos::cprintf("before");
+    link.type("\x1b[<0;10;5M"); // pressed; the release will go to the child
+    session->sleep_ms(2);
+    ASSERT_EQ(dos::machine().mouse.buttons, 1);
+    link.take_written();
+
+    EXPECT_EQ(session->run_child("ZEB2.DAT", {"ZEB2.DAT", "x"}), 0);
+    ASSERT_EQ(link.children().size(), 1u);
+    EXPECT_EQ(link.children()[0].argv[1], "x");
+    EXPECT_EQ(dos::machine().mouse.buttons, 0);
+    EXPECT_EQ(dos::machine().mouse.x, 72) << "the pointer stays where it was";
+
+    link.pass(50);
+    session->poll(false);
+    EXPECT_EQ(link.take_written(), "") << "the stale screen painted again";
+    dos::cprintf(" after");
+    session->poll(false);
+    const std::string repaint = link.take_written();
+    EXPECT_NE(repaint.find("\x1b[2J"), std::string::npos) << "a full repaint";
+    EXPECT_NE(repaint.find("before after"), std::string::npos);
+}
+
+// A terminal that answers mode 2026 gets its frames wrapped in synchronized output,
+// and the link learns it, so that a frame cut short is ended on restore.
+TEST_F(SessionTest, ARepliedModeWrapsFramesInSynchronizedOutput) {
+    Capabilities caps = full_capabilities();
+    caps.query = true;
+    MemoryLink link(80, 25);
+    link.type("\x1b[?2026;2$y\x1b[?62c");
+    auto session = start(link, caps);
+    EXPECT_EQ(link.take_written(), kCapabilityQuery);
+    EXPECT_TRUE(session->capabilities().sync_output);
+    EXPECT_TRUE(link.modes().sync_output);
+    dos::textmode(3);
+    dos::cprintf("x");
+    session->present();
+    const std::string frame = link.take_written();
+    EXPECT_EQ(frame.rfind("\x1b[?2026h", 0), 0u) << frame;
+    EXPECT_TRUE(frame.ends_with("\x1b[?2026l")) << frame;
+}
+
+} // namespace
+} // namespace term
