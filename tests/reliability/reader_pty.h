@@ -23,10 +23,12 @@ inline const char kRestore[] =
     "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l\x1b[0m\x1b[?25h\x1b[?1049l";
 inline const char kEnter[] = "\x1b[?1049h";
 
-// What the terminal host writes when a picture program gives the terminal back: a
-// soft reset, the whole screen as scroll region, origin and insert modes off, ASCII
-// character sets, colours reset.
-inline const char kChildReset[] = "\x1b[!p\x1b[r\x1b[?6l\x1b[4l\x1b(B\x1b)B\x0f\x1b[0m";
+// What the terminal host writes when a picture program gives the terminal back: on
+// the alternate screen (a soft reset clears the screen in tmux, and the program may have
+// left it for the shell's), a soft reset, the whole screen as scroll region, origin and
+// insert modes off, ASCII character sets, colours reset.
+inline const char kChildReset[] =
+    "\x1b[?1049h\x1b[!p\x1b[r\x1b[?6l\x1b[4l\x1b(B\x1b)B\x0f\x1b[0m";
 
 // A scratch issue folder: `data` as ZEB1.DAT and `picture_program` (a shell script,
 // by default one that shows nothing) as both picture programs. Removed again when the
