@@ -34,8 +34,6 @@ class GifAnimation {
     // Writes the last frame, shown until `end_ms`, and ends the animation.
     bool finish(int64_t end_ms, std::string* error);
 
-    int frames_written() const { return frames_written_; }
-
   private:
     struct Screen {
         std::vector<uint8_t> cells;

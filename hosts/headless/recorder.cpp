@@ -41,8 +41,7 @@ void ScreenRecorder::take(int64_t at_ms, bool blink_on) {
     if (!error_.empty()) return;
     compose_view(blink_on, view_);
     const int rows = dos::machine().rows;
-    if (!gif_.add(at_ms, view_.data(), rows, rows > 25 ? 8 : 16, &error_)) return;
-    ++frames_taken_;
+    gif_.add(at_ms, view_.data(), rows, rows > 25 ? 8 : 16, &error_);
 }
 
 void ScreenRecorder::clock_moving(int64_t from_ms, int64_t to_ms) {

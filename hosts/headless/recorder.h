@@ -28,8 +28,6 @@ class ScreenRecorder {
     // `hold_ms`. Closes the animation; false with the first error met.
     bool finish(int64_t hold_ms, std::string* error);
 
-    int frames_taken() const { return frames_taken_; }
-
   private:
     int64_t frame_ms(int64_t index) const { return index * 1000 / fps_; }
     void take(int64_t at_ms, bool blink_on);
@@ -37,7 +35,6 @@ class ScreenRecorder {
     render::GifAnimation& gif_;
     int fps_;
     int64_t next_ = 0; // index of the next frame due
-    int frames_taken_ = 0;
     std::vector<uint8_t> view_;
     std::string error_;
 };
