@@ -22,22 +22,25 @@ constexpr size_t kBufferBytes = 1 << 16;
 
 // The temporary files open now, where a signal handler can find them: the handler may
 // run in any thread while the owner goes on, so each slot is claimed by an atomic
-// change of its state and its name is copied into it. Once the handler has taken a
-// slot the owner leaves it alone: the program is ending.
+// change of its state, and holds a copy of the name that only the slot's owner frees.
+// Once the handler has taken a slot the owner leaves it alone: the program is ending.
 enum SlotState : int { kFree, kFilling, kLive, kRemoving };
 struct Slot {
-    std::atomic<int> state{kFree};
-    char path[PATH_MAX];
+    std::atomic<int> state; // kFree: zero, as static storage starts
+    char* path;
 };
 constexpr int kSlots = 256; // files written at once: one a worker thread, and a few
 Slot g_slots[kSlots];
 
 int claim_slot(const std::string& path) {
-    if (path.size() >= PATH_MAX) return -1;
     for (int i = 0; i < kSlots; ++i) {
         int expected = kFree;
         if (!g_slots[i].state.compare_exchange_strong(expected, kFilling)) continue;
-        std::memcpy(g_slots[i].path, path.c_str(), path.size() + 1);
+        g_slots[i].path = strdup(path.c_str());
+        if (g_slots[i].path == nullptr) {
+            g_slots[i].state.store(kFree);
+            return -1;
+        }
         g_slots[i].state.store(kLive);
         return i;
     }
@@ -46,8 +49,12 @@ int claim_slot(const std::string& path) {
 
 void release_slot(int slot) {
     if (slot < 0) return;
+    char* path = g_slots[slot].path;
     int expected = kLive;
-    g_slots[slot].state.compare_exchange_strong(expected, kFree);
+    if (g_slots[slot].state.compare_exchange_strong(expected, kFilling)) {
+        std::free(path);
+        g_slots[slot].state.store(kFree);
+    }
 }
 
 constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
