@@ -200,6 +200,64 @@ TEST_F(ToolWriters, ASignalDuringARecordingKeepsTheOldFile) {
     fs::remove(piece);
 }
 
+// ansiview never writes over the file it reads, whatever name the output takes: the
+// piece would be lost.
+TEST_F(ToolWriters, AnsiviewRefusesAnOutputThatIsItsInput) {
+    const fs::path art = dir_ / "a.ans";
+    std::ofstream(art) << "\x1b[1;33mhello\r\n";
+    fs::create_symlink("a.ans", dir_ / "link.ans");
+    fs::create_hard_link(art, dir_ / "hard.ans");
+    for (const char* output : {"--png", "--text", "--cells", "--record"}) {
+        for (const char* name : {"a.ans", "link.ans", "hard.ans"}) {
+            SCOPED_TRACE(std::string(output) + " " + name);
+            const Outcome r = run({ANSIVIEW, "a.ans", output, name});
+            EXPECT_EQ(r.exit_status, 1);
+            EXPECT_NE(r.err.find(std::string(name) + " is the input file a.ans"), std::string::npos)
+                << r.err;
+            EXPECT_EQ(read_file(art), "\x1b[1;33mhello\r\n");
+        }
+    }
+    // In a batch, the one file whose picture would replace it.
+    fs::copy_file(art, dir_ / "b.png");
+    const Outcome r = run({ANSIVIEW, "--png-dir", ".", "b.png", "a.ans"});
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_NE(r.err.find("./b.png is the input file b.png"), std::string::npos) << r.err;
+    EXPECT_EQ(read_file(dir_ / "b.png"), "\x1b[1;33mhello\r\n");
+    EXPECT_TRUE(fs::exists(dir_ / "a.png"));
+}
+
+// The input shortened by another program while the piece plays: ansiview has read it
+// whole and plays it to its end.
+TEST_F(ToolWriters, AnsiviewPlaysOnWhenItsInputShrinks) {
+    const fs::path art = fs::path(dir_.string() + ".ans");
+    std::string piece;
+    for (int i = 0; i < 5000; ++i)
+        piece += "\x1b[5;33ma line that blinks as it scrolls up the screen\r\n";
+    std::ofstream(art) << piece;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(dir_.c_str()) != 0) _exit(126);
+        const int null = open("/dev/null", O_RDWR);
+        for (int fd = 0; fd < 3; ++fd)
+            dup2(null, fd);
+        execl(ANSIVIEW, ANSIVIEW, art.c_str(), "--record", "out.gif", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    // Once it writes, it has the piece; then the file is cut to nothing.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (names().empty() && std::chrono::steady_clock::now() < deadline)
+        usleep(1000);
+    fs::resize_file(art, 0);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    fs::remove(art);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const std::string gif = read_file(dir_ / "out.gif");
+    ASSERT_FALSE(gif.empty());
+    EXPECT_EQ(gif.back(), ';') << "the GIF's trailer";
+}
+
 // A name that carries escape sequences reaches standard error with its control
 // characters shown as \xHH: a downloaded pack cannot retitle the window or clear the
 // screen through a tool's message.

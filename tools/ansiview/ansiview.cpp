@@ -15,7 +15,7 @@
 #include "tools/ansiview/ansiview_args.h"
 #include "tools/ansiview/batch.h"
 #include "tools/ansiview/draw.h"
-#include "tools/ansiview/mapped_input.h"
+#include "tools/ansiview/art_input.h"
 #include "tools/ansiview/record.h"
 #include "tools/ansiview/sauce.h"
 #include "tools/cli/command_line.h"
@@ -95,12 +95,14 @@ int main(int argc, char** argv) {
         return ansiview::convert_all(args);
     }
 
-    ansiview::MappedInput input;
-    if (!input.open(args.files.front(), &error)) {
+    std::string bytes;
+    if ((args.output != ansiview::Args::Output::kTerminal &&
+         !ansiview::output_apart(args.files.front(), args.out_path, &error)) ||
+        !ansiview::read_art(args.files.front(), bytes, &error)) {
         ansiview::report(error);
         return 1;
     }
-    std::string_view art = input.bytes();
+    std::string_view art = bytes;
     art = art.substr(0, ansiview::art_length(art));
     if (args.output == ansiview::Args::Output::kTerminal) return play_in_terminal(args, art);
     if (args.output == ansiview::Args::Output::kRecord) return ansiview::record(args, art);
@@ -108,7 +110,7 @@ int main(int argc, char** argv) {
     ansiview::TallCanvas tall;
     ansiview::Drawing d;
     const bool drawn = ansiview::draw(args, art, tall, d, &error);
-    input.release();
+    std::string().swap(bytes); // the picture is written from the cells
     if (!drawn || !write_output(args, d, &error)) {
         ansiview::report(error);
         return 1;

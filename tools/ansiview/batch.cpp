@@ -11,7 +11,7 @@
 #include "hosts/headless/font.h"
 #include "hosts/headless/render.h"
 #include "tools/ansiview/draw.h"
-#include "tools/ansiview/mapped_input.h"
+#include "tools/ansiview/art_input.h"
 #include "tools/ansiview/sauce.h"
 #include "tools/output/output_file.h"
 #include "tools/progress/progress_line.h"
@@ -21,17 +21,17 @@ namespace {
 
 // One file of a batch into its PNG, whole or not at all.
 bool convert_one(const Args& args, const std::string& file, TallCanvas& tall, std::string* error) {
-    MappedInput input;
-    if (!input.open(file, error)) return false;
-    std::string_view art = input.bytes();
+    const std::string out = (std::filesystem::path(args.out_path) / png_name(file)).string();
+    std::string bytes;
+    if (!output_apart(file, out, error) || !read_art(file, bytes, error)) return false;
+    std::string_view art = bytes;
     art = art.substr(0, art_length(art));
     Drawing d;
     if (!draw(args, art, tall, d, error)) {
         *error = file + ": " + *error;
         return false;
     }
-    input.release();
-    const std::string out = (std::filesystem::path(args.out_path) / png_name(file)).string();
+    std::string().swap(bytes); // the picture is written from the cells
     const auto png = [&args, &d](std::FILE* f, std::string* why) {
         return render::write_png(f, d.cells, d.rows, font_height(args), why);
     };

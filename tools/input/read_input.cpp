@@ -35,6 +35,7 @@ bool read_input(const std::string& path, size_t max_bytes, std::string& data, st
     }
     // Devices and pipes tell no size: read one byte past the limit to know.
     data.clear();
+    if (ok && S_ISREG(st.st_mode)) data.reserve(static_cast<size_t>(st.st_size) + 1);
     char buf[65536];
     while (ok) {
         const ssize_t n = read(fd, buf, sizeof buf);
