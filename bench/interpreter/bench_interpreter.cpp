@@ -5,10 +5,16 @@
 // are MB (10^6 bytes) per second.
 #include <benchmark/benchmark.h>
 
+#if NOCTURNIX_HAVE_TSM
 extern "C" {
 #include <libtsm.h>
+}
+#endif
+#if NOCTURNIX_HAVE_VTERM
+extern "C" {
 #include <vterm.h>
 }
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -21,6 +27,7 @@ extern "C" {
 #include <string>
 #include <vector>
 
+#include "bench/anchor.h"
 #include "platform/ansi.h"
 #include "platform/dos.h"
 #include "platform/host.h"
@@ -226,6 +233,9 @@ void BM_Corpus_table_lookup(benchmark::State& state) {
 }
 
 void BM_Corpus_libvterm(benchmark::State& state) {
+#if !NOCTURNIX_HAVE_VTERM
+    bench::skip_without(state, "libvterm", "libvterm-dev");
+#else
     for (auto _ : state) {
         for (const std::string& file : corpus) {
             VTerm* vt = vterm_new(25, 80);
@@ -238,11 +248,17 @@ void BM_Corpus_libvterm(benchmark::State& state) {
         }
     }
     set_rate(state, corpus_bytes);
+#endif
 }
 
+#if NOCTURNIX_HAVE_TSM
 void tsm_write(tsm_vte*, const char*, size_t, void*) {}
+#endif
 
 void BM_Corpus_libtsm(benchmark::State& state) {
+#if !NOCTURNIX_HAVE_TSM
+    bench::skip_without(state, "libtsm", "libtsm-dev");
+#else
     for (auto _ : state) {
         for (const std::string& file : corpus) {
             tsm_screen* screen = nullptr;
@@ -260,6 +276,7 @@ void BM_Corpus_libtsm(benchmark::State& state) {
         }
     }
     set_rate(state, corpus_bytes);
+#endif
 }
 
 // Prints, after the table, each corpus case's rate as a multiple of libvterm's in
@@ -284,14 +301,17 @@ class RatioReporter : public benchmark::ConsoleReporter {
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
+        if (rates_.empty()) return;
         auto anchor = rates_.find("BM_Corpus_libvterm");
-        if (anchor == rates_.end() || anchor->second <= 0) return;
-        std::printf("\ncorpus: %zu files, %zu bytes; MB = 10^6 bytes\n", corpus.size(),
-                    corpus_bytes);
-        for (const auto& [name, rate] : rates_)
-            if (name.rfind("BM_Corpus_", 0) == 0)
-                std::printf("%-28s %9.1f MB/s  %6.2fx libvterm\n", name.c_str(), rate,
-                            rate / anchor->second);
+        const bool ratios = anchor != rates_.end() && anchor->second > 0;
+        std::printf("\ncorpus: %zu files, %zu bytes; MB = 10^6 bytes%s\n", corpus.size(),
+                    corpus_bytes, ratios ? "" : "; no libvterm to compare with");
+        for (const auto& [name, rate] : rates_) {
+            if (name.rfind("BM_Corpus_", 0) != 0) continue;
+            std::printf("%-28s %9.1f MB/s", name.c_str(), rate);
+            if (ratios) std::printf("  %6.2fx libvterm", rate / anchor->second);
+            std::printf("\n");
+        }
     }
 
   private:

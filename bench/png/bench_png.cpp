@@ -5,8 +5,12 @@
 // (zlib, libdeflate and the writer's own) on the same pixel rows.
 #include <benchmark/benchmark.h>
 
+#if NOCTURNIX_HAVE_ANSILOVE
 #include <ansilove.h>
+#endif
+#if NOCTURNIX_HAVE_DEFLATE
 #include <libdeflate.h>
+#endif
 #include <zlib.h>
 
 #include <algorithm>
@@ -20,6 +24,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench/anchor.h"
 #include "hosts/headless/font.h"
 #include "hosts/headless/png_deflate.h"
 #include "hosts/headless/render.h"
@@ -82,6 +87,7 @@ bool nocturnix_png(const std::string& file, const std::string& out, Canvas& c,
     return tool_output::write_file(out, png, error);
 }
 
+#if NOCTURNIX_HAVE_ANSILOVE
 bool ansilove_png(const std::string& file, const std::string& out, std::string* error) {
     ansilove_ctx ctx;
     ansilove_options options;
@@ -92,6 +98,7 @@ bool ansilove_png(const std::string& file, const std::string& out, std::string* 
     ansilove_clean(&ctx);
     return ok;
 }
+#endif
 
 constexpr int kRows = 4000; // more than any piece of the corpus
 
@@ -106,6 +113,11 @@ std::vector<uint8_t> blank_canvas() {
 
 // Every file's PNG from both, side by side: nocturnix's must be no larger.
 int compare_sizes() {
+#if !NOCTURNIX_HAVE_ANSILOVE
+    std::printf("libansilove was not installed when the build was configured "
+                "(libansilove-dev): no PNG sizes to compare\n\n");
+    return 0;
+#else
     const std::vector<uint8_t> blank = blank_canvas();
     Canvas cells{std::vector<uint8_t>(blank.size()), kRows};
     size_t ours_total = 0, theirs_total = 0;
@@ -132,6 +144,7 @@ int compare_sizes() {
     std::printf("%-32s %10zu %10zu\n%d of %zu files larger than ansilove's\n\n", "all", ours_total,
                 theirs_total, larger, files.size());
     return larger;
+#endif
 }
 
 void report(benchmark::State& state, size_t png_bytes) {
@@ -161,6 +174,9 @@ void BM_Png_nocturnix(benchmark::State& state) {
 }
 
 void BM_Png_libansilove(benchmark::State& state) {
+#if !NOCTURNIX_HAVE_ANSILOVE
+    bench::skip_without(state, "libansilove", "libansilove-dev");
+#else
     size_t png_bytes = 0;
     for (auto _ : state) {
         png_bytes = 0;
@@ -174,6 +190,7 @@ void BM_Png_libansilove(benchmark::State& state) {
         }
     }
     report(state, png_bytes);
+#endif
 }
 
 // The compressors alone, on what the PNG writer compresses: each piece's pixel rows at
@@ -228,6 +245,9 @@ void BM_Deflate_zlib(benchmark::State& state) {
 }
 
 void BM_Deflate_libdeflate(benchmark::State& state) {
+#if !NOCTURNIX_HAVE_DEFLATE
+    bench::skip_without(state, "libdeflate", "libdeflate-dev");
+#else
     make_pixel_rows();
     libdeflate_compressor* c = libdeflate_alloc_compressor(static_cast<int>(state.range(0)));
     std::vector<uint8_t> out;
@@ -241,6 +261,7 @@ void BM_Deflate_libdeflate(benchmark::State& state) {
     }
     libdeflate_free_compressor(c);
     report_deflate(state, bytes);
+#endif
 }
 
 // The PNG writer's own encoder, fed a text row (16 pixel rows) at a time as it is.

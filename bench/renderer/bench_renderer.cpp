@@ -14,6 +14,7 @@
 #include "platform/dos.h"
 #include "platform/host.h"
 #include "platform/machine.h"
+#include "bench/anchor.h"
 #include "bench/renderer/curses_anchor.h"
 #include "tests/terminal/dense_art.h"
 
@@ -145,6 +146,9 @@ BENCHMARK(BM_SmallChange)
 // ncurses on the same frames in the same run: the dense frame, two short lines changed
 // on it and nothing changed; the small changes on the menu screen.
 void BM_NcursesAnchor(benchmark::State& state) {
+#if !NOCTURNIX_HAVE_NCURSES
+    bench::skip_without(state, "ncurses", "libncurses-dev");
+#else
     auto [a, b] = two_lines();
     const Change one_cell = small_change(0), highlight = small_change(1);
     size_t full = 0, lines = 0, unchanged = 0, cell = 0, moved = 0;
@@ -166,6 +170,7 @@ void BM_NcursesAnchor(benchmark::State& state) {
     state.counters["unchanged_bytes"] = static_cast<double>(unchanged);
     state.counters["one_cell_bytes"] = static_cast<double>(cell);
     state.counters["highlight_bytes"] = static_cast<double>(moved);
+#endif
 }
 BENCHMARK(BM_NcursesAnchor)->Unit(benchmark::kMicrosecond);
 

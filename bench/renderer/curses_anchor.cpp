@@ -1,5 +1,8 @@
 #include "bench/renderer/curses_anchor.h"
 
+// Built only where ncurses was installed when the build was configured.
+#if NOCTURNIX_HAVE_NCURSES
+
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -59,3 +62,5 @@ size_t CursesScreen::show(const term::Frame& frame) {
 }
 
 } // namespace bench
+
+#endif
