@@ -63,10 +63,14 @@ std::string to_utf8(uint8_t code) {
     return s;
 }
 
+// The stand-ins keep apart what the issue's screens tell apart: '#' stands only for
+// the full block and the dark shade (the chooser's legend writes '#' for "a digit"),
+// a half block is half a cell of ink ('"', '_', '|'), not a solid wall, and a small
+// square, a note, a suit or a bullet is no letter. README.md has the table.
 char to_ascii(uint8_t code) {
-    static constexpr char kLow[] = " oov***.#o#++dd*><|!PS_|^v><L-^v";
+    static constexpr char kLow[] = " oo****.@o@++***><|!P$_|^v><L-^v";
     static constexpr char kAccented[] = "CueaaaaceeeiiiAAEaAooouuyOUcLYPfaiounNao?--//!<>";
-    static constexpr char kHigh[] = "aBGpSsutFOOd8fen=+><||/~o..vn2# ";
+    static constexpr char kHigh[] = "aBGpSsutFOOd8fen=+><||/~o..vn2* ";
     static_assert(sizeof kLow - 1 == 0x20 && sizeof kAccented - 1 == 0x30 &&
                   sizeof kHigh - 1 == 0x20);
     if (code < 0x20) return kLow[code];
@@ -74,13 +78,21 @@ char to_ascii(uint8_t code) {
     if (code == 0x7F) return '^';
     if (code < 0xB0) return kAccented[code - 0x80];
     if (code >= 0xE0) return kHigh[code - 0xE0];
-    const char32_t cp = kUnicode[code];
-    if (cp == 0x2591) return '.';
-    if (cp == 0x2592) return ':';
-    if (cp >= 0x2580) return '#'; // blocks and the dark shade
-    if (cp == 0x2500 || cp == 0x2550) return '-';
-    if (cp == 0x2502 || cp == 0x2551) return '|';
-    return '+';
+    switch (kUnicode[code]) {
+    case 0x2591: return '.'; // light shade
+    case 0x2592: return ':'; // medium shade
+    case 0x2593:             // dark shade
+    case 0x2588: return '#'; // full block
+    case 0x2584: return '_'; // lower half
+    case 0x2580: return '"'; // upper half
+    case 0x258C:             // left half
+    case 0x2590: return '|'; // right half
+    case 0x2500:
+    case 0x2550: return '-';
+    case 0x2502:
+    case 0x2551: return '|';
+    default: return '+'; // the other box-drawing pieces: corners, tees, crossings
+    }
 }
 
 int from_unicode(char32_t cp) {

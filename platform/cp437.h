@@ -14,7 +14,8 @@ std::string to_utf8(uint8_t code);
 
 // An ASCII stand-in for one character code, for terminals that cannot show Unicode:
 // the letter without its accent, '-', '|' and '+' for box drawing, '.', ':' and '#'
-// for shades and blocks, a look-alike for the rest.
+// for shades and the full block, '"', '_' and '|' for half blocks, a look-alike that
+// is no letter and no '#' for the symbols.
 char to_ascii(uint8_t code);
 
 // The character code of a Unicode code point, or -1 when code page 437 has no such glyph.
