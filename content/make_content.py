@@ -8,8 +8,8 @@ fixed seeds, so the output is the same on every run.
                                                  (menu4, 62-lantern-basement, ...)
   python3 content/make_content.py --check        draw into a temporary folder and
                                                  compare with the committed files
-  python3 content/make_content.py --letterforms  check that the eight designs letter the
-                                                 name in eight ways of their own
+  python3 content/make_content.py --letterforms  check that the designs letter the name
+                                                 each in a way of its own
   python3 content/make_content.py --cells ANSIVIEW
                                                  play every ANSI piece in ansiview and
                                                  compare the cells it draws with the canvas
@@ -143,7 +143,7 @@ def check_drift():
 
 
 def check_letterforms():
-    """Eight designs, eight letterforms of the name: each design letters it in a style of
+    """A letterform of the name for each design: each design letters it in a style of
     its own (the chooser and the closing screen share the masthead), shows it as the
     style draws it, and no row of one style's lettering recurs in another's or in one of
     the 80x25 pieces (the logos, the member and site lists)."""
@@ -176,8 +176,9 @@ def check_letterforms():
         if owner_of.setdefault(style, owner) != owner:
             problems.append(f"{name}: letters the name in the {style} of {owner_of[style]}")
     styles = list(rows_of)
-    if len(styles) != 9:
-        problems.append(f"{len(styles)} letterforms of the name, not eight and the masthead")
+    designs = sum(1 for name in pictures if name.startswith("menu"))
+    if len(styles) != designs + 1:
+        problems.append(f"{len(styles)} letterforms of the name, not {designs} and the masthead")
     for i, a in enumerate(styles):
         for b in styles[i + 1:]:
             if rows_of[a] & rows_of[b]:

@@ -1,29 +1,27 @@
-# The eleven full-screen pictures. Each routine's module includes its table, which
+# The full-screen pictures: the background of each menu design (menu/designs.txt),
+# the chooser's, the article viewer's frame and the closing screen. Each routine's
+# module is made from picture_routine.cpp.in and includes its table, which
 # picture-compile makes from content/pictures/<name>.pic and checks against the areas
 # the rest of the reader draws into; a picture that breaks a rule fails the build.
 #
 # The one list of them: the routine, the rows its text mode shows, the first and last
 # row its art may use, and what else the reader draws on it. The build writes it as
-# picture_list.inc for the compiler's rules, the picture sheet and the tests.
+# picture_list.inc for the routines' declarations (pictures.h), the compiler's rules,
+# the picture sheet and the tests.
 set(PICTURES
-  "Menu1 50 1 23 kDesignBackground"
-  "Menu2 50 1 23 kDesignBackground"
-  "Menu3 50 1 23 kDesignBackground"
-  "Menu4 50 1 23 kDesignBackground"
-  "Menu5 50 1 23 kDesignBackground"
-  "Menu6 50 1 23 kDesignBackground"
-  "Menu7 50 2 21 kDesignBackground"
-  "Menu8 50 2 22 kDesignBackground"
+  ${DESIGN_PICTURES}
   "OpenMenu 50 3 22 kChooserBackground"
   "ShowReader 25 1 23 kReaderFrame"
   "ShowCloser 25 1 22 kClosingScreen")
 
 set(picture_list_dir ${CMAKE_BINARY_DIR}/generated/picture-list)
-set(picture_list "// The eleven full-screen pictures, written by display/pictures.cmake.\n")
+set(picture_list "// The full-screen pictures, written by display/pictures.cmake.\n")
 string(APPEND picture_list
        "// PICTURE(routine, source name, rows shown, first art row, last art row, kind)\n")
 set(picture_routines)
 set(picture_sources)
+set(picture_tables_for_tests "// The pictures' tables, written by display/pictures.cmake.\n")
+set(picture_module_dir ${CMAKE_CURRENT_BINARY_DIR}/picture-routines)
 foreach(entry ${PICTURES})
   string(REPLACE " " ";" fields "${entry}")
   list(GET fields 0 routine)
@@ -35,12 +33,20 @@ foreach(entry ${PICTURES})
   string(APPEND picture_list
          "PICTURE(${routine}, \"${name}\", ${rows}, ${first}, ${last}, ${kind})\n")
   list(APPEND picture_routines ${routine})
-  # Each routine's module: OpenMenu in open_menu.cpp.
-  string(REGEX REPLACE "([a-z])([A-Z])" "\\1_\\2" module ${routine})
-  string(TOLOWER ${module} module)
-  list(APPEND picture_sources ${module}.cpp)
+  # Each routine's module, and its table as the tests define it.
+  if(rows EQUAL 50)
+    set(mode kMode80x50)
+  else()
+    set(mode kMode80x25)
+  endif()
+  configure_file(picture_routine.cpp.in ${picture_module_dir}/${name}.cpp @ONLY)
+  list(APPEND picture_sources ${picture_module_dir}/${name}.cpp)
+  string(APPEND picture_tables_for_tests "const Table k${routine} = {\n#include \"${name}.inc\"\n};\n")
 endforeach()
 file(CONFIGURE OUTPUT ${picture_list_dir}/picture_list.inc CONTENT "${picture_list}" @ONLY)
+# Every table as `const Table k<routine>`, for tests/pictures.
+file(CONFIGURE OUTPUT ${picture_list_dir}/picture_tables_for_tests.inc
+     CONTENT "${picture_tables_for_tests}" @ONLY)
 # What includes the list links this (picture-compile too, which the tables wait for).
 add_library(picture_list INTERFACE)
 target_include_directories(picture_list INTERFACE ${picture_list_dir})
@@ -68,5 +74,5 @@ add_library(picture_tables INTERFACE)
 target_include_directories(picture_tables INTERFACE ${picture_table_dir})
 add_dependencies(picture_tables picture_tables_compiled)
 
-target_link_libraries(display PRIVATE picture_tables)
+target_link_libraries(display PUBLIC picture_list PRIVATE picture_tables)
 target_sources(display PRIVATE pictures_paint.cpp ${picture_sources})

@@ -1,22 +1,23 @@
-// The eight menu designs: the start-up chooser and the switches that make a design
-// current (also the actions of the MENUS section's items).
+// The menu designs: the start-up chooser, and the switches GoMenu1, GoMenu2, ... that
+// make a design current (also the actions of the MENUS section's items). The designs
+// are made at build time from menu/designs.txt, the one table of them.
 #pragma once
+#include <cstdint>
+
+#include "display/pictures.h"
 
 void OpenSelect();
-void GoMenu1();
-void GoMenu2();
-void GoMenu3();
-void GoMenu4();
-void GoMenu5();
-void GoMenu6();
-void GoMenu7();
-void GoMenu8();
 
-constexpr int kDesignCount = 8;
+// What a design switch stores, in this order.
+struct DesignSettings {
+    int16_t centerx, centery, tblocy, tbnormf, tbhighf, tbnormb, tbhighb, selnorm, selhighf;
+};
 
-// The design switches in order: design n's at index n - 1.
-inline constexpr void (*kDesignSwitches[kDesignCount])() = {GoMenu1, GoMenu2, GoMenu3, GoMenu4,
-                                                            GoMenu5, GoMenu6, GoMenu7, GoMenu8};
+// Stores design n's settings and makes it current; repaints at once once the main
+// menu is up.
+void go_menu(int n);
 
-// The chooser's eight lines, each 46 characters (columns 18 to 63).
-extern const char* const kDesignLines[kDesignCount];
+// kDesignCount; by design, n at index n - 1: kDesignSettings, kDesignLines (the
+// chooser's lines, 46 characters each, for columns 18 to 63), kDesignSwitches
+// (GoMenu<n>, defined here) and kDesignPictures (the background routine Menu<n>).
+#include "menu/design_table.inc"

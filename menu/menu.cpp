@@ -1,10 +1,12 @@
 #include "menu/menu.h"
 
 #include <cstring>
+#include <string_view>
 
 #include "program/state.h"
 #include "display/pictures.h"
 #include "display/textscreen.h"
+#include "menu/designs.h"
 #include "platform/dos.h"
 #include "pointer/mouse.h"
 
@@ -13,6 +15,26 @@ namespace {
 int caption_length(int s, int t) {
     return static_cast<int>(std::strlen(SELStrings[s - 1][t - 1]));
 }
+
+// Every pull-down box of every design lies below the toolbar row, on the screen, with
+// the spare row DrawMenu's frame needs below it: the blank part of the design's
+// picture, so that EraseMenu gives back what the picture shows there.
+constexpr bool boxes_fit() {
+    for (const DesignSettings& d : kDesignSettings)
+        for (int s = 0; s < kSections; ++s) {
+            int longest = 0;
+            for (int t = 0; t < NumSelect[s]; ++t) {
+                const int length = static_cast<int>(std::string_view(SELStrings[s][t]).size());
+                longest = length > longest ? length : longest;
+            }
+            const int half = longest / 2, height = NumSelect[s] - 1;
+            if (d.centerx - half - 2 < 1 || d.centerx + half + 2 > 80 ||
+                d.centery - height - 2 <= d.tblocy || d.centery + height + 2 > 49)
+                return false;
+        }
+    return true;
+}
+static_assert(boxes_fit(), "a pull-down box runs over the toolbar or off the screen");
 
 } // namespace
 
@@ -133,17 +155,9 @@ void EraseMenu() {
 
 void DrawMainMenu() {
     HideMouse();
-    switch (state.whichmenu) {
-    case 1: Menu1(); break;
-    case 2: Menu2(); break;
-    case 3: Menu3(); break;
-    case 4: Menu4(); break;
-    case 5: Menu5(); break;
-    case 6: Menu6(); break;
-    case 7: Menu7(); break;
-    case 8: Menu8(); break;
-    default: break; // no design chosen: draw over whatever the screen holds
-    }
+    // No design chosen: draw over whatever the screen holds.
+    if (state.whichmenu >= 1 && state.whichmenu <= kDesignCount)
+        kDesignPictures[state.whichmenu - 1]();
     ShowMouse();
     DrawToolBar();
     DrawMenu();

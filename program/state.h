@@ -27,9 +27,9 @@ struct ProgramState {
     int16_t SELHighF = 11; // foreground of the current item line
     int16_t SELHighB = 7;  // background of the current item line
 
-    int16_t whichmenu = 0;     // design in use, 1-8; 0 none chosen yet; -1 left the chooser
+    int16_t whichmenu = 0;     // design in use, 1, 2, ...; 0 none chosen yet; -1 left the chooser
     int16_t GoMag = 0;         // 1 once the main menu is set up: a design switch repaints it
-    int16_t Select = 1;        // highlighted line of the design chooser, 1-8
+    int16_t Select = 1;        // highlighted line of the design chooser, 1 to the designs
     int16_t currentmenu = 1;   // toolbar section open in the main menu, 1-9
     int16_t currentselect = 1; // highlighted item of that section's pull-down, 1-NumSelect
 

@@ -4,7 +4,9 @@
 
 #include <functional>
 
+#include "menu/designs.h"
 #include "platform/cp437.h"
+#include "tests/pictures/pictures.h"
 #include "tools/picture-compile/picture.h"
 
 namespace {
@@ -277,11 +279,12 @@ TEST(PictureCompile, WarnsWhereTextTouchesItsFrame) {
     }
 }
 
-TEST(PictureCompile, KnowsTheElevenRoutinesOnly) {
-    for (const char* name : {"Menu1", "Menu2", "Menu3", "Menu4", "Menu5", "Menu6", "Menu7", "Menu8",
-                             "OpenMenu", "ShowReader", "ShowCloser"})
-        EXPECT_NE(picture::find_rules(name), nullptr) << name;
-    EXPECT_EQ(picture::find_rules("Menu9"), nullptr);
+TEST(PictureCompile, KnowsTheListedRoutinesOnly) {
+    for (const picture_tables::Entry& e : picture_tables::kAll)
+        EXPECT_NE(picture::find_rules(e.name), nullptr) << e.name;
+    // One design past the last, and a routine's name in another case.
+    EXPECT_EQ(picture::find_rules("Menu" + std::to_string(kDesignCount + 1)), nullptr);
+    EXPECT_EQ(picture::find_rules("menu1"), nullptr);
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-// The eleven compiled picture tables, as the build made them, for the tests to inspect.
+// The compiled picture tables, as the build made them, for the tests to inspect.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -22,7 +22,7 @@ struct Entry {
     int art_last;
 };
 
-// How many pictures the list holds (eleven).
+// How many pictures the list holds: a background for each design, and three more.
 constexpr int kCount = 0
 #define PICTURE(routine, name, rows, first, last, kind) +1
 #include "picture_list.inc"

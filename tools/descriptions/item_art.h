@@ -6,8 +6,8 @@
 
 namespace descriptions {
 
-// The design (1-8) a design switch item makes current, told by the routine InitVars
-// stored for it (InitVars must have run); 0 for other items.
+// The design (1, 2, ...) a design switch item makes current, told by the routine
+// InitVars stored for it (InitVars must have run); 0 for other items.
 int design_number(int s, int t);
 
 // The picture of the picture item, as the picture launcher hands it to its program.
