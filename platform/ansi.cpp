@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <vector>
 
 #include "platform/simd.h"
 
@@ -203,16 +202,32 @@ struct Run {
         const size_t low = static_cast<size_t>(top) * kRowBytes;
         const size_t high = static_cast<size_t>(rows - top) * kRowBytes;
         uint8_t small[kMaxRows * kRowBytes]; // a whole screen
-        std::vector<uint8_t> large;
-        uint8_t* aside = small;
         if (low > sizeof small) {
-            large.resize(low);
-            aside = large.data();
+            rotate_rows();
+        } else {
+            std::memcpy(small, cells, low);
+            std::memmove(cells, cells + low, high);
+            std::memcpy(cells + high, small, low);
         }
-        std::memcpy(aside, cells, low);
-        std::memmove(cells, cells + low, high);
-        std::memcpy(cells + high, aside, low);
         top = 0;
+    }
+
+    // The same for a canvas taller than a screen (a whole piece, up to a million rows),
+    // in place: three reversals of rows, so no second canvas is ever needed.
+    void rotate_rows() {
+        const auto reverse = [this](int from, int to) { // rows [from, to)
+            uint8_t row_aside[kRowBytes];
+            for (--to; from < to; ++from, --to) {
+                uint8_t* a = cells + static_cast<size_t>(from) * kRowBytes;
+                uint8_t* b = cells + static_cast<size_t>(to) * kRowBytes;
+                std::memcpy(row_aside, a, kRowBytes);
+                std::memcpy(a, b, kRowBytes);
+                std::memcpy(b, row_aside, kRowBytes);
+            }
+        };
+        reverse(0, top);
+        reverse(top, rows);
+        reverse(0, rows);
     }
 
     // A run of glyphs, a row at a time: the common case. Writing column 80 wraps at

@@ -34,6 +34,7 @@ extern "C" {
 #include "platform/machine.h"
 #include "platform/output_speed.h"
 #include "tools/ansiview/sauce.h"
+#include "tools/ansiview/tall_canvas.h"
 
 namespace {
 
@@ -126,6 +127,27 @@ void BM_StdoutByteByByte(benchmark::State& state) {
         benchmark::DoNotOptimize(dos::machine().vram);
     }
     set_rate(state, kStream.size());
+}
+
+// ansiview --tall past its million-row canvas: a row of text, CR LF, `rows` times;
+// every row past the millionth scrolls the whole canvas up one row, which costs one
+// row, not the canvas. The rows are the argument: 1,080,000, and 16,000,000 (16 MB of
+// line feeds and little else).
+void BM_TallPastTheRowCap(benchmark::State& state) {
+    const auto rows = static_cast<size_t>(state.range(0));
+    const std::string row = rows > 2'000'000 ? "\n" : "\x1b[1;33mrow\r\n";
+    std::string art;
+    art.reserve(rows * row.size());
+    for (size_t i = 0; i < rows; ++i)
+        art += row;
+    ansiview::TallCanvas tall;
+    for (auto _ : state) {
+        int drawn = 0;
+        std::string error;
+        if (!tall.draw(art, &drawn, &error)) state.SkipWithError(error.c_str());
+        benchmark::DoNotOptimize(drawn);
+    }
+    set_rate(state, art.size());
 }
 
 // --- The corpus: every .ans file of a folder, each on a fresh 80x25 console ---
@@ -341,6 +363,11 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("BM_Blocks", BM_Blocks);
     benchmark::RegisterBenchmark("BM_CursorMoves", BM_CursorMoves);
     benchmark::RegisterBenchmark("BM_StdoutByteByByte", BM_StdoutByteByByte);
+    benchmark::RegisterBenchmark("BM_TallPastTheRowCap", BM_TallPastTheRowCap)
+        ->Arg(1'080'000)
+        ->Arg(16'000'000)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
     if (!corpus.empty()) {
         benchmark::RegisterBenchmark("BM_Corpus_nocturnix", BM_Corpus_nocturnix);
         benchmark::RegisterBenchmark("BM_Corpus_reader_path", BM_Corpus_reader_path)

@@ -291,16 +291,25 @@ TEST(AnsiTest, SequencesSplitAcrossWritesWork) {
 }
 
 TEST(AnsiTest, TallCanvas) {
-    TestCanvas t(1000);
-    t.write("\x1b[200Bdeep\x1b[255;1Hlow");
-    EXPECT_EQ(t.row(201), "deep");
-    EXPECT_EQ(t.row(255), "low");
-    EXPECT_EQ(t.canvas.lowest_row, 254);
-    for (int i = 0; i < 800; ++i)
-        t.write("\n");
-    EXPECT_EQ(t.canvas.scrolls, 55u);
-    EXPECT_EQ(t.row(200), "low");
-    EXPECT_EQ(t.canvas.lowest_row, 999);
+    // Scrolled a row a write, and 55 rows in one write (more than a screen's worth of
+    // rows turned, put back in order in place).
+    for (bool one_write : {false, true}) {
+        SCOPED_TRACE(one_write ? "in one write" : "a row a write");
+        TestCanvas t(1000);
+        t.write("\x1b[200Bdeep\x1b[255;1Hlow");
+        EXPECT_EQ(t.row(201), "deep");
+        EXPECT_EQ(t.row(255), "low");
+        EXPECT_EQ(t.canvas.lowest_row, 254);
+        for (int i = 0; i < (one_write ? 1 : 800); ++i)
+            t.write(std::string(one_write ? 800 : 1, '\n'));
+        t.write("\rbottom");
+        EXPECT_EQ(t.canvas.scrolls, 55u);
+        EXPECT_EQ(t.row(146), "deep");
+        EXPECT_EQ(t.row(200), "low");
+        EXPECT_EQ(t.row(1000), "bottom");
+        EXPECT_EQ(t.canvas.lowest_row, 999);
+        EXPECT_TRUE(t.guards_intact());
+    }
 
     TestCanvas one(1);
     one.write("ab\ncd" + std::string(80, 'e') + "\x1b[5B\x1b[2;1H\x1b[u");

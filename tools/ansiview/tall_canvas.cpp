@@ -65,10 +65,14 @@ bool TallCanvas::draw(std::string_view art, int* rows, std::string* error) {
     clear();
     make_ready(kHeadroomRows);
     dos::AnsiCanvas canvas{cells_, ready_, &x, &y, &state};
-    for (size_t at = 0; at < art.size(); at += kPieceBytes) {
+    for (size_t at = 0, n = 0; at < art.size(); at += n) {
         make_ready(std::max(y, canvas.lowest_row) + kHeadroomRows);
         canvas.rows = ready_;
-        dos::ansi_write_text(canvas, bytes + at, std::min(kPieceBytes, art.size() - at));
+        // At its full height the canvas has no more rows to make ready: the rest goes in
+        // one write, whose scrolling turns the rows like a ring and puts them back in
+        // order once at its end (after every short piece, that cost the whole canvas).
+        n = ready_ == kMaxRows ? art.size() - at : std::min(kPieceBytes, art.size() - at);
+        dos::ansi_write_text(canvas, bytes + at, n);
     }
     if (canvas.scrolls > 0)
         report("taller than " + std::to_string(kMaxRows) + " rows: only the last ones are drawn");
