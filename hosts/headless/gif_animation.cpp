@@ -48,7 +48,7 @@ GifAnimation::~GifAnimation() {
     if (gif_) {
         // An animation never finished: its memory is freed, and nothing more goes to a
         // stream that may be gone already.
-        gif_->UserData = nullptr;
+        out_ = nullptr;
         int err = 0;
         EGifCloseFile(gif_, &err);
     }
@@ -59,18 +59,18 @@ bool GifAnimation::fail(std::string* error, const std::string& what) {
     return false;
 }
 
-namespace {
-
-int write_to_stream(GifFileType* gif, const GifByteType* bytes, int size) {
-    auto* out = static_cast<std::FILE*>(gif->UserData);
-    return out ? static_cast<int>(std::fwrite(bytes, 1, static_cast<size_t>(size), out)) : 0;
+int GifAnimation::write_to_stream(GifFileType* gif, const GifByteType* bytes, int size) {
+    auto* self = static_cast<GifAnimation*>(gif->UserData);
+    if (self->out_ == nullptr) return 0;
+    const size_t written = std::fwrite(bytes, 1, static_cast<size_t>(size), self->out_);
+    self->bytes_written_ += written;
+    return static_cast<int>(written);
 }
-
-} // namespace
 
 bool GifAnimation::open(std::FILE* out, bool loop, std::string* error) {
     int err = 0;
-    gif_ = EGifOpen(out, write_to_stream, &err);
+    out_ = out;
+    gif_ = EGifOpen(this, write_to_stream, &err);
     if (!gif_) {
         *error = std::string("cannot start the animation: ") + reason(err);
         return false;

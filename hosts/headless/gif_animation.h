@@ -34,16 +34,22 @@ class GifAnimation {
     // Writes the last frame, shown until `end_ms`, and ends the animation.
     bool finish(int64_t end_ms, std::string* error);
 
+    // The bytes written so far.
+    uint64_t bytes_written() const { return bytes_written_; }
+
   private:
     struct Screen {
         std::vector<uint8_t> cells;
         int rows = 0, font_height = 0;
         bool operator==(const Screen&) const = default;
     };
+    static int write_to_stream(GifFileType* gif, const unsigned char* bytes, int size);
     bool write_pending(int delay_cs, std::string* error);
     bool fail(std::string* error, const std::string& what);
 
     GifFileType* gif_ = nullptr;
+    std::FILE* out_ = nullptr; // nullptr once the animation is dropped
+    uint64_t bytes_written_ = 0;
     bool loop_ = false;
     int width_ = 0, height_ = 0;
     Screen shown_;   // what the file shows after its frames so far

@@ -35,10 +35,15 @@ void compose_view(bool blink_on, std::vector<uint8_t>& view) {
 
 } // namespace
 
-ScreenRecorder::ScreenRecorder(render::GifAnimation& gif, int fps) : gif_(gif), fps_(fps) {}
+ScreenRecorder::ScreenRecorder(render::GifAnimation& gif, int fps, uint64_t max_bytes)
+    : gif_(gif), fps_(fps), max_bytes_(max_bytes) {}
 
 void ScreenRecorder::take(int64_t at_ms, bool blink_on) {
-    if (!error_.empty()) return;
+    if (!error_.empty() || stopped_at_ms_ >= 0) return;
+    if (gif_.bytes_written() >= max_bytes_) {
+        stopped_at_ms_ = at_ms;
+        return;
+    }
     compose_view(blink_on, view_);
     const int rows = dos::machine().rows;
     gif_.add(at_ms, view_.data(), rows, rows > 25 ? 8 : 16, &error_);
@@ -66,7 +71,7 @@ bool ScreenRecorder::finish(int64_t hold_ms, std::string* error) {
         *error = error_;
         return false;
     }
-    return gif_.finish(at + hold_ms, error);
+    return gif_.finish((stopped_at_ms_ >= 0 ? stopped_at_ms_ : at) + hold_ms, error);
 }
 
 } // namespace headless

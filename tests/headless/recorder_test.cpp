@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <filesystem>
+
 #include "hosts/headless/recorder.h"
 #include "platform/dos.h"
 #include "tests/support/picture_files.h"
@@ -194,6 +196,35 @@ TEST(Recorder, WaitLongerThanAFrameCanHoldIsSplit) {
     }
     EXPECT_EQ(total, 70000 + headless::ScreenRecorder::kHoldMs / 10);
     EXPECT_EQ(a.frames.size(), 2u);
+}
+
+// A blinking X for an hour: some hundred bytes of GIF a second.
+int blink_for_an_hour() {
+    dos::textmode(3);
+    dos::textcolor(15 + 128);
+    dos::cprintf("X");
+    dos::delay(3'600'000);
+    return 0;
+}
+
+// At its bound the recording stops: the animation ends at the frame taken last, its
+// size near the bound, and the run itself goes on to its end.
+TEST(Recorder, ARecordingStopsAtItsBound) {
+    replay::ReplayOptions o;
+    o.program = blink_for_an_hour;
+    o.record_gif = temp_gif("bound");
+    o.record_fps = 50;
+    o.record_max_bytes = 5'000;
+    replay::ReplayResult r = replay::run_routine(o);
+    EXPECT_EQ(r.record_error, "");
+    ASSERT_GT(r.record_stopped_ms, 0);
+    EXPECT_GT(r.now_ms, r.record_stopped_ms + 60'000) << "the run went on";
+    Animation a;
+    std::string error;
+    ASSERT_TRUE(testpic::read_gif(o.record_gif, a, error, false)) << error;
+    EXPECT_LT(std::filesystem::file_size(o.record_gif), 6'000u);
+    EXPECT_EQ(a.length_cs(), (r.record_stopped_ms + headless::ScreenRecorder::kHoldMs) / 10);
+    std::remove(o.record_gif.c_str());
 }
 
 TEST(Recorder, UnwritableFileIsReportedAndTheRunGoesOn) {

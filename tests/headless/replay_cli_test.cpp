@@ -58,7 +58,9 @@ TEST_F(ReplayCli, BadStepsAndOptionsExitWithTwo) {
         {"", "give exactly one of --script FILE and --keys STEPS"},
         {"--keys 'key a' --record r.gif --fps 0", "--fps takes 1 to 50 frames a second"},
         {"--keys 'key a' --record r.gif --fps 51", "--fps takes 1 to 50 frames a second"},
-        {"--keys 'key a' --loop", "--fps and --loop go with --record"},
+        {"--keys 'key a' --loop", "--fps, --loop and --record-max go with --record"},
+        {"--keys 'key a' --record-max 5", "--fps, --loop and --record-max go with --record"},
+        {"--keys 'key a' --record r.gif --record-max 0", "--record-max takes 1 to 65536 MiB"},
     };
     for (const BadCase& c : cases) {
         EXPECT_EQ(run(c.args), 2) << c.args;

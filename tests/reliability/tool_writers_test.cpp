@@ -200,6 +200,40 @@ TEST_F(ToolWriters, ASignalDuringARecordingKeepsTheOldFile) {
     fs::remove(piece);
 }
 
+// A recording stops at its bound: the program says where and fails, and the GIF it
+// leaves ends there, whole.
+TEST_F(ToolWriters, ARecordingStopsAtItsBoundAndSaysSo) {
+    const std::string piece = dir_.string() + ".ans";
+    std::ofstream(piece) << "\x1b[5;33m" + std::string(20000, 'x');
+    const struct {
+        const char* what;
+        std::vector<std::string> argv;
+    } cases[] = {
+        {"nocturnix-replay",
+         {NOCTURNIX_REPLAY, "--dir", ISSUE_DIR, "--keys",
+          "key 1;wait 500;key Left;key Left;wait 500;key Enter;wait 3600000", "--record", "out.gif",
+          "--fps", "50", "--record-max", "1"}},
+        {"ansiview",
+         {ANSIVIEW, piece, "--speed", "300", "--record", "out.gif", "--fps", "50", "--record-max",
+          "1"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Outcome r = run(c.argv);
+        EXPECT_EQ(r.exit_status, 1);
+        EXPECT_NE(r.err.find("out.gif: the recording stopped at its bound of 1 MiB (--record-max)"),
+                  std::string::npos)
+            << r.err;
+        const std::string gif = read_file(dir_ / "out.gif");
+        EXPECT_GT(gif.size(), 1u << 20);
+        EXPECT_LT(gif.size(), (1u << 20) + 100'000);
+        ASSERT_FALSE(gif.empty());
+        EXPECT_EQ(gif.back(), ';') << "the GIF's trailer";
+        fs::remove(dir_ / "out.gif");
+    }
+    fs::remove(piece);
+}
+
 // ansiview never writes over the file it reads, whatever name the output takes: the
 // piece would be lost.
 TEST_F(ToolWriters, AnsiviewRefusesAnOutputThatIsItsInput) {

@@ -26,14 +26,15 @@ int record(const Args& args, std::string_view art) {
     }
     // No script: nothing but the piece happens, however long it plays.
     headless::HeadlessHost host({}, INT64_MAX, INT64_MAX);
-    headless::ScreenRecorder recorder(gif, args.play.fps);
+    headless::ScreenRecorder recorder(gif, args.play.fps, args.play.record_max_bytes);
     dos::attach_host(&host);
     host.on_clock([&recorder](int64_t from, int64_t to) { recorder.clock_moving(from, to); });
     dos::textmode(args.rows == 50 ? 64 : 3);
     dos::set_output_speed(args.play.speed);
     progress::ProgressLine progress;
     try {
-        for (size_t i = 0; i < art.size(); ++i) {
+        // Played until its end, or until the recording stops at its bound.
+        for (size_t i = 0; i < art.size() && recorder.stopped_at_ms() < 0; ++i) {
             dos::write_stdout(static_cast<uint8_t>(art[i]));
             if (progress.due())
                 progress.show("ansiview: recording " + args.files.front() + ", " +
@@ -48,7 +49,8 @@ int record(const Args& args, std::string_view art) {
         const std::string failure = file.failure();
         error = failure.empty() ? "cannot write " + args.out_path + ": " + error : failure;
     } else if (file.commit(&error)) {
-        return 0;
+        if (recorder.stopped_at_ms() < 0) return 0;
+        error = playback::bound_reached(args.play, recorder.stopped_at_ms());
     }
     report(error);
     return 1;

@@ -1,6 +1,6 @@
 // The options that ansiview and nocturnix-replay share: the console's output speed
 // (--speed RATE, --instant) and the run recorded as an animated GIF (--record FILE.gif,
-// --fps N, --loop). One parse and one help text for both programs.
+// --fps N, --loop, --record-max MIB). One parse and one help text for both programs.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -17,8 +17,10 @@ struct Options {
     bool speed_given = false;                  // else the program's default stands
     std::string record_file;                   // --record; empty: no recording
     int fps = headless::ScreenRecorder::kDefaultFps;
-    bool loop = false;             // the animation starts again after its last frame
-    bool recording_option = false; // --fps or --loop was given
+    bool loop = false; // the animation starts again after its last frame
+    // The recording stops once the animation holds this many bytes.
+    uint64_t record_max_bytes = headless::ScreenRecorder::kDefaultMaxBytes;
+    bool recording_option = false; // --fps, --loop or --record-max was given
 };
 
 enum class Taken {
@@ -31,13 +33,19 @@ enum class Taken {
 Taken take_option(const std::vector<std::string>& args, size_t& i, Options& options,
                   std::string& error);
 
-// Once every argument is read: false with `error` when --fps or --loop come without
-// --record.
+// Once every argument is read: false with `error` when --fps, --loop or --record-max
+// come without --record.
 bool check_options(const Options& options, std::string& error);
 
 // The synopsis of each, and the lines that explain them for a usage text.
 constexpr const char* kSpeedSynopsis = "[--speed RATE | --instant]";
-constexpr const char* kRecordSynopsis = "--record FILE.gif [--fps N] [--loop]";
+constexpr const char* kRecordSynopsis = "--record FILE.gif [--fps N] [--loop] [--record-max MIB]";
+// The largest --record-max, in MiB.
+constexpr int kMaxRecordMib = 65536;
 const std::string& help();
+
+// What a recording that reached its bound at `at_ms` holds: "FILE: the recording
+// stopped at its bound of N MiB (--record-max), S s in; it ends there".
+std::string bound_reached(const Options& options, int64_t at_ms);
 
 } // namespace playback

@@ -73,6 +73,7 @@ int main(int argc, char** argv) {
     options.record_gif = cl.play.record_file;
     options.record_fps = cl.play.fps;
     options.record_loop = cl.play.loop;
+    options.record_max_bytes = cl.play.record_max_bytes;
     progress::ProgressLine progress;
     if (!cl.play.record_file.empty()) {
         options.on_clock = [&progress](headless::HeadlessHost& host) {
@@ -112,6 +113,9 @@ int main(int argc, char** argv) {
     }
     if (!result.record_error.empty()) {
         cli::report(kTool, result.record_error);
+        written = false;
+    } else if (result.record_stopped_ms >= 0) {
+        cli::report(kTool, playback::bound_reached(cl.play, result.record_stopped_ms));
         written = false;
     }
     if (result.stalled) {

@@ -151,7 +151,7 @@ ReplayResult run_routine(const ReplayOptions& options) {
     headless::HeadlessHost host(std::move(parsed.steps), options.settle_ms);
     dos::attach_host(&host);
     std::optional<headless::ScreenRecorder> recorder;
-    if (gif_open) recorder.emplace(gif, options.record_fps);
+    if (gif_open) recorder.emplace(gif, options.record_fps, options.record_max_bytes);
     host.on_clock([&](int64_t from, int64_t to) {
         if (recorder) recorder->clock_moving(from, to);
         if (options.on_clock) options.on_clock(host);
@@ -183,7 +183,10 @@ ReplayResult run_routine(const ReplayOptions& options) {
     result.data_file_open = state.dfp != nullptr;
     result.state = state_lines(result);
     if (recorder) {
-        if (recorder->finish(headless::ScreenRecorder::kHoldMs, &result.record_error)) {
+        const bool finished =
+            recorder->finish(headless::ScreenRecorder::kHoldMs, &result.record_error);
+        result.record_stopped_ms = recorder->stopped_at_ms();
+        if (finished) {
             record_file.commit(&result.record_error);
         } else {
             // A failed write says why; the animation only that it could not go on.

@@ -27,6 +27,7 @@ struct ReplayOptions {
     std::string record_gif;
     int record_fps = headless::ScreenRecorder::kDefaultFps;
     bool record_loop = false;
+    uint64_t record_max_bytes = headless::ScreenRecorder::kDefaultMaxBytes;
     // Called as the virtual clock moves on, with the host (for a progress line).
     std::function<void(headless::HeadlessHost&)> on_clock;
 };
@@ -45,9 +46,10 @@ struct ReplayResult {
     int pointer_x = 1, pointer_y = 1; // ... on this 1-based screen cell
     int64_t now_ms = 0;               // the virtual clock at the end
     std::vector<headless::ChildRun> runs;
-    bool data_file_open = false; // the reader held its data file open at the end
-    std::string state;           // the Program state as name=value lines
-    std::string record_error;    // the recording could not be written (it is incomplete)
+    bool data_file_open = false;    // the reader held its data file open at the end
+    std::string state;              // the Program state as name=value lines
+    std::string record_error;       // the recording could not be written (it is incomplete)
+    int64_t record_stopped_ms = -1; // the recording reached its bound here and ends there
 
     std::string text() const; // the screen as UTF-8 rows
     // The cells as a person sees them: the pointer's cell shown inverted when shown.
