@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
         (command == "web" ? edition::write_web(issue, options["--site"], options["--out"], error)
                           : edition::write_book(issue, options["--site"], options["--out"], error));
     if (!ok) {
-        std::fprintf(stderr, "issue-edition: %s\n", error.c_str());
+        cli::report(kTool, error);
         return 1;
     }
     return 0;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tools/edition/pages.h"
+#include "tools/output/output_file.h"
 
 namespace edition {
 namespace {
@@ -75,13 +76,20 @@ bool pictures(const Issue& issue, Flavour f, std::vector<File>& out, std::string
 }
 
 bool write_file(const fs::path& path, const std::string& bytes, std::string& error) {
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-    if (!out.flush()) {
-        error = path.string() + ": cannot be written";
+    return tool_output::write_file(path.string(), bytes, &error);
+}
+
+// The archive libzip made in memory, as bytes.
+bool archive_bytes(zip_source_t* source, std::string& bytes) {
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_source_stat(source, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) ||
+        zip_source_open(source) != 0)
         return false;
-    }
-    return true;
+    bytes.resize(st.size);
+    const zip_int64_t n = zip_source_read(source, bytes.data(), st.size);
+    zip_source_close(source);
+    return n == static_cast<zip_int64_t>(st.size);
 }
 
 const char* media_type(const std::string& name) {
@@ -191,41 +199,46 @@ bool write_book(const Issue& issue, const std::string& site, const std::string& 
     for (const File& f : files)
         entries.push_back({"OEBPS/" + f.name, &f.bytes});
 
-    const std::string temporary = file + ".part";
-    int code = 0;
-    zip_t* zip = zip_open(temporary.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    // Made in memory, then written whole or not at all.
+    zip_error_t zip_error;
+    zip_error_init(&zip_error);
+    zip_source_t* archive = zip_source_buffer_create(nullptr, 0, 0, &zip_error);
+    zip_t* zip = archive ? zip_open_from_source(archive, ZIP_TRUNCATE, &zip_error) : nullptr;
     if (!zip) {
-        error = temporary + ": cannot be written";
+        error = file + ": " + zip_error_strerror(&zip_error);
+        zip_error_fini(&zip_error);
+        if (archive) zip_source_free(archive);
         return false;
     }
+    zip_source_keep(archive); // kept past zip_close, to be read back
     for (const auto& [name, bytes] : entries) {
         zip_source_t* source = zip_source_buffer(zip, bytes->data(), bytes->size(), 0);
         const zip_int64_t index =
             source ? zip_file_add(zip, name.c_str(), source, ZIP_FL_ENC_UTF_8) : -1;
         if (index < 0) {
             if (source) zip_source_free(source);
-            error = temporary + ": " + zip_strerror(zip);
+            error = file + ": " + zip_strerror(zip);
             zip_discard(zip);
-            std::remove(temporary.c_str());
+            zip_source_free(archive);
             return false;
         }
         if (name == "mimetype")
             zip_set_file_compression(zip, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0);
     }
+    std::string book_bytes;
     if (zip_close(zip) != 0) {
-        error = temporary + ": " + zip_strerror(zip);
+        error = file + ": " + zip_strerror(zip);
         zip_discard(zip);
-        std::remove(temporary.c_str());
+        zip_source_free(archive);
         return false;
     }
-    std::error_code renamed;
-    fs::rename(temporary, file, renamed);
-    if (renamed) {
-        error = file + ": " + renamed.message();
-        std::remove(temporary.c_str());
+    const bool made = archive_bytes(archive, book_bytes);
+    zip_source_free(archive);
+    if (!made) {
+        error = file + ": the archive made cannot be read back";
         return false;
     }
-    return true;
+    return write_file(file, book_bytes, error);
 }
 
 } // namespace edition
