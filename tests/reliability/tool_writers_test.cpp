@@ -33,6 +33,27 @@ struct RunOptions {
     rlim_t file_size_limit = RLIM_INFINITY;
 };
 
+struct Command {
+    const char* what;
+    std::vector<std::string> argv;
+};
+
+// Two recordings into out.gif that take many seconds: an hour of a blinking board
+// prompt at 50 frames a second, and `piece` played at 300 bits a second; `more` after.
+std::vector<Command> long_recordings(const std::string& piece,
+                                     const std::vector<std::string>& more) {
+    std::vector<Command> commands = {
+        {"nocturnix-replay",
+         {NOCTURNIX_REPLAY, "--dir", ISSUE_DIR, "--keys",
+          "key 1;wait 500;key Left;key Left;wait 500;key Enter;wait 3600000", "--record", "out.gif",
+          "--fps", "50"}},
+        {"ansiview", {ANSIVIEW, piece, "--speed", "300", "--record", "out.gif", "--fps", "50"}},
+    };
+    for (Command& c : commands)
+        c.argv.insert(c.argv.end(), more.begin(), more.end());
+    return commands;
+}
+
 std::string read_file(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream bytes;
@@ -48,10 +69,10 @@ class ToolWriters : public ::testing::Test {
     }
     void TearDown() override { fs::remove_all(dir_); }
 
-    // Runs `argv` in the scratch folder, standard input from /dev/null, standard output
-    // discarded, standard error kept.
-    Outcome run(const std::vector<std::string>& argv, const RunOptions& options = {}) {
-        const fs::path err = dir_ / ".err";
+    // Starts `argv` in the scratch folder, standard input from /dev/null, standard
+    // output discarded, standard error into `err`; its process id.
+    pid_t start(const std::vector<std::string>& argv, const fs::path& err = "/dev/null",
+                const RunOptions& options = {}) {
         const pid_t pid = fork();
         if (pid == 0) {
             if (chdir(dir_.c_str()) != 0) _exit(126);
@@ -70,14 +91,27 @@ class ToolWriters : public ::testing::Test {
             execv(args[0], args.data());
             _exit(127);
         }
+        return pid;
+    }
+
+    // Runs `argv` as start() does, standard error kept.
+    Outcome run(const std::vector<std::string>& argv, const RunOptions& options = {}) {
+        const fs::path err = dir_ / ".err";
         int status = 0;
-        waitpid(pid, &status, 0);
+        waitpid(start(argv, err, options), &status, 0);
         Outcome r;
         if (WIFEXITED(status)) r.exit_status = WEXITSTATUS(status);
         if (WIFSIGNALED(status)) r.signal = WTERMSIG(status);
         r.err = read_file(err);
         fs::remove(err);
         return r;
+    }
+
+    // Waits until a program started in the scratch folder has made something there.
+    void wait_for_a_new_name(size_t names_before) const {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (names().size() == names_before && std::chrono::steady_clock::now() < deadline)
+            usleep(1000);
     }
 
     // Names in the scratch folder, sorted.
@@ -159,36 +193,12 @@ TEST_F(ToolWriters, AFileSizeLimitFailsTheWriteAndKeepsTheOldFile) {
 // SIGTERM in the middle of a long recording: the recording so far is removed, the GIF
 // that was there stays.
 TEST_F(ToolWriters, ASignalDuringARecordingKeepsTheOldFile) {
-    // Many seconds of work each: an hour of a blinking board prompt at 50 frames a
-    // second, a piece played at 300 bits a second.
-    const std::string piece = (fs::path(dir_).parent_path() / (dir_.filename().string() + ".ans"));
+    const std::string piece = dir_.string() + ".ans";
     std::ofstream(piece) << std::string(100000, 'x');
-    const struct {
-        const char* what;
-        std::vector<std::string> argv;
-    } cases[] = {
-        {"nocturnix-replay",
-         {NOCTURNIX_REPLAY, "--dir", ISSUE_DIR, "--keys",
-          "key 1;wait 500;key Left;key Left;wait 500;key Enter;wait 3600000", "--record", "out.gif",
-          "--fps", "50"}},
-        {"ansiview", {ANSIVIEW, piece, "--speed", "300", "--record", "out.gif", "--fps", "50"}},
-    };
-    for (const auto& c : cases) {
+    for (const Command& c : long_recordings(piece, {})) {
         SCOPED_TRACE(c.what);
         std::ofstream(dir_ / "out.gif") << "old";
-        const pid_t pid = fork();
-        if (pid == 0) {
-            if (chdir(dir_.c_str()) != 0) _exit(126);
-            const int null = open("/dev/null", O_RDWR);
-            for (int fd = 0; fd < 3; ++fd)
-                dup2(null, fd);
-            std::vector<char*> args;
-            for (const std::string& a : c.argv)
-                args.push_back(const_cast<char*>(a.c_str()));
-            args.push_back(nullptr);
-            execv(args[0], args.data());
-            _exit(127);
-        }
+        const pid_t pid = start(c.argv);
         // Signalled once it has started writing: a new file beside, or the old one changed.
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (names().size() == 1 && read_file(dir_ / "out.gif") == "old" &&
@@ -209,19 +219,7 @@ TEST_F(ToolWriters, ASignalDuringARecordingKeepsTheOldFile) {
 TEST_F(ToolWriters, ARecordingStopsAtItsBoundAndSaysSo) {
     const std::string piece = dir_.string() + ".ans";
     std::ofstream(piece) << "\x1b[5;33m" + std::string(20000, 'x');
-    const struct {
-        const char* what;
-        std::vector<std::string> argv;
-    } cases[] = {
-        {"nocturnix-replay",
-         {NOCTURNIX_REPLAY, "--dir", ISSUE_DIR, "--keys",
-          "key 1;wait 500;key Left;key Left;wait 500;key Enter;wait 3600000", "--record", "out.gif",
-          "--fps", "50", "--record-max", "1"}},
-        {"ansiview",
-         {ANSIVIEW, piece, "--speed", "300", "--record", "out.gif", "--fps", "50", "--record-max",
-          "1"}},
-    };
-    for (const auto& c : cases) {
+    for (const Command& c : long_recordings(piece, {"--record-max", "1"})) {
         SCOPED_TRACE(c.what);
         const Outcome r = run(c.argv);
         EXPECT_EQ(r.exit_status, 1);
@@ -272,19 +270,9 @@ TEST_F(ToolWriters, AnsiviewPlaysOnWhenItsInputShrinks) {
     for (int i = 0; i < 5000; ++i)
         piece += "\x1b[5;33ma line that blinks as it scrolls up the screen\r\n";
     std::ofstream(art) << piece;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(dir_.c_str()) != 0) _exit(126);
-        const int null = open("/dev/null", O_RDWR);
-        for (int fd = 0; fd < 3; ++fd)
-            dup2(null, fd);
-        execl(ANSIVIEW, ANSIVIEW, art.c_str(), "--record", "out.gif", static_cast<char*>(nullptr));
-        _exit(127);
-    }
+    const pid_t pid = start({ANSIVIEW, art.string(), "--record", "out.gif"});
     // Once it writes, it has the piece; then the file is cut to nothing.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (names().empty() && std::chrono::steady_clock::now() < deadline)
-        usleep(1000);
+    wait_for_a_new_name(0);
     fs::resize_file(art, 0);
     int status = 0;
     waitpid(pid, &status, 0);
