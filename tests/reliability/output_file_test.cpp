@@ -138,6 +138,26 @@ TEST_F(OutputFileTest, AFolderIsRefusedAndADeviceWrittenDirectly) {
     EXPECT_EQ(names_in(dir_), (std::vector<std::string>{"folder", "log"}));
 }
 
+// A file its owner made read-only is not replaced behind its back, though the folder
+// would let a new file take its name.
+TEST_F(OutputFileTest, AFileThatMayNotBeWrittenStays) {
+    const fs::path file = dir_ / "kept.txt";
+    write_plain(file, "old");
+    chmod(file.c_str(), 0444);
+    chmod(dir_.c_str(), 0777);
+    const int status = in_child([&] {
+        if (geteuid() == 0 && setresuid(65534, 65534, 65534) != 0) _exit(77); // as nobody
+        std::string error;
+        if (tool_output::write_file(file.string(), "new", &error)) _exit(1);
+        _exit(error == "cannot write " + file.string() + ": Permission denied" ? 0 : 2);
+    });
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no other user to be here";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(read_file(file), "old");
+    EXPECT_EQ(names_in(dir_), std::vector<std::string>{"kept.txt"});
+}
+
 // A writer that fails leaves the target as it was and no new file; its message names
 // the target.
 TEST_F(OutputFileTest, AFailedWriterLeavesTheTarget) {

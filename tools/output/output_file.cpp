@@ -199,6 +199,9 @@ bool OutputFile::open(const std::string& path, std::string* error) {
     std::string cause;
     if (!resolve(path, target_, replace_mode_, exists, mode_, open_fd, cause))
         return fail(cause, error);
+    // A file we may not write stays as it is, as it would were it written in place.
+    if (replace_mode_ && exists && access(target_.c_str(), W_OK) != 0)
+        return fail(std::strerror(errno), error);
     if (replace_mode_) {
         // An existing file's copy starts private and takes its permissions; a new file
         // takes the umask's. The end signals wait until the new file is where their
