@@ -1,6 +1,7 @@
 #include "hosts/tty/terminal_modes.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -24,6 +25,9 @@ struct Sequence {
 };
 
 int g_in_fd = 0, g_out_fd = 1;
+// The output's file status flags to put back, where O_NONBLOCK had to be set on a
+// description the shell shares (-1: nothing to put back).
+int g_shared_out_flags = -1;
 termios g_saved{}, g_raw{};
 Sequence g_enter{}, g_lend{}, g_restore{}, g_child_reset{};
 volatile sig_atomic_t g_taken = 0;
@@ -31,6 +35,8 @@ volatile sig_atomic_t g_lent = 0; // lent to a child: raw mode off, alternate sc
 volatile sig_atomic_t g_child_running = 0;
 volatile sig_atomic_t g_resized = 0;
 volatile sig_atomic_t g_repaint = 0;
+// A frame was given up part way: the terminal may be inside an escape sequence.
+volatile sig_atomic_t g_frame_cut = 0;
 int g_pipe[2] = {-1, -1};
 
 constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
@@ -59,14 +65,50 @@ void set(Sequence& seq, const char* a, const char* b = "", const char* c = "") {
     }
 }
 
-void write_raw(const Sequence& seq) {
+int64_t monotonic_ms() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+// Writes what the terminal takes within `limit_ms`; false when it took less than all
+// (gone, or not reading). The output is non-blocking, so a terminal that stopped
+// reading cannot hold a handler here.
+bool write_within(const char* data, size_t size, int64_t limit_ms) {
+    const int64_t deadline = monotonic_ms() + limit_ms;
     size_t done = 0;
-    while (done < seq.size) {
-        ssize_t n = write(g_out_fd, seq.bytes + done, seq.size - done);
+    while (done < size) {
+        const ssize_t n = write(g_out_fd, data + done, size - done);
+        if (n > 0) {
+            done += static_cast<size_t>(n);
+            continue;
+        }
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
-        done += static_cast<size_t>(n);
+        const int64_t left = deadline - monotonic_ms();
+        if (n < 0 && errno == EAGAIN && left > 0) {
+            pollfd p{g_out_fd, POLLOUT, 0};
+            poll(&p, 1, static_cast<int>(left));
+            continue;
+        }
+        return false;
     }
+    return true;
+}
+
+// The sequences a handler writes: half a second at most, then they are given up.
+constexpr int64_t kSequenceLimitMs = 500;
+
+bool write_raw(const Sequence& seq) {
+    return write_within(seq.bytes, seq.size, kSequenceLimitMs);
+}
+
+// An end signal is waiting behind a SignalBlock.
+bool end_signal_pending() {
+    sigset_t pending;
+    if (sigpending(&pending) != 0) return false;
+    for (int sig : kEndSignals)
+        if (sigismember(&pending, sig) == 1) return true;
+    return false;
 }
 
 void wake() {
@@ -214,19 +256,26 @@ void lend_terminal() {
 }
 
 void restore_terminal() {
-    if (g_lent != 0) {
-        // Lent to a program that may have left any mode set: reset, then restore all.
-        g_lent = 0;
-        write_raw(g_child_reset);
-        write_raw(g_restore);
-        tcsetattr(g_in_fd, TCSAFLUSH, &g_saved);
-        return;
-    }
-    if (g_taken == 0) return;
+    const bool lent = g_lent != 0;
+    if (!lent && g_taken == 0) return;
+    g_lent = 0;
     g_taken = 0;
-    write_raw(g_restore);
-    // Unread input (mouse reports, replies) must not reach the shell.
-    tcsetattr(g_in_fd, TCSAFLUSH, &g_saved);
+    // Cancels an escape sequence a cut frame left open, so the restore is read as such.
+    bool written = g_frame_cut == 0 || write_within("\x18", 1, kSequenceLimitMs);
+    g_frame_cut = 0;
+    // Lent to a program that may have left any mode set: reset, then restore all.
+    if (lent) written = written && write_raw(g_child_reset);
+    written = written && write_raw(g_restore);
+    if (g_shared_out_flags >= 0) fcntl(g_out_fd, F_SETFL, g_shared_out_flags);
+    g_shared_out_flags = -1;
+    if (written) {
+        // Unread input (mouse reports, replies) must not reach the shell.
+        tcsetattr(g_in_fd, TCSAFLUSH, &g_saved);
+    } else {
+        // The terminal does not read: the modes come back without waiting for output.
+        tcsetattr(g_in_fd, TCSANOW, &g_saved);
+        tcflush(g_in_fd, TCIFLUSH);
+    }
 }
 
 void install_signal_handlers() {
@@ -297,18 +346,35 @@ SignalBlock::~SignalBlock() {
     sigprocmask(SIG_SETMASK, &old_mask_, nullptr);
 }
 
-bool write_all(int fd, const char* data, size_t size) {
+void set_shared_output_nonblocking(int fd) {
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags < 0 || (flags & O_NONBLOCK) != 0) return;
+    g_shared_out_flags = flags;
+    fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+}
+
+bool write_frame(const char* data, size_t size) {
+    // How long a frame may still take once an end signal waits behind it.
+    constexpr int64_t kFrameLimitMs = 1000;
+    int64_t deadline = -1;
     size_t done = 0;
     while (done < size) {
-        ssize_t n = write(fd, data + done, size - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && errno == EAGAIN) {
-            pollfd p{fd, POLLOUT, 0};
-            poll(&p, 1, 100);
+        const ssize_t n = write(g_out_fd, data + done, size - done);
+        if (n > 0) {
+            done += static_cast<size_t>(n);
             continue;
         }
-        if (n <= 0) return false;
-        done += static_cast<size_t>(n);
+        if (n < 0 && errno == EINTR) continue;
+        if (n == 0 || errno != EAGAIN) return false; // the terminal is gone
+        // The terminal does not take more now: wait for it, as long as it takes, unless
+        // an end signal is waiting.
+        if (deadline < 0 && end_signal_pending()) deadline = monotonic_ms() + kFrameLimitMs;
+        if (deadline >= 0 && monotonic_ms() >= deadline) {
+            g_frame_cut = done > 0 ? 1 : 0;
+            return false;
+        }
+        pollfd p{g_out_fd, POLLOUT, 0};
+        poll(&p, 1, 100);
     }
     return true;
 }

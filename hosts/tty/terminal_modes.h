@@ -11,7 +11,7 @@ namespace tty {
 
 struct ModeOptions {
     int in_fd = 0;
-    int out_fd = 1;
+    int out_fd = 1;           // non-blocking: every write to it has a bound
     bool mouse = false;       // report mouse events (any motion, SGR encoding)
     bool sync_output = false; // the terminal knows mode 2026
 };
@@ -32,7 +32,8 @@ void lend_terminal();
 // colours), then takes the terminal as take_terminal does.
 void take_terminal_from_child();
 inline constexpr const char kChildReset[] = "\x1b[!p\x1b[r\x1b[?6l\x1b[4l\x1b(B\x1b)B\x0f\x1b[0m";
-// Everything back as saved; does nothing when the terminal is not taken.
+// Everything back as saved; does nothing when the terminal is not taken. A terminal that
+// does not read gets half a second for each sequence; its modes come back in any case.
 void restore_terminal();
 
 // Handlers for termination, crash, stop/continue and resize signals, and the
@@ -60,7 +61,14 @@ class SignalBlock {
     sigset_t old_mask_;
 };
 
-// The write() loop every output goes through; false when the terminal is gone.
-bool write_all(int fd, const char* data, size_t size);
+// Where the output is a description the shell shares and no other could be opened:
+// sets O_NONBLOCK on it until restore_terminal puts the flags back.
+void set_shared_output_nonblocking(int fd);
+
+// Writes a frame to the output (non-blocking) inside a SignalBlock: waits as long as the
+// terminal takes to read it, but once an end signal is waiting, one second more at
+// most, then gives the frame up so that the signal can end the program. False when the
+// terminal is gone or the frame was given up.
+bool write_frame(const char* data, size_t size);
 
 } // namespace tty

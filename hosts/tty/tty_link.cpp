@@ -1,7 +1,9 @@
 #include "hosts/tty/tty_link.h"
 
 #include <cerrno>
+#include <climits>
 #include <ctime>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -22,6 +24,14 @@ ModeOptions mode_options(int in_fd, int out_fd, const term::LinkModes& modes) {
     return ModeOptions{in_fd, out_fd, modes.mouse, modes.sync_output};
 }
 
+// The terminal opened again for writing, non-blocking: a description of our own, so the
+// shell that shares `fd` keeps its blocking one. -1 when it cannot be opened.
+int open_nonblocking_output(int fd) {
+    char name[PATH_MAX];
+    if (ttyname_r(fd, name, sizeof name) != 0) return -1;
+    return ::open(name, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+}
+
 } // namespace
 
 TtyLink::TtyLink(int in_fd, int out_fd)
@@ -36,7 +46,14 @@ bool TtyLink::open(const term::LinkModes& modes, std::string* error) {
         if (error) *error = "standard input and output must be a terminal";
         return false;
     }
-    set_mode_options(mode_options(in_fd_, out_fd_, modes));
+    // Every write to the terminal is non-blocking, so that one that stops reading (a
+    // frozen SSH link, a hung window) cannot hold an end signal back for ever.
+    write_fd_ = open_nonblocking_output(out_fd_);
+    if (write_fd_ < 0) {
+        write_fd_ = out_fd_;
+        set_shared_output_nonblocking(out_fd_);
+    }
+    set_mode_options(mode_options(in_fd_, write_fd_, modes));
     install_signal_handlers();
     take_terminal();
     open_ = true;
@@ -48,6 +65,8 @@ void TtyLink::close() {
     open_ = false;
     restore_terminal();
     remove_signal_handlers();
+    if (write_fd_ != out_fd_) ::close(write_fd_);
+    write_fd_ = -1;
 }
 
 int64_t TtyLink::now_ms() {
@@ -60,7 +79,7 @@ int64_t TtyLink::coarse_now_ms() {
 
 bool TtyLink::write(std::string_view bytes) {
     SignalBlock block; // a restore never lands in the middle of an escape sequence
-    return write_all(out_fd_, bytes.data(), bytes.size());
+    return write_frame(bytes.data(), bytes.size());
 }
 
 bool TtyLink::read(int timeout_ms, std::string& input) {
@@ -89,7 +108,7 @@ term::TerminalSize TtyLink::size() {
 
 void TtyLink::set_modes(const term::LinkModes& modes) {
     SignalBlock block; // handlers read the sequences being rebuilt
-    set_mode_options(mode_options(in_fd_, out_fd_, modes));
+    set_mode_options(mode_options(in_fd_, write_fd_, modes));
 }
 
 int TtyLink::run_child(const std::string& file, const std::vector<std::string>& argv) {

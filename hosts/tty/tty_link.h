@@ -38,6 +38,7 @@ class TtyLink : public term::Link {
 
   private:
     int in_fd_, out_fd_;
+    int write_fd_ = -1; // the output, non-blocking: out_fd_ opened again, or out_fd_ itself
     int64_t start_ns_;
     bool open_ = false;
 };

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <random>
+#include <thread>
 
 #include "tests/reliability/reader_pty.h"
 
@@ -110,6 +112,61 @@ TEST(HostileTerminal, AHangUpEndsTheReaderAtOnce) {
         } else {
             EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
         }
+    }
+}
+
+// The program has used no CPU for a while: it waits for something.
+bool waits(const Child& s) {
+    const long before = s.cpu_ticks();
+    std::this_thread::sleep_for(300ms);
+    return s.cpu_ticks() == before;
+}
+
+// A long ANSI piece: rows of colours, each row different, so every frame while it
+// plays changes the whole screen.
+std::string long_piece() {
+    const std::string path = testing::TempDir() + "stall_" + std::to_string(getpid()) + ".ans";
+    std::ofstream out(path, std::ios::binary);
+    for (int row = 0; row < 40000; ++row)
+        out << "\x1b[" << 30 + row % 8 << ";" << 40 + (row / 8) % 8 << "m"
+            << std::string(79, static_cast<char>('A' + row % 26)) << "\r\n";
+    return path;
+}
+
+// A terminal that stops reading (a frozen SSH link, a hung window) holds the program in
+// its writes, but an end signal still ends it within a second or two, and the
+// terminal's modes come back though the restoring bytes cannot be written.
+TEST(HostileTerminal, ASignalEndsAProgramWhoseTerminalStoppedReading) {
+    const std::pair<const char*, std::function<void(Child&)>> cases[] = {
+        {"the reader, repainting after resizes",
+         [](Child& s) {
+             start_at_main_menu(s);
+             // Each resize repaints the whole screen; the terminal takes a few at most.
+             for (int i = 0; i < 8; ++i) {
+                 s.resize(50 + (i % 2) * 2, 80 + (i % 2) * 2);
+                 ASSERT_TRUE(pty_child::eventually([&s] { return waits(s); }));
+             }
+         }},
+        {"ansiview, playing a long piece",
+         [](Child& s) {
+             pty_child::Options o;
+             o.argv = {ANSIVIEW, long_piece(), "--instant"};
+             o.env = {{"TERM", "xterm-256color"}, {"LC_ALL", "C.UTF-8"}};
+             ASSERT_TRUE(s.start(o));
+             ASSERT_TRUE(pty_child::eventually([&s] { return waits(s); }));
+         }},
+    };
+    for (const auto& [how, stall] : cases) {
+        SCOPED_TRACE(how);
+        Child s;
+        stall(s);
+        if (HasFatalFailure()) return;
+        s.signal(SIGTERM);
+        EXPECT_TRUE(pty_child::eventually([&s] { return s.ended(); }, 10s))
+            << "the signal did not end it while its terminal did not read";
+        EXPECT_TRUE(s.termios_unchanged()) << "the terminal's modes are not given back";
+        const int status = s.finish();
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
     }
 }
 

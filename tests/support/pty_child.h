@@ -81,6 +81,11 @@ class Child {
 
     // The program is stopped (state T).
     bool stopped() const;
+    // The program (or its session leader) has ended; it is not reaped and nothing is
+    // read, so a test can look at a program whose terminal no longer reads.
+    bool ended() const;
+    // CPU time the program has used so far, in clock ticks.
+    long cpu_ticks() const;
     // The terminal's modes are those it had before the program started.
     bool termios_unchanged() const;
     pid_t pid() const { return pid_; }
