@@ -6,6 +6,7 @@
 
 #include "hosts/headless/font.h"
 #include "hosts/headless/render.h"
+#include "platform/vga_palette.h"
 
 namespace render {
 namespace {
@@ -95,7 +96,7 @@ bool GifAnimation::add(int64_t at_ms, const uint8_t* cells, int rows, int font_h
         ColorMapObject* map = GifMakeMapObject(16, nullptr);
         if (!map) return fail(error, "out of memory");
         for (int i = 0; i < 16; ++i)
-            map->Colors[i] = {kVgaPalette[i][0], kVgaPalette[i][1], kVgaPalette[i][2]};
+            map->Colors[i] = {dos::kVgaPalette[i].r, dos::kVgaPalette[i].g, dos::kVgaPalette[i].b};
         const int put = EGifPutScreenDesc(gif_, width_, height_, 8, 0, map);
         GifFreeMapObject(map);
         if (put != GIF_OK) return fail(error, "cannot write");

@@ -9,6 +9,7 @@
 #include "hosts/headless/font.h"
 #include "hosts/headless/png_deflate.h"
 #include "platform/cp437.h"
+#include "platform/vga_palette.h"
 
 namespace render {
 namespace {
@@ -16,13 +17,6 @@ namespace {
 constexpr int kCols = 80;
 
 } // namespace
-
-const uint8_t kVgaPalette[16][3] = {
-    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
-    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
-    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
-    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
-};
 
 void draw_cell(uint8_t ch, uint8_t attr, const VgaFont& font, uint8_t* out, size_t stride) {
     auto fg = static_cast<uint8_t>(attr & 0x0F);
@@ -165,7 +159,11 @@ bool write_png(std::FILE* f, const uint8_t* cells, int rows, int font_height, st
     header[12] = 0; // not interlaced
     write_chunk(f, "IHDR", header, sizeof header);
     uint8_t palette[16 * 3];
-    std::memcpy(palette, kVgaPalette, sizeof palette);
+    for (int i = 0; i < 16; ++i) {
+        palette[3 * i] = dos::kVgaPalette[i].r;
+        palette[3 * i + 1] = dos::kVgaPalette[i].g;
+        palette[3 * i + 2] = dos::kVgaPalette[i].b;
+    }
     write_chunk(f, "PLTE", palette, sizeof palette);
 
     // Pixels are made a text row at a time straight from the cells, each pixel row with

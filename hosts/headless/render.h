@@ -10,9 +10,6 @@ namespace render {
 
 struct VgaFont;
 
-// The 16 colours of the VGA text palette, RGB.
-extern const uint8_t kVgaPalette[16][3];
-
 // Draws one cell as 8 x font.height palette indices at `out`, `stride` indices a pixel
 // row: the glyph in the foreground colour over the background. Bit 7 of the attribute
 // is blink, never a bright background; the character is drawn (its "on" phase).

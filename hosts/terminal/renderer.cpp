@@ -2,12 +2,10 @@
 
 #include "platform/ansi.h"
 #include "platform/cp437.h"
+#include "platform/pointer_view.h"
+#include "platform/vga_palette.h"
 
 namespace term {
-
-const uint32_t kVgaRgb[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
-                              0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
-                              0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
 
 namespace {
 
@@ -63,7 +61,7 @@ void append_color(std::string& out, int vga, bool background, ColorDepth depth) 
     switch (depth) {
     case ColorDepth::kTrueColor: {
         out += background ? "48;2;" : "38;2;";
-        uint32_t rgb = kVgaRgb[vga];
+        const uint32_t rgb = dos::vga_rgb(vga);
         append_number(out, static_cast<int>(rgb >> 16));
         out += ';';
         append_number(out, static_cast<int>((rgb >> 8) & 0xFF));
@@ -185,8 +183,8 @@ int palette256_of(int vga) {
         for (int v = 0; v < 16; ++v) {
             int best = 16;
             for (int i = 16; i < 256; ++i) {
-                if (distance(palette256_rgb(i), kVgaRgb[v]) <
-                    distance(palette256_rgb(best), kVgaRgb[v]))
+                if (distance(palette256_rgb(i), dos::vga_rgb(v)) <
+                    distance(palette256_rgb(best), dos::vga_rgb(v)))
                     best = i;
             }
             table[static_cast<size_t>(v)] = best;
@@ -240,11 +238,10 @@ Frame compose_frame(const ScreenView& view) {
     if (view.pointer_visible) {
         int col = view.pointer_x / 8, row = view.pointer_y / 8;
         if (col >= 0 && col < kFrameCols && row >= 0 && row < view.rows) {
-            // The text-mode pointer: the cell's colours inverted, as a mouse driver
-            // draws it, from the cell in video memory.
+            // The text-mode pointer, drawn from the cell in video memory.
             size_t i = static_cast<size_t>(row * kFrameCols + col);
-            uint16_t cell = static_cast<uint16_t>(view.vram[i * 2 + 1] << 8 | view.vram[i * 2]);
-            frame.cells[i] = static_cast<uint16_t>((cell & 0x77FF) ^ 0x7700);
+            frame.cells[i] = dos::pointer_cell_view(
+                static_cast<uint16_t>(view.vram[i * 2 + 1] << 8 | view.vram[i * 2]));
         }
     }
     frame.cursor_visible = view.cursor_visible;

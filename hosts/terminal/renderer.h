@@ -51,8 +51,6 @@ struct TerminalState {
 void render_frame(const Frame* prev, const Frame& next, ColorDepth depth, TerminalState& state,
                   std::string& out);
 
-// RGB of the 16 VGA colours, 0xRRGGBB.
-extern const uint32_t kVgaRgb[16];
 // The 256-colour palette index nearest to a VGA colour (from the cube and grey ramp).
 int palette256_of(int vga);
 // How characters reach the terminal: as Unicode in UTF-8, or as ASCII stand-ins where

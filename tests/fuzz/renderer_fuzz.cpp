@@ -7,6 +7,7 @@
 #include <string>
 
 #include "hosts/terminal/renderer.h"
+#include "platform/vga_palette.h"
 #include "tests/fuzz/fuzz_check.h"
 #include "tests/terminal/terminal_model.h"
 
@@ -32,8 +33,8 @@ void check_model_shows(const term_test::TerminalModel& model, const term::Frame&
             FUZZ_REQUIRE(m.cp == decode_utf8(term::glyph_utf8(ch)));
             // A blank shows only its background, a full block only its foreground.
             const bool blank = ch == 0x20 || ch == 0x00 || ch == 0xFF;
-            if (!blank) FUZZ_REQUIRE(m.fg == term::kVgaRgb[(cell >> 8) & 0x0F]);
-            if (ch != 0xDB) FUZZ_REQUIRE(m.bg == term::kVgaRgb[(cell >> 12) & 0x07]);
+            if (!blank) FUZZ_REQUIRE(m.fg == dos::vga_rgb((cell >> 8) & 0x0F));
+            if (ch != 0xDB) FUZZ_REQUIRE(m.bg == dos::vga_rgb((cell >> 12) & 0x07));
         }
     }
     FUZZ_REQUIRE(model.cursor_visible() == f.cursor_visible);

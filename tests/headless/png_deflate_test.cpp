@@ -22,6 +22,7 @@
 #include "hosts/headless/render.h"
 #include "tools/output/output_file.h"
 #include "platform/ansi.h"
+#include "platform/vga_palette.h"
 #include "tools/ansiview/sauce.h"
 
 namespace {
@@ -254,9 +255,9 @@ void expect_png_shows_cells(const std::vector<uint8_t>& cells, int rows, int fon
     EXPECT_EQ(png.color_type, PNG_COLOR_TYPE_PALETTE);
     ASSERT_EQ(png.palette.size(), 16u);
     for (int i = 0; i < 16; ++i) {
-        EXPECT_EQ(png.palette[i].red, render::kVgaPalette[i][0]) << i;
-        EXPECT_EQ(png.palette[i].green, render::kVgaPalette[i][1]) << i;
-        EXPECT_EQ(png.palette[i].blue, render::kVgaPalette[i][2]) << i;
+        EXPECT_EQ(png.palette[i].red, dos::kVgaPalette[i].r) << i;
+        EXPECT_EQ(png.palette[i].green, dos::kVgaPalette[i].g) << i;
+        EXPECT_EQ(png.palette[i].blue, dos::kVgaPalette[i].b) << i;
     }
     EXPECT_EQ(wrong, 0);
 }

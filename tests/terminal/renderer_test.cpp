@@ -9,6 +9,7 @@
 #include <random>
 
 #include "platform/cp437.h"
+#include "platform/vga_palette.h"
 #include "platform/vga_timing.h"
 #include "tests/terminal/dense_art.h"
 #include "tests/terminal/terminal_model.h"
@@ -46,8 +47,9 @@ void expect_model_shows(const TerminalModel& model, const Frame& frame, ColorDep
             const term_test::ModelCell& shown = model.at(x, y);
             bool ok = shown.cp == cp437::kUnicode[ch];
             if (ch != 0x20 && ch != 0x00 && ch != 0xFF)
-                ok = ok && close_enough(shown.fg, kVgaRgb[(cell >> 8) & 15], depth);
-            if (ch != 0xDB) ok = ok && close_enough(shown.bg, kVgaRgb[(cell >> 12) & 7], depth);
+                ok = ok && close_enough(shown.fg, dos::vga_rgb((cell >> 8) & 15), depth);
+            if (ch != 0xDB)
+                ok = ok && close_enough(shown.bg, dos::vga_rgb((cell >> 12) & 7), depth);
             if (!ok) {
                 ++mismatches;
                 ADD_FAILURE() << what << " depth " << name(depth) << ": cell " << x + 1 << ","
@@ -351,7 +353,7 @@ TEST(Renderer, EveryGlyphTakesOneCell) {
 
 TEST(Renderer, Palette256PicksTheNearestCubeOrGrey) {
     for (int vga = 0; vga < 16; ++vga) {
-        EXPECT_TRUE(close_enough(term_test::xterm_rgb(palette256_of(vga)), kVgaRgb[vga],
+        EXPECT_TRUE(close_enough(term_test::xterm_rgb(palette256_of(vga)), dos::vga_rgb(vga),
                                  ColorDepth::kPalette256))
             << "VGA colour " << vga << " -> " << palette256_of(vga);
     }

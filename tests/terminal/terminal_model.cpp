@@ -2,13 +2,18 @@
 
 #include <algorithm>
 
+#include "platform/colour_order.h"
+#include "platform/vga_palette.h"
+
 namespace term_test {
 namespace {
 
-// ANSI colour order (SGR 30-37) as VGA RGB: black red green yellow blue magenta cyan white.
-constexpr uint32_t kAnsiRgb[16] = {0x000000, 0xAA0000, 0x00AA00, 0xAA5500, 0x0000AA, 0xAA00AA,
-                                   0x00AAAA, 0xAAAAAA, 0x555555, 0xFF5555, 0x55FF55, 0xFFFF55,
-                                   0x5555FF, 0xFF55FF, 0x55FFFF, 0xFFFFFF};
+// ANSI colours 0-15 (SGR 30-37, then the bright ones) as a VGA terminal shows them:
+// black red green yellow blue magenta cyan white.
+uint32_t ansi_rgb(int index) {
+    const int bright = index & 8;
+    return dos::vga_rgb(bright | dos::kColourOrder[index & 7]);
+}
 
 std::vector<int> split(const std::string& s) {
     std::vector<int> out(1, 0);
@@ -24,7 +29,7 @@ std::vector<int> split(const std::string& s) {
 } // namespace
 
 uint32_t xterm_rgb(int index) {
-    if (index < 16) return kAnsiRgb[index];
+    if (index < 16) return ansi_rgb(index);
     if (index >= 232) {
         uint32_t v = static_cast<uint32_t>(8 + 10 * (index - 232));
         return v << 16 | v << 8 | v;
@@ -150,11 +155,11 @@ void TerminalModel::sgr(const std::vector<int>& p) {
             fg_ = 0xAAAAAA;
             bg_ = 0;
         } else if (v >= 30 && v <= 37) {
-            fg_ = kAnsiRgb[v - 30];
+            fg_ = ansi_rgb(v - 30);
         } else if (v >= 90 && v <= 97) {
-            fg_ = kAnsiRgb[v - 90 + 8];
+            fg_ = ansi_rgb(v - 90 + 8);
         } else if (v >= 40 && v <= 47) {
-            bg_ = kAnsiRgb[v - 40];
+            bg_ = ansi_rgb(v - 40);
         } else if ((v == 38 || v == 48) && i + 1 < p.size() && p[i + 1] == 5 && i + 2 < p.size()) {
             (v == 38 ? fg_ : bg_) = xterm_rgb(p[i + 2]);
             i += 2;
