@@ -28,19 +28,31 @@ Placement place_screen(int cols, int rows, int screen_rows) {
     return p;
 }
 
-std::string small_terminal_notice(const std::string& program, int need_rows, int cols, int rows) {
+std::string small_terminal_notice(const std::string& program, int need_rows, int cols, int rows,
+                                  const std::string& instead) {
     return program + " needs 80x" + std::to_string(need_rows) + ", this terminal is " +
-           std::to_string(cols) + "x" + std::to_string(rows) + " \u2014 enlarge it";
+           std::to_string(cols) + "x" + std::to_string(rows) + " \u2014 enlarge it" +
+           (instead.empty() ? "" : ", or run " + instead);
 }
 
 std::vector<std::string> small_terminal_notice_lines(const std::string& program, int need_rows,
-                                                     int cols, int rows) {
+                                                     int cols, int rows,
+                                                     const std::string& instead) {
     const std::string need = "80x" + std::to_string(need_rows);
     const std::string have = std::to_string(cols) + "x" + std::to_string(rows);
     // From the whole sentence to the bare size, the first that fits whole words into
-    // the terminal's lines: a number is never cut.
-    const std::string forms[] = {small_terminal_notice(program, need_rows, cols, rows),
-                                 "needs " + need + ", is " + have, "needs " + need, need};
+    // the terminal's lines: a number is never cut, nor the command offered (its spaces
+    // held as kKeep until the lines are made).
+    constexpr char kKeep = '\x1f';
+    std::string command = instead;
+    std::replace(command.begin(), command.end(), ' ', kKeep);
+    std::vector<std::string> forms;
+    if (!instead.empty())
+        forms = {small_terminal_notice(program, need_rows, cols, rows, command),
+                 "needs " + need + ", is " + have + "; or run " + command};
+    for (const std::string& form : {small_terminal_notice(program, need_rows, cols, rows),
+                                    "needs " + need + ", is " + have, "needs " + need, need})
+        forms.push_back(form);
     for (const std::string& form : forms) {
         std::vector<std::string> lines;
         bool fits = true;
@@ -58,6 +70,8 @@ std::vector<std::string> small_terminal_notice_lines(const std::string& program,
                 lines.push_back(word);
             }
         }
+        for (std::string& line : lines)
+            std::replace(line.begin(), line.end(), kKeep, ' ');
         if (fits && static_cast<int>(lines.size()) <= rows) return lines;
     }
     return {};

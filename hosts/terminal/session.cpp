@@ -21,9 +21,10 @@ LinkModes link_modes(const Capabilities& caps) {
     return LinkModes{caps.mouse, caps.sync_output};
 }
 
-Session::Session(Link& link, const Capabilities& caps, std::string program_name)
+Session::Session(Link& link, const Capabilities& caps, std::string program_name,
+                 std::string instead)
     : link_(link), caps_(caps), program_name_(std::move(program_name)),
-      presentation_(std::make_unique<TextPresentation>(caps.depth)) {}
+      instead_(std::move(instead)), presentation_(std::make_unique<TextPresentation>(caps.depth)) {}
 
 void Session::start() {
     use_glyphs(caps_.utf8 ? GlyphSet::kUtf8 : GlyphSet::kAscii);
@@ -109,8 +110,8 @@ void Session::present() {
         forget_screen();
         notice_shown_ = true;
         out_ = notice_screen(
-            small_terminal_notice_lines(program_name_, m.rows, size_.cols, size_.rows), size_.cols,
-            size_.rows, caps_.utf8);
+            small_terminal_notice_lines(program_name_, m.rows, size_.cols, size_.rows, instead_),
+            size_.cols, size_.rows, caps_.utf8);
     } else {
         notice_shown_ = false;
         const ScreenView view = screen_view(now);

@@ -29,8 +29,10 @@ LinkModes link_modes(const Capabilities& caps);
 
 class Session : public dos::Host {
   public:
-    // `program_name` is named in the small-terminal notice.
-    Session(Link& link, const Capabilities& caps, std::string program_name);
+    // `program_name` is named in the small-terminal notice, which offers `instead`, a
+    // command that needs no large terminal, where it is not empty.
+    Session(Link& link, const Capabilities& caps, std::string program_name,
+            std::string instead = "");
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
@@ -83,6 +85,7 @@ class Session : public dos::Host {
     Link& link_;
     Capabilities caps_;
     std::string program_name_;
+    std::string instead_;
     std::unique_ptr<Presentation> presentation_;
     KeyDecoder decoder_;
     bool closed_ = false;

@@ -183,6 +183,35 @@ TEST_F(SessionTest, SmallTerminalNoticeFitsAnySize) {
     }
 }
 
+// The reader's notice offers its plain text, which needs no large terminal, for as long
+// as a form with the offer fits; below that, the notice without it.
+TEST_F(SessionTest, SmallTerminalNoticeOffersThePlainReader) {
+    const struct {
+        int cols, rows;
+        std::vector<std::u32string> shown;
+    } cases[] = {
+        {80,
+         24,
+         {U"nocturnix needs 80x50, this terminal is 80x24 — enlarge it, or run",
+          U"nocturnix --plain"}},
+        {30, 2, {U"needs 80x50, is 30x2; or run", U"nocturnix --plain"}},
+        {20, 2, {U"needs 80x50, is 20x2"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.cols) + "x" + std::to_string(c.rows));
+        MemoryLink link(c.cols, c.rows);
+        Session session(link, full_capabilities(), "nocturnix", "nocturnix --plain");
+        session.start();
+        dos::attach_host(&session);
+        dos::textmode(64);
+        session.present();
+        TerminalModel model(c.cols, c.rows);
+        model.feed(link.take_written());
+        EXPECT_EQ(shown_rows(model, c.cols, c.rows), c.shown);
+        dos::attach_host(nullptr);
+    }
+}
+
 // The notice goes when the terminal is large enough, and the screen comes back whole.
 TEST_F(SessionTest, ANoticeGivesWayToTheScreenAfterAResize) {
     MemoryLink link(80, 24);

@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
         cli::report(kTool, error);
         return 1;
     }
-    term::Session session(link, caps, "nocturnix");
+    term::Session session(link, caps, "nocturnix", "nocturnix --plain");
     session.start();
     dos::attach_host(&session);
     int status = 0;
