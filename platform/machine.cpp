@@ -67,7 +67,6 @@ void mouse_input(int x, int y, int buttons) {
         }
     }
     ms.buttons = nb;
-    ms.read_since_change = false;
     ++the_machine.activity;
 }
 

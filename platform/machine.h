@@ -39,7 +39,6 @@ struct MouseState {
     int mickey_x = 0, mickey_y = 0; // motion counters since the last read
     int ratio_x = 8, ratio_y = 16;
     int protect_x1 = 0, protect_y1 = 0, protect_x2 = -1, protect_y2 = -1;
-    bool read_since_change = true; // the program has read the current state
     // Wheel notches since the last pointer status read (down positive), reported in BH
     // of function 3 once the program has asked for the wheel (function 11h).
     int wheel = 0;

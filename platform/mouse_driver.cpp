@@ -105,7 +105,6 @@ void int33(Regs& r) {
         ms.wheel = 0;
         r.cx = u16(ms.x);
         r.dx = u16(ms.y);
-        ms.read_since_change = true;
         break;
     case 4: move_to(ms, s16(r.cx), s16(r.dx)); break;
     case 5: button_info(ms, r, ms.press_count, ms.press_x, ms.press_y); break;

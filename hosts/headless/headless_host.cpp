@@ -34,44 +34,28 @@ void HeadlessHost::advance_to(int64_t ms) {
     now_ms_ = ms;
 }
 
-// Delivers the steps that are due now, in order, until one changes the pointer: the
-// program must read that state before anything else arrives. Returns how many steps
-// were delivered (waits not counted).
-int HeadlessHost::deliver_due() {
-    const bool was_held = queue_.held();
-    const int delivered = queue_.deliver_due(now_ms_);
-    if (!was_held && queue_.held()) seen_ = false;
-    return delivered;
-}
-
 void HeadlessHost::poll(bool pointer_read) {
     note_keys_taken();
     // Keys still waiting in the buffer are work the program has yet to do.
     if (dos::machine().keys.empty() && quiet_ms() >= settle_ms_) throw RunEnded{};
-    if (queue_.held() && !seen_) {
-        // This read shows the program the pointer change; delivery goes on after it.
-        if (pointer_read) seen_ = true;
-        return;
-    }
-    queue_.go_on();
-    deliver_due();
-    // A change delivered just before a pointer read is seen by that very read.
-    if (queue_.held() && pointer_read) seen_ = true;
+    queue_.poll_begins();
+    queue_.deliver_due(now_ms_);
+    // A change delivered just now is seen by the read that follows this poll.
+    if (pointer_read) queue_.pointer_read();
 }
 
 size_t HeadlessHost::output_run_limit() {
     // What a key test's poll(false) would do now: end the run, or deliver a step.
     const bool would_end = dos::machine().keys.empty() && quiet_ms() >= settle_ms_;
-    const bool would_deliver = (!queue_.held() || seen_) && queue_.step_due(now_ms_);
+    const bool would_deliver = (!queue_.held() || queue_.seen()) && queue_.step_due(now_ms_);
     return would_end || would_deliver ? 1 : SIZE_MAX;
 }
 
 void HeadlessHost::idle() {
     // Nothing else will happen until input comes: a pending pointer read is not awaited,
     // or a program that never reads the pointer would wait forever.
-    queue_.go_on();
-    for (;;) {
-        if (deliver_due() > 0) return;
+    for (bool waiting = true;; waiting = false) {
+        if (queue_.deliver_due(now_ms_, waiting) > 0) return;
         advance_to(queue_.due_ms());
         if (!queue_.steps_left()) throw RunEnded{};
     }
@@ -81,12 +65,12 @@ void HeadlessHost::sleep_ms(int ms) {
     note_keys_taken();
     const int64_t end = now_ms_ + std::max(ms, 0);
     for (;;) {
-        deliver_due();
+        queue_.deliver_due(now_ms_);
         if (queue_.held() || !queue_.steps_left() || queue_.due_ms() > end) break;
         advance_to(queue_.due_ms());
     }
     advance_to(end);
-    deliver_due();
+    queue_.deliver_due(now_ms_);
     if (quiet_ms() >= stall_ms_) {
         stalled_ = true;
         throw RunEnded{};
@@ -94,7 +78,8 @@ void HeadlessHost::sleep_ms(int ms) {
 }
 
 int HeadlessHost::run_child(const std::string& file, const std::vector<std::string>& argv) {
-    deliver_due(); // a `child` step due now applies even if the program has not polled yet
+    queue_.deliver_due(
+        now_ms_); // a `child` step due now applies even if the program has not polled yet
     runs_.push_back({file, argv});
     return queue_.take_child_status().value_or(0);
 }

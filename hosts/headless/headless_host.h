@@ -59,7 +59,6 @@ class HeadlessHost : public dos::Host {
     bool script_done() const { return !queue_.steps_left() && now_ms_ >= queue_.due_ms(); }
 
   private:
-    int deliver_due();
     void advance_to(int64_t ms);
 
     script::StepQueue queue_;
@@ -72,7 +71,6 @@ class HeadlessHost : public dos::Host {
     int64_t now_ms_ = 0;
     uint64_t keys_taken_ = 0;
     int64_t last_taken_ms_ = 0; // when the program was last seen taking a key
-    bool seen_ = false;         // the program has read the pointer change that holds delivery
     int bells_ = 0;
     std::vector<ChildRun> runs_;
     std::function<void(int64_t, int64_t)> clock_listener_;

@@ -4,22 +4,22 @@
 
 namespace script {
 
-StepOutcome apply_step(const Step& step) {
+StepOutcome apply_step(const Step& step, dos::PointerFeed& pointer) {
     const dos::MouseState& mouse = dos::machine().mouse;
     StepOutcome outcome;
-    auto pointer = [&outcome](int x, int y, int buttons) {
-        dos::mouse_input(x, y, buttons);
-        outcome.pointer_changed = true;
+    auto to = [&pointer](int x, int y, int buttons) {
+        pointer.push({x, y, buttons, 0, /*must_be_read=*/true});
+        pointer.deliver(false);
     };
     switch (step.kind) {
     case StepKind::kKey: outcome.key_taken = dos::push_key(step.key); break;
     case StepKind::kChild: outcome.child_status = step.status; break;
     case StepKind::kWheel: dos::mouse_wheel(step.notches); break;
-    case StepKind::kMove: pointer(step.x, step.y, mouse.buttons); break;
-    case StepKind::kPress: pointer(mouse.x, mouse.y, mouse.buttons | step.button); break;
-    case StepKind::kRelease: pointer(mouse.x, mouse.y, mouse.buttons & ~step.button); break;
+    case StepKind::kMove: to(step.x, step.y, mouse.buttons); break;
+    case StepKind::kPress: to(mouse.x, mouse.y, mouse.buttons | step.button); break;
+    case StepKind::kRelease: to(mouse.x, mouse.y, mouse.buttons & ~step.button); break;
     case StepKind::kClick:
-        pointer(step.x, step.y, mouse.buttons | step.button);
+        to(step.x, step.y, mouse.buttons | step.button);
         outcome.release_button = step.button;
         break;
     case StepKind::kWait: break;
@@ -27,18 +27,19 @@ StepOutcome apply_step(const Step& step) {
     return outcome;
 }
 
-void release_button(int button) {
+void release_button(int button, dos::PointerFeed& pointer) {
     const dos::MouseState& mouse = dos::machine().mouse;
-    dos::mouse_input(mouse.x, mouse.y, mouse.buttons & ~button);
+    pointer.push({mouse.x, mouse.y, mouse.buttons & ~button, 0, /*must_be_read=*/true});
+    pointer.deliver(false);
 }
 
-int StepQueue::deliver_due(int64_t now_ms) {
+int StepQueue::deliver_due(int64_t now_ms, bool waiting) {
+    if (waiting) pointer_.deliver(true); // counts as a read: the hold ends
     int delivered = 0;
-    while (!held_) {
+    while (!pointer_.holding()) {
         if (release_pending_) {
             release_pending_ = false;
-            release_button(release_button_);
-            held_ = true;
+            release_button(release_button_, pointer_);
             last_delivery_ms_ = now_ms;
             return delivered + 1;
         }
@@ -50,10 +51,9 @@ int StepQueue::deliver_due(int64_t now_ms) {
         }
         ++delivered;
         last_delivery_ms_ = now_ms;
-        const StepOutcome outcome = apply_step(step);
+        const StepOutcome outcome = apply_step(step, pointer_);
         if (outcome.key_taken) ++keys_pushed_;
         if (outcome.child_status) child_status_ = outcome.child_status;
-        if (outcome.pointer_changed) held_ = true;
         if (outcome.release_button != 0) {
             release_pending_ = true;
             release_button_ = outcome.release_button;

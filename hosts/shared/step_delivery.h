@@ -7,43 +7,49 @@
 #include <vector>
 
 #include "hosts/shared/script.h"
+#include "platform/pointer_feed.h"
 
 namespace script {
 
 // What a delivered step asks of the host that plays it.
 struct StepOutcome {
     bool key_taken = false;          // a key went into the BIOS buffer (a full one drops it)
-    bool pointer_changed = false;    // the program must read the pointer before more comes
     int release_button = 0;          // a click: the button to let go once its press was read
     std::optional<int> child_status; // a child step: what the next child program returns
 };
 
-// Delivers `step`, which is no wait: a key into the BIOS buffer, the wheel and the
-// pointer's moves and buttons to the mouse driver; a click presses its button.
-StepOutcome apply_step(const Step& step);
+// Delivers `step`, which is no wait: a key into the BIOS buffer, the wheel to the mouse
+// driver, the pointer's moves and buttons through `pointer`, each a state the program
+// is to see before more comes; a click presses its button.
+StepOutcome apply_step(const Step& step, dos::PointerFeed& pointer);
 
-// Lets go of `button` where the pointer stands: the second half of a click.
-void release_button(int button);
+// Lets go of `button` where the pointer stands then: the second half of a click.
+void release_button(int button, dos::PointerFeed& pointer);
 
 // The steps in order on the host's clock: a wait counts from the moment delivery
-// reaches it; a pointer change holds delivery until the host lets it go on (once the
-// program has read the pointer); a click's release then comes first.
+// reaches it; after a pointer step nothing more comes until the program has read the
+// pointer or waits for input (the pointer feed's rule), and a click's release comes
+// first then.
 class StepQueue {
   public:
     StepQueue() = default;
     explicit StepQueue(std::vector<Step> steps) : steps_(std::move(steps)) {}
 
-    // Delivers the steps due at `now_ms`, in order, until one changes the pointer;
-    // how many were delivered (waits not counted). Nothing while delivery is held.
-    int deliver_due(int64_t now_ms);
-    // A pointer change was delivered, and delivery waits for the program to read it.
-    bool held() const { return held_; }
-    // The program has read the pointer (or waits for input): delivery goes on.
-    void go_on() { held_ = false; }
+    // Delivers what is due at `now_ms`, in order, until a pointer step must be read;
+    // how many steps were delivered (waits not counted, a click's release counted).
+    // `waiting`: the program waits for input, which counts as having read the pointer.
+    int deliver_due(int64_t now_ms, bool waiting = false);
+    // Around each poll of the program's (dos::PointerFeed).
+    void poll_begins() { pointer_.poll_begins(); }
+    void pointer_read() { pointer_.pointer_read(); }
+    // A pointer step went in that the program has not read and polled after: nothing
+    // more comes yet. seen(): it has read it, so its next poll lets delivery go on.
+    bool held() const { return pointer_.holding(); }
+    bool seen() const { return pointer_.seen(); }
 
     // Steps remain (a click's release counts).
     bool steps_left() const { return next_ < steps_.size() || release_pending_; }
-    // A click's release comes next, as soon as delivery goes on.
+    // A click's release comes next, as soon as the program has read its press.
     bool release_pending() const { return release_pending_; }
     // Something would be delivered at `now_ms` were delivery not held.
     bool step_due(int64_t now_ms) const {
@@ -65,7 +71,7 @@ class StepQueue {
     int64_t due_ms_ = 0;
     int64_t last_delivery_ms_ = 0;
     uint64_t keys_pushed_ = 0;
-    bool held_ = false;
+    dos::PointerFeed pointer_;
     bool release_pending_ = false; // the release half of a click
     int release_button_ = 0;
     std::optional<int> child_status_;

@@ -134,7 +134,14 @@ void Session::write(const std::string& bytes) {
 
 void Session::poll(bool pointer_read) {
     if (closed_) return;
-    if (!mouse_queue_.empty()) deliver_mouse(false);
+    pointer_feed_.poll_begins();
+    take_input_and_present(pointer_read);
+    // What went in so far is seen by the pointer read that follows this poll.
+    if (pointer_read) pointer_feed_.pointer_read();
+}
+
+void Session::take_input_and_present(bool pointer_read) {
+    if (!pointer_feed_.empty()) pointer_feed_.deliver(false);
     const int64_t now = link_.coarse_now_ms();
     if (now - last_read_ms_ >= kReadEveryMs) {
         last_read_ms_ = now;
@@ -159,7 +166,7 @@ void Session::idle() {
     // A program that waits gets the pointer's changes even without reading it between.
     idling_ = true;
     for (;;) {
-        if (deliver_mouse(true)) break;
+        if (pointer_feed_.deliver(true)) break;
         present();
         if (wait_and_take_input(timeout_until_next_event(now_ms(), -1))) break;
     }
@@ -214,7 +221,7 @@ int Session::run_child(const std::string& file, const std::vector<std::string>& 
     // the release of the click that started it): the buttons count as up until the
     // terminal reports them again.
     const dos::MouseState& mouse = dos::machine().mouse;
-    mouse_queue_.clear();
+    pointer_feed_.clear();
     dos::mouse_input(mouse.x, mouse.y, 0);
     decoder_ = KeyDecoder{};
     take_news();
@@ -252,6 +259,8 @@ bool Session::wait_and_take_input(int timeout_ms) {
     return deliver(decoder_.take());
 }
 
+// Keys go into the BIOS buffer as they come; pointer reports through the pointer feed,
+// whose rule lets a program that polls the buttons see both halves of every click.
 bool Session::deliver(const std::vector<InputEvent>& events) {
     bool delivered = false;
     for (const InputEvent& e : events) {
@@ -260,10 +269,7 @@ bool Session::deliver(const std::vector<InputEvent>& events) {
             delivered = true;
         } else if (e.kind == InputEvent::Kind::kMouse && caps_.mouse) {
             // Reports count from the terminal's corner; the driver's from the screen's.
-            InputEvent report = e;
-            report.x -= origin_x_ * 8;
-            report.y -= origin_y_ * 8;
-            mouse_queue_.push_back(report);
+            pointer_feed_.push({e.x - origin_x_ * 8, e.y - origin_y_ * 8, e.buttons, e.wheel});
             mouse_reported_ = true;
         }
         // A reply after the query's time limit (a slow link) still counts.
@@ -273,30 +279,7 @@ bool Session::deliver(const std::vector<InputEvent>& events) {
             if (caps_.sync_output) link_.set_modes(link_modes(caps_));
         }
     }
-    return deliver_mouse(idling_) || delivered;
-}
-
-// A press and a release that arrive in one read (a quick click, or any click over a
-// slow link) must both be seen by a program that polls the button state: button
-// changes go to the driver one per pointer read, as the headless host delivers them.
-// Motion and wheel notches go on behind a change as soon as it may go.
-bool Session::deliver_mouse(bool waiting) {
-    const dos::MouseState& mouse = dos::machine().mouse;
-    if (button_change_unread_ && mouse.read_since_change) button_change_unread_ = false;
-    bool delivered = false;
-    while (!mouse_queue_.empty()) {
-        const InputEvent& e = mouse_queue_.front();
-        const bool button_change = e.buttons != mouse.buttons;
-        // A program that waits for input gets a held-back change when nothing else came,
-        // so that it wakes; one that polls the pointer gets it after its next read.
-        if (button_change && button_change_unread_ && !(waiting && !delivered)) break;
-        dos::mouse_input(e.x, e.y, e.buttons);
-        dos::mouse_wheel(e.wheel);
-        if (button_change) button_change_unread_ = true;
-        mouse_queue_.pop_front();
-        delivered = true;
-    }
-    return delivered;
+    return pointer_feed_.deliver(idling_) || delivered;
 }
 
 void Session::take_news() {

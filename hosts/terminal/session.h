@@ -6,7 +6,6 @@
 // loops, and the tool that runs the program ends.
 #pragma once
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +15,7 @@
 #include "hosts/terminal/link.h"
 #include "hosts/terminal/presentation.h"
 #include "platform/host.h"
+#include "platform/pointer_feed.h"
 #include "platform/screen_mark.h"
 
 namespace term {
@@ -72,10 +72,8 @@ class Session : public dos::Host {
     // or mouse events were handed to the machine.
     bool wait_and_take_input(int timeout_ms);
     bool deliver(const std::vector<InputEvent>& events);
-    // Hands queued pointer input to the driver: a button change only once the program
-    // has read the pointer since the last one; while the program waits (`waiting`),
-    // one held-back change when nothing else could go. True when something went.
-    bool deliver_mouse(bool waiting);
+    // A poll's work: input when due, and a frame when due.
+    void take_input_and_present(bool pointer_read);
     void take_news();
     void read_terminal_size();
     [[noreturn]] void link_closed();
@@ -107,11 +105,9 @@ class Session : public dos::Host {
     bool hold_after_child_ = false;
     uint64_t changes_after_child_ = 0;
     std::string out_;
-    // Pointer reports not yet handed to the driver (see deliver_mouse), in driver units
-    // relative to the screen.
-    std::deque<InputEvent> mouse_queue_;
-    bool button_change_unread_ = false; // the program has not read the last change
-    bool idling_ = false;               // inside idle(): nothing is held back
+    // Pointer reports on their way to the driver, relative to the screen.
+    dos::PointerFeed pointer_feed_;
+    bool idling_ = false; // inside idle(): the program waits for input
     // The terminal has reported the mouse: only then is the pointer drawn, so an
     // untouched or absent mouse leaves no inverted cell on the screen.
     bool mouse_reported_ = false;

@@ -9,9 +9,4 @@ std::optional<int64_t> StepPlayer::next_due(int64_t now_ms) const {
     return queue_.due_ms();
 }
 
-bool StepPlayer::deliver_due(int64_t now_ms) {
-    if (queue_.held() && dos::machine().mouse.read_since_change) queue_.go_on();
-    return queue_.deliver_due(now_ms) > 0;
-}
-
 } // namespace web

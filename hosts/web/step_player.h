@@ -21,10 +21,14 @@ class StepPlayer {
     bool playing(int64_t now_ms) const {
         return queue_.steps_left() || queue_.held() || now_ms < queue_.due_ms();
     }
-    // Delivers what is due at `now_ms`; true when something was delivered.
-    bool deliver_due(int64_t now_ms);
-    // The program waits for input: a pointer change it has not read it will not read.
-    void stop_waiting_for_read() { queue_.go_on(); }
+    // Delivers what is due at `now_ms`; true when something was delivered. `waiting`:
+    // the program waits for input, and a pointer change it has not read it will not read.
+    bool deliver_due(int64_t now_ms, bool waiting) {
+        return queue_.deliver_due(now_ms, waiting) > 0;
+    }
+    // Around each poll of the program's (dos::PointerFeed).
+    void poll_begins() { queue_.poll_begins(); }
+    void pointer_read() { queue_.pointer_read(); }
     // When the next step falls due, or nothing while none is waiting on the clock.
     std::optional<int64_t> next_due(int64_t now_ms) const;
     // The status the next child program returns, set by a `child` step; taken once.

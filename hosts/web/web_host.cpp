@@ -54,7 +54,7 @@ int64_t WebHost::now_ms() {
 
 void WebHost::restart() {
     have_frame_ = false;
-    mouse_hold_ = false;
+    pointer_.clear();
 }
 
 bool WebHost::cursor_shown() const {
@@ -127,21 +127,25 @@ void WebHost::update_text() {
 }
 
 bool WebHost::play_script(bool waiting) {
-    if (waiting) {
-        player_.stop_waiting_for_read();
-        if (std::optional<int64_t> due = player_.next_due(virtual_ms_))
+    bool delivered = player_.deliver_due(virtual_ms_, waiting);
+    if (waiting && !delivered) {
+        // The program waits for input: the clock moves on to the next step.
+        if (std::optional<int64_t> due = player_.next_due(virtual_ms_)) {
             virtual_ms_ = std::max(virtual_ms_, *due);
+            delivered = player_.deliver_due(virtual_ms_, false);
+        }
     }
-    const bool delivered = player_.deliver_due(virtual_ms_);
     if (!player_.playing(virtual_ms_)) {
         // Through: the real clock goes on from here, and the person has the input.
         scripted_ = false;
         offset_ms_ = virtual_ms_ - real_ms();
-        mouse_hold_ = false;
+        pointer_.clear();
     }
     return delivered;
 }
 
+// Keys go into the BIOS buffer as they come; the pointer through the pointer feed, so
+// that a quick click is seen going down and up.
 bool WebHost::take_input(bool waiting) {
     last_input_ms_ = real_ms();
     if (scripted_) {
@@ -152,15 +156,11 @@ bool WebHost::take_input(bool waiting) {
         }
         return play_script(waiting);
     }
-    dos::Machine& m = dos::machine();
-    if (mouse_hold_ && (m.mouse.read_since_change || waiting)) mouse_hold_ = false;
+    const dos::Machine& m = dos::machine();
     bool delivered = false;
     for (;;) {
         int out[4] = {};
         char name[32] = {};
-        // A button change waits until the program has read it, so that a quick
-        // click is seen going down and up. Keys queued behind it wait with it.
-        if (mouse_hold_) break;
         const int kind = js_next_input(out, name, sizeof name);
         if (kind == 0) break;
         if (kind == 1) {
@@ -173,17 +173,12 @@ bool WebHost::take_input(bool waiting) {
             const int cell_h = kFrameHeight / m.rows;
             const int x = std::clamp(out[0], 0, kFrameWidth - 1);
             const int y = std::clamp(out[1], 0, kFrameHeight - 1) * 8 / cell_h;
-            const int buttons = out[2] & 7;
-            const bool button_change = buttons != m.mouse.buttons;
-            dos::mouse_input(x, y, buttons);
-            delivered = true;
-            if (button_change) mouse_hold_ = true;
+            pointer_.push({x, y, out[2] & 7});
         } else if (kind == 3) {
-            dos::mouse_wheel(out[0]);
-            delivered = true;
+            pointer_.push_wheel(out[0]);
         }
     }
-    return delivered;
+    return pointer_.deliver(waiting) || delivered;
 }
 
 void WebHost::wait(int64_t ms) {
@@ -198,6 +193,21 @@ void WebHost::yield_if_due() {
 }
 
 void WebHost::poll(bool pointer_read) {
+    if (scripted_)
+        player_.poll_begins();
+    else
+        pointer_.poll_begins();
+    take_input_and_present(pointer_read);
+    // What went in so far is seen by the pointer read that follows this poll.
+    if (pointer_read) {
+        if (scripted_)
+            player_.pointer_read();
+        else
+            pointer_.pointer_read();
+    }
+}
+
+void WebHost::take_input_and_present(bool pointer_read) {
     if (scripted_) {
         play_script(false);
         yield_if_due();
@@ -304,7 +314,7 @@ int WebHost::run_child(const std::string& file, const std::vector<std::string>& 
     const dos::MouseState& mouse = dos::machine().mouse;
     if (!scripted_ && mouse.buttons != 0) dos::mouse_input(mouse.x, mouse.y, 0);
     have_frame_ = false;
-    mouse_hold_ = false;
+    pointer_.clear();
     last_yield_ms_ = real_ms();
     return status;
 }

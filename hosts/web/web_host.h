@@ -14,6 +14,7 @@
 #include "hosts/web/frame.h"
 #include "hosts/web/step_player.h"
 #include "platform/host.h"
+#include "platform/pointer_feed.h"
 #include "platform/screen_mark.h"
 
 namespace web {
@@ -49,6 +50,8 @@ class WebHost : public dos::Host {
     // Takes what the page queued; true when input was handed to the machine.
     // `waiting`: the program waits for input.
     bool take_input(bool waiting);
+    // A poll's work: input when due, and a frame when due.
+    void take_input_and_present(bool pointer_read);
     // While the script plays: delivers its steps due now; when the program waits,
     // first moves the clock to the next step. Ends the script once it is through.
     bool play_script(bool waiting);
@@ -73,7 +76,7 @@ class WebHost : public dos::Host {
     int64_t last_yield_ms_ = 0;
     int64_t last_input_ms_ = -100;
     int64_t output_clock_ms_ = 0; // when the console is done with what was written
-    bool mouse_hold_ = false;     // a button change the program has not read yet
+    dos::PointerFeed pointer_;    // the pointer's input on its way to the driver
     std::string text_;
 };
 

@@ -152,6 +152,18 @@ TEST_F(SessionTest, ButtonChangesReachTheProgramOnePerPointerRead) {
     EXPECT_EQ(dos::machine().mouse.release_count[0], 2);
 }
 
+// Keys do not wait for the pointer: a program that tests only for keys (the art viewer
+// while a piece plays) gets a key typed after a click at once.
+TEST_F(SessionTest, AKeyAfterAClickReachesAProgramThatOnlyTestsForKeys) {
+    MemoryLink link(80, 50);
+    auto session = start(link);
+    dos::textmode(64);
+    link.type("\x1b[<0;10;5M\x1b[<0;10;5mq");
+    ASSERT_TRUE(dos::kbhit());
+    EXPECT_EQ(dos::getch(), 'q');
+    EXPECT_EQ(dos::machine().mouse.buttons, 1) << "the release still waits for a read";
+}
+
 // However small the terminal, the notice is whole words within its lines, shortened
 // where the sentence does not fit: a number is never cut; and it never scrolls.
 TEST_F(SessionTest, SmallTerminalNoticeFitsAnySize) {
