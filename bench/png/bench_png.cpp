@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "bench/anchor.h"
-#include "hosts/headless/font.h"
+#include "hosts/vga/font.h"
 #include "hosts/headless/png_deflate.h"
 #include "hosts/headless/render.h"
 #include "platform/ansi.h"

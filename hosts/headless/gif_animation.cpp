@@ -4,7 +4,8 @@
 
 #include <algorithm>
 
-#include "hosts/headless/font.h"
+#include "hosts/vga/cell.h"
+#include "hosts/vga/font.h"
 #include "hosts/headless/render.h"
 #include "platform/vga_palette.h"
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "hosts/headless/font.h"
+#include "hosts/vga/font.h"
 #include "hosts/headless/png_deflate.h"
 #include "platform/cp437.h"
 #include "platform/vga_palette.h"
@@ -17,16 +17,6 @@ namespace {
 constexpr int kCols = 80;
 
 } // namespace
-
-void draw_cell(uint8_t ch, uint8_t attr, const VgaFont& font, uint8_t* out, size_t stride) {
-    auto fg = static_cast<uint8_t>(attr & 0x0F);
-    auto bg = static_cast<uint8_t>((attr >> 4) & 0x07);
-    const uint8_t* glyph = font.glyph(ch);
-    for (int y = 0; y < font.height; ++y, out += stride) {
-        for (int x = 0; x < 8; ++x)
-            out[x] = (glyph[y] & (0x80 >> x)) ? fg : bg;
-    }
-}
 
 namespace {
 

@@ -10,11 +10,6 @@ namespace render {
 
 struct VgaFont;
 
-// Draws one cell as 8 x font.height palette indices at `out`, `stride` indices a pixel
-// row: the glyph in the foreground colour over the background. Bit 7 of the attribute
-// is blink, never a bright background; the character is drawn (its "on" phase).
-void draw_cell(uint8_t ch, uint8_t attr, const VgaFont& font, uint8_t* out, size_t stride);
-
 // One line per row, code page 437 shown as Unicode, trailing spaces kept.
 std::string screen_text(const uint8_t* cells, int rows);
 
@@ -32,9 +27,9 @@ constexpr int kMaxPngRows = 100'000'000;
 // then; the stream's owner knows the cause).
 bool write_png(std::FILE* out, const uint8_t* cells, int rows, int font_height, std::string* error);
 
-// Pixel row y (0 to font.height - 1) of one row of 80 cells as draw_cell draws it,
-// packed two pixels a byte, the left one in the high nibble (PNG's 4-bit palette
-// rows): 320 bytes.
+// Pixel row y (0 to font.height - 1) of one row of 80 cells as draw_cell (hosts/vga/cell.h) draws
+// it, packed two pixels a byte, the left one in the high nibble (PNG's 4-bit palette rows): 320
+// bytes.
 void pack_scanline(const uint8_t* row_cells, const VgaFont& font, int y, uint8_t* out);
 
 } // namespace render

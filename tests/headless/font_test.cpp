@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "hosts/headless/font.h"
+#include "hosts/vga/font.h"
 #include "platform/cp437.h"
 
 namespace {

@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "hosts/headless/font.h"
+#include "hosts/vga/cell.h"
+#include "hosts/vga/font.h"
 #include "hosts/headless/render.h"
 #include "tools/output/output_file.h"
 

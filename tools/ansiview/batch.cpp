@@ -8,7 +8,7 @@
 #include <mutex>
 #include <thread>
 
-#include "hosts/headless/font.h"
+#include "hosts/vga/font.h"
 #include "hosts/headless/render.h"
 #include "tools/ansiview/draw.h"
 #include "tools/ansiview/art_input.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "hosts/headless/font.h"
+#include "hosts/vga/font.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "hosts/headless/font.h"
+#include "hosts/vga/font.h"
 
 #include <zlib.h>
 
