@@ -95,6 +95,16 @@ char to_ascii(uint8_t code) {
     }
 }
 
+std::string encode(uint8_t code, Charset charset) {
+    switch (charset) {
+    case Charset::kUtf8: return to_utf8(code);
+    case Charset::kAscii: return std::string(1, to_ascii(code));
+    case Charset::kCp437: break;
+    }
+    const bool control = code < 0x20 || code == 0x7F;
+    return std::string(1, control ? to_ascii(code) : static_cast<char>(code));
+}
+
 int from_unicode(char32_t cp) {
     static const std::unordered_map<char32_t, int> kReverse = [] {
         std::unordered_map<char32_t, int> m;

@@ -18,6 +18,15 @@ std::string to_utf8(uint8_t code);
 // is no letter and no '#' for the symbols.
 char to_ascii(uint8_t code);
 
+// How characters reach a terminal: Unicode in UTF-8, ASCII stand-ins, or the code
+// page's own bytes, for a terminal that shows code page 437 itself (a board terminal
+// program). Such a terminal acts on the control range, so 0x00-0x1F and 0x7F go as
+// their ASCII stand-ins there: no cell becomes a control character.
+enum class Charset : uint8_t { kUtf8, kAscii, kCp437 };
+
+// One character code as written in `charset`.
+std::string encode(uint8_t code, Charset charset);
+
 // The character code of a Unicode code point, or -1 when code page 437 has no such glyph.
 int from_unicode(char32_t cp);
 

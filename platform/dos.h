@@ -22,6 +22,10 @@ int wherey();
 int cprintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 int vcprintf(const char* format, va_list args) __attribute__((format(printf, 1, 0)));
 void _setcursortype(int type); // 0 hidden, 2 normal
+// The display blinks cells with the blink bit by itself at no cost (the host says so):
+// a program may then show a pulse as such a blink instead of rewriting its cells, so
+// that a screen at rest costs nothing to show. False without a host.
+bool blink_costs_nothing();
 // kbhit() with no key waiting is an input poll (see platform/idle.h): the host may
 // take input then, and is told to idle when the program spins with nothing to do.
 int kbhit();

@@ -44,6 +44,10 @@ class Host {
     // Sound the bell.
     virtual void bell() {}
 
+    // The display blinks cells with the blink bit by itself, at no cost while nothing
+    // else changes (a terminal's own blink, SGR 5).
+    virtual bool blink_costs_nothing() { return false; }
+
     // Run a program file by exactly this name (no search path, no shell) with this
     // argument vector and wait for it. Returns -1 when it could not be started,
     // else its exit status. The terminal session lends the terminal to the child.

@@ -89,4 +89,8 @@ Host* host() {
     return the_host;
 }
 
+bool blink_costs_nothing() {
+    return the_host != nullptr && the_host->blink_costs_nothing();
+}
+
 } // namespace dos

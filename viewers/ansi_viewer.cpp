@@ -89,6 +89,11 @@ void ShowAAscii() {
     draw_prompt_frame(row);
     dos::_setcursortype(0);
 
+    // Where the display blinks at no cost (a terminal's own blink, which an SSH door
+    // asks for), the pulse is one blinking white prompt written once, so that a reader
+    // resting at the prompt costs no bytes; the waits, key tests and pointer reads stay.
+    const bool pulse_as_blink = dos::blink_costs_nothing();
+    if (pulse_as_blink) put_at(35, row, 15 + 128, "PRESS A KEY");
     const int phase_colour[4] = {15, 7, 8, 7};
     for (;;) {
         for (int phase = 0; phase < 4; ++phase) {
@@ -96,11 +101,12 @@ void ShowAAscii() {
                 GetMouseStatus(&mx, &my, &button);
                 if (button == 0) held_since_chosen = false;
             }
-            put_at(35, row, phase_colour[phase], "PRESS A KEY");
+            if (!pulse_as_blink) put_at(35, row, phase_colour[phase], "PRESS A KEY");
             dos::delay(100);
         }
         if (dos::kbhit() || (button != 0 && !held_since_chosen)) break;
     }
+    if (pulse_as_blink) dos::textcolor(7); // as the pulse's last phase leaves it
     if (dos::kbhit()) dos::getch();
     DrawMainMenu();
     ShowMouse();

@@ -42,7 +42,8 @@ Environment read_environment() {
                        get("NOCTURNIX_NO_MOUSE"),
                        get("NOCTURNIX_COLORS"),
                        get("NOCTURNIX_CHARSET"),
-                       locale_codeset()};
+                       locale_codeset(),
+                       get("NOCTURNIX_BLINK")};
 }
 
 Capabilities capabilities_from_environment(const Environment& env) {
@@ -66,11 +67,14 @@ Capabilities capabilities_from_environment(const Environment& env) {
     caps.mouse = !simple && !linux_console && env.no_mouse != "1";
     caps.query = !simple;
     if (env.charset == "utf8" || env.charset == "utf-8" || env.charset == "UTF-8")
-        caps.utf8 = true;
+        caps.charset = cp437::Charset::kUtf8;
     else if (env.charset == "ascii")
-        caps.utf8 = false;
+        caps.charset = cp437::Charset::kAscii;
+    else if (env.charset == "cp437" || env.charset == "CP437")
+        caps.charset = cp437::Charset::kCp437;
     else
-        caps.utf8 = env.codeset == "UTF-8";
+        caps.charset = env.codeset == "UTF-8" ? cp437::Charset::kUtf8 : cp437::Charset::kAscii;
+    caps.terminal_blinks = env.blink == "terminal";
     return caps;
 }
 

@@ -6,6 +6,7 @@
 
 #include "hosts/terminal/key_decoder.h"
 #include "hosts/terminal/renderer.h"
+#include "platform/cp437.h"
 
 namespace term {
 
@@ -14,7 +15,10 @@ struct Capabilities {
     bool sync_output = false; // mode 2026: a frame shows at once, never half drawn
     bool mouse = false;       // the terminal reports mouse events
     bool query = false;       // worth asking the terminal (it answers device attributes)
-    bool utf8 = true;         // characters as UTF-8; else as ASCII stand-ins
+    cp437::Charset charset = cp437::Charset::kUtf8; // how characters are written
+    // Blinking cells go out with SGR 5 and the terminal blinks them, instead of being
+    // written again at every toggle: a screen at rest costs no bytes.
+    bool terminal_blinks = false;
 };
 
 struct Environment {
@@ -22,8 +26,9 @@ struct Environment {
     std::string colorterm; // COLORTERM
     std::string no_mouse;  // NOCTURNIX_NO_MOUSE
     std::string colors;    // NOCTURNIX_COLORS: 16, 256 or 24bit forces a depth
-    std::string charset;   // NOCTURNIX_CHARSET: utf8 or ascii forces the characters
+    std::string charset;   // NOCTURNIX_CHARSET: utf8, ascii or cp437 forces the characters
     std::string codeset;   // the character set of the locale (LC_ALL, LC_CTYPE, LANG)
+    std::string blink;     // NOCTURNIX_BLINK: terminal leaves blinking to the terminal
 };
 
 Environment read_environment();

@@ -12,7 +12,7 @@ std::string final_screen_text(const uint8_t* vram, int rows, int cursor_row) {
         size_t kept = 0; // length up to the last non-blank cell
         for (int x = 0; x < kFrameCols; ++x) {
             uint8_t ch = vram[(y * kFrameCols + x) * 2];
-            line += glyph_utf8(ch);
+            line += glyph_bytes(ch);
             if (ch != 0x20 && ch != 0x00 && ch != 0xFF) kept = line.size();
         }
         if (kept == 0) continue;

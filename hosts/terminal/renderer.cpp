@@ -83,26 +83,39 @@ void append_color(std::string& out, int vga, bool background, ColorDepth depth) 
     }
 }
 
-// Sets the pen for a cell, changing only what the cell shows.
+// Sets the pen for a cell, changing only what the cell shows. Blink (bit 15, set only
+// where the terminal blinks cells itself) matters only where the foreground shows.
 void set_pen(uint16_t cell, ColorDepth depth, TerminalState& state, std::string& out) {
     uint8_t ch = static_cast<uint8_t>(cell & 0xFF);
     int fg = (cell >> 8) & 0x0F;
     int bg = (cell >> 12) & 0x07;
+    int blink = cell >> 15;
     bool need_fg = fg != state.fg && !shows_only_background(ch);
     bool need_bg = bg != state.bg && !shows_only_foreground(ch);
-    if (!need_fg && !need_bg) return;
+    bool need_blink = blink != state.blink && !shows_only_background(ch);
+    if (!need_fg && !need_bg && !need_blink) return;
     out += "\x1b[";
-    if (state.fg < 0 || state.bg < 0) {
+    if (state.fg < 0 || state.bg < 0 || state.blink < 0) {
         // Unknown pen: reset every other attribute too, and set both colours.
         out += "0;";
         need_fg = need_bg = true;
+        state.blink = 0;
+        need_blink = blink != 0;
+    }
+    const char* separator = "";
+    if (need_blink) {
+        out += blink ? "5" : "25";
+        state.blink = blink;
+        separator = ";";
     }
     if (need_fg) {
+        out += separator;
         append_color(out, fg, false, depth);
         state.fg = fg;
+        separator = ";";
     }
     if (need_bg) {
-        if (need_fg) out += ';';
+        out += separator;
         append_color(out, bg, true, depth);
         state.bg = bg;
     }
@@ -114,8 +127,10 @@ bool pen_fits(uint16_t cell, const TerminalState& state) {
     uint8_t ch = static_cast<uint8_t>(cell & 0xFF);
     int fg = (cell >> 8) & 0x0F;
     int bg = (cell >> 12) & 0x07;
+    int blink = cell >> 15;
     return (fg == state.fg || shows_only_background(ch)) &&
-           (bg == state.bg || shows_only_foreground(ch));
+           (bg == state.bg || shows_only_foreground(ch)) &&
+           (blink == state.blink || shows_only_background(ch));
 }
 
 void append_cup(std::string& out, int x, int y) {
@@ -144,12 +159,13 @@ void move_to(const Frame& next, int x, int y, TerminalState& state, std::string&
                 if (!pen_fits(cell, state)) {
                     rewrite_cost = -1;
                 } else {
-                    rewrite_cost += static_cast<int>(glyph_utf8(static_cast<uint8_t>(cell)).size());
+                    rewrite_cost +=
+                        static_cast<int>(glyph_bytes(static_cast<uint8_t>(cell)).size());
                 }
             }
             if (rewrite_cost >= 0 && rewrite_cost <= cuf_cost && rewrite_cost <= cup_cost) {
                 for (int i = state.x; i < x; ++i)
-                    out += glyph_utf8(
+                    out += glyph_bytes(
                         static_cast<uint8_t>(next.cells[static_cast<size_t>(y * kFrameCols + i)]));
                 state.x = x;
                 return;
@@ -195,28 +211,34 @@ int palette256_of(int vga) {
 }
 
 namespace {
-GlyphSet g_glyph_set = GlyphSet::kUtf8;
-} // namespace
 
-void use_glyphs(GlyphSet set) {
-    g_glyph_set = set;
+using GlyphTable = std::array<std::string, 256>;
+
+GlyphTable glyph_table(cp437::Charset charset) {
+    GlyphTable table;
+    for (int i = 0; i < 256; ++i)
+        table[static_cast<size_t>(i)] = cp437::encode(static_cast<uint8_t>(i), charset);
+    return table;
 }
 
-const std::string& glyph_utf8(uint8_t code) {
-    static const std::array<std::string, 256> kUtf8 = [] {
-        std::array<std::string, 256> table;
-        for (int i = 0; i < 256; ++i)
-            table[static_cast<size_t>(i)] = cp437::to_utf8(static_cast<uint8_t>(i));
-        return table;
-    }();
-    static const std::array<std::string, 256> kAscii = [] {
-        std::array<std::string, 256> table;
-        for (int i = 0; i < 256; ++i)
-            table[static_cast<size_t>(i)] =
-                std::string(1, cp437::to_ascii(static_cast<uint8_t>(i)));
-        return table;
-    }();
-    return g_glyph_set == GlyphSet::kAscii ? kAscii[code] : kUtf8[code];
+const GlyphTable* g_glyphs = nullptr; // the table in use; UTF-8 while none was chosen
+
+} // namespace
+
+void use_glyphs(cp437::Charset charset) {
+    static const GlyphTable kUtf8 = glyph_table(cp437::Charset::kUtf8);
+    static const GlyphTable kAscii = glyph_table(cp437::Charset::kAscii);
+    static const GlyphTable kCp437 = glyph_table(cp437::Charset::kCp437);
+    switch (charset) {
+    case cp437::Charset::kUtf8: g_glyphs = &kUtf8; break;
+    case cp437::Charset::kAscii: g_glyphs = &kAscii; break;
+    case cp437::Charset::kCp437: g_glyphs = &kCp437; break;
+    }
+}
+
+const std::string& glyph_bytes(uint8_t code) {
+    if (g_glyphs == nullptr) use_glyphs(cp437::Charset::kUtf8);
+    return (*g_glyphs)[code];
 }
 
 Frame compose_frame(const ScreenView& view) {
@@ -225,7 +247,7 @@ Frame compose_frame(const ScreenView& view) {
     for (int i = 0; i < view.rows * kFrameCols; ++i) {
         uint8_t ch = view.vram[i * 2];
         uint8_t attr = view.vram[i * 2 + 1];
-        if (attr & 0x80) {
+        if ((attr & 0x80) && !view.terminal_blinks) {
             attr &= 0x7F;
             // The off phase of blinking shows the background only.
             if (!view.blink_on) {
@@ -273,7 +295,7 @@ void render_frame(const Frame* prev, const Frame& next, ColorDepth depth, Termin
             if (prev != nullptr ? prev->cells[i] == cell : cleared_already(cell)) continue;
             move_to(next, x, y, state, out);
             set_pen(cell, depth, state, out);
-            out += glyph_utf8(static_cast<uint8_t>(cell));
+            out += glyph_bytes(static_cast<uint8_t>(cell));
             // After the last column the terminal waits to wrap: its column is unknown.
             state.x = x + 1 < kFrameCols ? x + 1 : -1;
         }

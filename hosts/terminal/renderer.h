@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/cp437.h"
+
 namespace term {
 
 enum class ColorDepth : uint8_t { kAnsi16, kPalette256, kTrueColor };
@@ -14,8 +16,9 @@ enum class ColorDepth : uint8_t { kAnsi16, kPalette256, kTrueColor };
 constexpr int kFrameCols = 80;
 constexpr int kFrameMaxRows = 50;
 
-// What the terminal should show: cells as (attr << 8 | char) with blink already
-// resolved (attribute bit 7 is never set here), and the text cursor.
+// What the terminal should show: cells as (attr << 8 | char) with blink resolved
+// (attribute bit 7 is set only where the terminal blinks the cell itself, SGR 5), and
+// the text cursor.
 struct Frame {
     int rows = 25;
     std::array<uint16_t, kFrameCols * kFrameMaxRows> cells{};
@@ -31,6 +34,9 @@ struct ScreenView {
     const uint8_t* vram = nullptr; // character then attribute, row-major
     int rows = 25;
     bool blink_on = true; // blinking cells show their character now
+    // The terminal blinks blinking cells itself (SGR 5): they keep attribute bit 7 and
+    // look the same in either phase.
+    bool terminal_blinks = false;
     bool pointer_visible = false;
     int pointer_x = 0, pointer_y = 0; // driver units, 8 per cell
     bool cursor_visible = false;
@@ -43,6 +49,7 @@ Frame compose_frame(const ScreenView& view);
 struct TerminalState {
     int x = -1, y = -1; // cursor cell; x is unknown after writing the last column
     int fg = -1, bg = -1;
+    int blink = -1; // SGR 5 is on
     int cursor_visible = -1;
 };
 
@@ -53,11 +60,10 @@ void render_frame(const Frame* prev, const Frame& next, ColorDepth depth, Termin
 
 // The 256-colour palette index nearest to a VGA colour (from the cube and grey ramp).
 int palette256_of(int vga);
-// How characters reach the terminal: as Unicode in UTF-8, or as ASCII stand-ins where
-// the terminal's locale is not UTF-8. Set once when the host starts; UTF-8 by default.
-enum class GlyphSet : uint8_t { kUtf8, kAscii };
-void use_glyphs(GlyphSet set);
-// A code page 437 character as written to the terminal, in the glyph set in use.
-const std::string& glyph_utf8(uint8_t code);
+// How characters reach the terminal (UTF-8, ASCII stand-ins or code page 437 bytes). Set
+// once when the host starts; UTF-8 by default.
+void use_glyphs(cp437::Charset charset);
+// A code page 437 character as written to the terminal, in the character set in use.
+const std::string& glyph_bytes(uint8_t code);
 
 } // namespace term

@@ -27,7 +27,7 @@ Session::Session(Link& link, const Capabilities& caps, std::string program_name,
       instead_(std::move(instead)), presentation_(std::make_unique<TextPresentation>(caps.depth)) {}
 
 void Session::start() {
-    use_glyphs(caps_.utf8 ? GlyphSet::kUtf8 : GlyphSet::kAscii);
+    use_glyphs(caps_.charset);
     dos::set_mouse_installed(caps_.mouse);
     if (caps_.query) query_capabilities();
     read_terminal_size();
@@ -84,7 +84,8 @@ ScreenView Session::screen_view(int64_t now) const {
     ScreenView view;
     view.vram = m.vram;
     view.rows = m.rows;
-    view.blink_on = dos::blink_shows(now);
+    view.blink_on = caps_.terminal_blinks || dos::blink_shows(now);
+    view.terminal_blinks = caps_.terminal_blinks;
     view.pointer_visible = dos::pointer_visible() && mouse_reported_;
     view.pointer_x = m.mouse.x;
     view.pointer_y = m.mouse.y;
@@ -111,11 +112,12 @@ void Session::present() {
         notice_shown_ = true;
         out_ = notice_screen(
             small_terminal_notice_lines(program_name_, m.rows, size_.cols, size_.rows, instead_),
-            size_.cols, size_.rows, caps_.utf8);
+            size_.cols, size_.rows, caps_.charset == cp437::Charset::kUtf8);
     } else {
         notice_shown_ = false;
         const ScreenView view = screen_view(now);
-        blink_visible_ = dos::has_blinking_cells(m.vram, m.rows);
+        // Cells the terminal blinks itself need no toggles from here.
+        blink_visible_ = !caps_.terminal_blinks && dos::has_blinking_cells(m.vram, m.rows);
         blink_shown_on_ = view.blink_on;
         origin_x_ = place.origin_x;
         origin_y_ = place.origin_y;

@@ -56,6 +56,7 @@ class Session : public dos::Host {
     size_t output_run_limit() override { return 4096; }
     void output_wait(int ms) override;
     void bell() override;
+    bool blink_costs_nothing() override { return caps_.terminal_blinks; }
     int run_child(const std::string& file, const std::vector<std::string>& argv) override;
 
   private:

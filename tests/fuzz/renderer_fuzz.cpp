@@ -30,7 +30,7 @@ void check_model_shows(const term_test::TerminalModel& model, const term::Frame&
             const uint16_t cell = f.cells[static_cast<size_t>(y * term::kFrameCols + x)];
             const auto ch = static_cast<uint8_t>(cell & 0xFF);
             const term_test::ModelCell& m = model.at(x, y);
-            FUZZ_REQUIRE(m.cp == decode_utf8(term::glyph_utf8(ch)));
+            FUZZ_REQUIRE(m.cp == decode_utf8(term::glyph_bytes(ch)));
             // A blank shows only its background, a full block only its foreground.
             const bool blank = ch == 0x20 || ch == 0x00 || ch == 0xFF;
             if (!blank) FUZZ_REQUIRE(m.fg == dos::vga_rgb((cell >> 8) & 0x0F));

@@ -17,18 +17,18 @@ TEST(Capabilities, FromEnvironment) {
         bool mouse, query;
     };
     const Case cases[] = {
-        {{"xterm-256color", "truecolor", "", "", "", ""}, ColorDepth::kTrueColor, true, true},
-        {{"xterm-256color", "24bit", "", "", "", ""}, ColorDepth::kTrueColor, true, true},
-        {{"xterm-direct", "", "", "", "", ""}, ColorDepth::kTrueColor, true, true},
-        {{"tmux-256color", "", "", "", "", ""}, ColorDepth::kPalette256, true, true},
-        {{"screen-256color", "", "1", "", "", ""}, ColorDepth::kPalette256, false, true},
-        {{"screen", "", "", "", "", ""}, ColorDepth::kAnsi16, true, true},
-        {{"rxvt-unicode", "", "", "", "", ""}, ColorDepth::kAnsi16, true, true},
-        {{"linux", "truecolor", "", "", "", ""}, ColorDepth::kAnsi16, false, true},
-        {{"dumb", "", "", "", "", ""}, ColorDepth::kAnsi16, false, false},
-        {{"", "", "", "", "", ""}, ColorDepth::kAnsi16, false, false},
-        {{"xterm", "truecolor", "", "16", "", ""}, ColorDepth::kAnsi16, true, true},
-        {{"xterm", "", "", "24bit", "", ""}, ColorDepth::kTrueColor, true, true},
+        {{"xterm-256color", "truecolor", "", "", "", "", ""}, ColorDepth::kTrueColor, true, true},
+        {{"xterm-256color", "24bit", "", "", "", "", ""}, ColorDepth::kTrueColor, true, true},
+        {{"xterm-direct", "", "", "", "", "", ""}, ColorDepth::kTrueColor, true, true},
+        {{"tmux-256color", "", "", "", "", "", ""}, ColorDepth::kPalette256, true, true},
+        {{"screen-256color", "", "1", "", "", "", ""}, ColorDepth::kPalette256, false, true},
+        {{"screen", "", "", "", "", "", ""}, ColorDepth::kAnsi16, true, true},
+        {{"rxvt-unicode", "", "", "", "", "", ""}, ColorDepth::kAnsi16, true, true},
+        {{"linux", "truecolor", "", "", "", "", ""}, ColorDepth::kAnsi16, false, true},
+        {{"dumb", "", "", "", "", "", ""}, ColorDepth::kAnsi16, false, false},
+        {{"", "", "", "", "", "", ""}, ColorDepth::kAnsi16, false, false},
+        {{"xterm", "truecolor", "", "16", "", "", ""}, ColorDepth::kAnsi16, true, true},
+        {{"xterm", "", "", "24bit", "", "", ""}, ColorDepth::kTrueColor, true, true},
     };
     for (const Case& c : cases) {
         Capabilities caps = capabilities_from_environment(c.env);
@@ -42,19 +42,24 @@ TEST(Capabilities, FromEnvironment) {
 }
 
 // Characters go out as UTF-8 when the locale's character set is UTF-8, as ASCII
-// otherwise; NOCTURNIX_CHARSET forces either.
+// otherwise; NOCTURNIX_CHARSET forces either, or code page 437's own bytes.
 TEST(Capabilities, CharactersFollowTheLocaleUnlessForced) {
+    using cp437::Charset;
     const struct {
         const char* charset;
         const char* codeset;
-        bool utf8;
+        Charset shown;
     } cases[] = {
-        {"", "UTF-8", true}, {"", "ANSI_X3.4-1968", false}, {"", "ISO-8859-1", false},
-        {"", "", false},     {"ascii", "UTF-8", false},     {"utf8", "ANSI_X3.4-1968", true},
+        {"", "UTF-8", Charset::kUtf8},       {"", "ANSI_X3.4-1968", Charset::kAscii},
+        {"", "ISO-8859-1", Charset::kAscii}, {"", "", Charset::kAscii},
+        {"ascii", "UTF-8", Charset::kAscii}, {"utf8", "ANSI_X3.4-1968", Charset::kUtf8},
+        {"cp437", "UTF-8", Charset::kCp437}, {"CP437", "", Charset::kCp437},
+        {"latin1", "UTF-8", Charset::kUtf8},
     };
     for (const auto& c : cases) {
-        Environment env{"xterm", "", "", "", c.charset, c.codeset};
-        EXPECT_EQ(capabilities_from_environment(env).utf8, c.utf8) << c.charset << " " << c.codeset;
+        Environment env{"xterm", "", "", "", c.charset, c.codeset, ""};
+        EXPECT_EQ(capabilities_from_environment(env).charset, c.shown)
+            << c.charset << " " << c.codeset;
     }
     // The locale's character set as the environment names it, installed or not.
     const struct {
@@ -71,6 +76,16 @@ TEST(Capabilities, CharactersFollowTheLocaleUnlessForced) {
         setenv("LC_ALL", before.c_str(), 1);
     else
         unsetenv("LC_ALL");
+}
+
+// Blinking is left to the terminal (SGR 5) only when asked for by name.
+TEST(Capabilities, BlinkIsTheTerminalsOnlyWhenAsked) {
+    const std::pair<const char*, bool> cases[] = {
+        {"", false}, {"terminal", true}, {"emulate", false}, {"1", false}};
+    for (const auto& [blink, terminal_blinks] : cases) {
+        Environment env{"xterm", "", "", "", "", "UTF-8", blink};
+        EXPECT_EQ(capabilities_from_environment(env).terminal_blinks, terminal_blinks) << blink;
+    }
 }
 
 // A reply stream read in pieces the way the host reads it.

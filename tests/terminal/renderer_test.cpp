@@ -50,6 +50,8 @@ void expect_model_shows(const TerminalModel& model, const Frame& frame, ColorDep
                 ok = ok && close_enough(shown.fg, dos::vga_rgb((cell >> 8) & 15), depth);
             if (ch != 0xDB)
                 ok = ok && close_enough(shown.bg, dos::vga_rgb((cell >> 12) & 7), depth);
+            // Blink shows only where the foreground does.
+            if (ch != 0x20 && ch != 0x00 && ch != 0xFF) ok = ok && shown.blink == (cell >> 15 != 0);
             if (!ok) {
                 ++mismatches;
                 ADD_FAILURE() << what << " depth " << name(depth) << ": cell " << x + 1 << ","
@@ -66,14 +68,19 @@ void expect_model_shows(const TerminalModel& model, const Frame& frame, ColorDep
     }
 }
 
-Frame random_frame(std::mt19937& rng, int rows) {
+// Attributes of the cells; with blink (bit 7) where the terminal blinks cells itself.
+uint16_t random_attr(std::mt19937& rng, bool blink) {
+    return static_cast<uint16_t>(rng() % (blink ? 256 : 128));
+}
+
+Frame random_frame(std::mt19937& rng, int rows, bool blink) {
     static constexpr uint8_t kChars[] = {' ',  'A',  'z',  0x00, 0x01, 0x1B, 0x7F, 0xB0, 0xB1,
                                          0xB2, 0xDB, 0xDC, 0xDF, 0xC9, 0xCD, 0xFF, 0xE1, 0x82};
     Frame f;
     f.rows = rows;
     uint16_t attr = 0x07;
     for (int i = 0; i < rows * kFrameCols; ++i) {
-        if (rng() % 4 == 0) attr = static_cast<uint16_t>(rng() % 128);
+        if (rng() % 4 == 0) attr = random_attr(rng, blink);
         f.cells[static_cast<size_t>(i)] =
             static_cast<uint16_t>(attr << 8 | kChars[rng() % sizeof kChars]);
     }
@@ -84,12 +91,12 @@ Frame random_frame(std::mt19937& rng, int rows) {
 }
 
 // A frame changed in a few places: single cells, runs, whole rows.
-Frame changed(Frame f, std::mt19937& rng) {
+Frame changed(Frame f, std::mt19937& rng, bool blink) {
     int changes = static_cast<int>(rng() % 40);
     for (int c = 0; c < changes; ++c) {
         int start = static_cast<int>(rng() % static_cast<unsigned>(f.rows * kFrameCols));
         int len = static_cast<int>(1 + rng() % (rng() % 3 == 0 ? 80 : 5));
-        uint16_t attr = static_cast<uint16_t>(rng() % 128);
+        uint16_t attr = random_attr(rng, blink);
         for (int i = start; i < std::min(start + len, f.rows * kFrameCols); ++i)
             f.cells[static_cast<size_t>(i)] = static_cast<uint16_t>(attr << 8 | (rng() % 256));
     }
@@ -99,19 +106,21 @@ Frame changed(Frame f, std::mt19937& rng) {
     return f;
 }
 
+// Frames with blinking cells too, as sent to a terminal that blinks them itself.
 TEST(Renderer, FullFramesAndDiffsShowTheFrameOnTheModel) {
     for (ColorDepth depth : kDepths) {
-        for (int rows : {25, 50}) {
+        for (const auto& [rows, blink] : {std::pair{25, false}, {50, false}, {25, true}}) {
+            SCOPED_TRACE(blink ? "blinking cells" : "no blink");
             std::mt19937 rng(static_cast<unsigned>(rows) * 7 + static_cast<unsigned>(depth));
             TerminalModel model(kFrameCols, rows);
             TerminalState state;
-            Frame frame = random_frame(rng, rows);
+            Frame frame = random_frame(rng, rows, blink);
             std::string out;
             render_frame(nullptr, frame, depth, state, out);
             model.feed(out);
             expect_model_shows(model, frame, depth, "full frame");
             for (int step = 0; step < 200 && !HasFailure(); ++step) {
-                Frame next = changed(frame, rng);
+                Frame next = changed(frame, rng, blink);
                 out.clear();
                 render_frame(&frame, next, depth, state, out);
                 model.feed(out);
@@ -174,14 +183,14 @@ TEST(Renderer, AFrameCentredInALargerTerminalStandsAtItsOrigin) {
         std::mt19937 rng(static_cast<unsigned>(origin_x) + 3);
         TerminalModel model(100, 60);
         TerminalState state;
-        Frame frame = random_frame(rng, 25);
+        Frame frame = random_frame(rng, 25, false);
         frame.origin_x = origin_x;
         frame.origin_y = 17;
         std::string out;
         render_frame(nullptr, frame, ColorDepth::kTrueColor, state, out);
         model.feed(out);
         for (int step = 0; step < 50 && !HasFailure(); ++step) {
-            Frame next = changed(frame, rng);
+            Frame next = changed(frame, rng, false);
             out.clear();
             render_frame(&frame, next, ColorDepth::kTrueColor, state, out);
             model.feed(out);
@@ -300,15 +309,20 @@ TEST(Renderer, ComposeAppliesBlinkPhaseAndPointer) {
         bool blink_on;
         int pointer_x;
         uint16_t cell0, cell1, cell2;
+        bool terminal_blinks = false;
     };
     const Case cases[] = {
         {true, 15, 0x1C42, 0x6150, 0x4E51},  // pointer: (0x1E50 & 0x77FF) ^ 0x7700
         {false, 15, 0x1120, 0x6150, 0x4420}, // off phase: background only
         {false, 16, 0x1120, 0x1E50, 0x3151}, // the pointer cell never blinks
+        // The terminal blinks: the attribute keeps its blink bit in either phase.
+        {true, 16, 0x9C42, 0x1E50, 0x3151, true},
+        {false, 16, 0x9C42, 0x1E50, 0x3151, true},
     };
     for (const Case& c : cases) {
         view.blink_on = c.blink_on;
         view.pointer_x = c.pointer_x;
+        view.terminal_blinks = c.terminal_blinks;
         Frame f = compose_frame(view);
         EXPECT_EQ(f.cells[0], c.cell0) << "blink " << c.blink_on << " pointer " << c.pointer_x;
         EXPECT_EQ(f.cells[1], c.cell1) << "blink " << c.blink_on << " pointer " << c.pointer_x;

@@ -21,7 +21,7 @@ Capabilities full_capabilities() {
     Capabilities caps;
     caps.depth = ColorDepth::kTrueColor;
     caps.mouse = true;
-    caps.utf8 = true;
+    caps.charset = cp437::Charset::kUtf8;
     return caps;
 }
 
@@ -30,7 +30,7 @@ class SessionTest : public testing::Test {
     void SetUp() override { dos::reset_machine(); }
     void TearDown() override {
         dos::attach_host(nullptr);
-        use_glyphs(GlyphSet::kUtf8);
+        use_glyphs(cp437::Charset::kUtf8);
     }
 
     std::unique_ptr<Session> start(MemoryLink& link, const Capabilities& caps) {
@@ -247,11 +247,11 @@ TEST_F(SessionTest, ANoticeGivesWayToTheScreenAfterAResize) {
 // stand-in, the notice's dash too.
 TEST_F(SessionTest, AsciiTerminalGetsOnlyAscii) {
     Capabilities caps = full_capabilities();
-    caps.utf8 = false;
+    caps.charset = cp437::Charset::kAscii;
     MemoryLink link(80, 25);
     auto session = start(link, caps);
     for (int code = 0; code < 256; ++code) {
-        const std::string& glyph = glyph_utf8(static_cast<uint8_t>(code));
+        const std::string& glyph = glyph_bytes(static_cast<uint8_t>(code));
         ASSERT_EQ(glyph.size(), 1u) << code;
         EXPECT_TRUE(glyph[0] >= 0x20 && glyph[0] <= 0x7E) << code;
     }
@@ -267,6 +267,61 @@ TEST_F(SessionTest, AsciiTerminalGetsOnlyAscii) {
     EXPECT_NE(notice.find("40x10 - enlarge it"), std::string::npos) << notice;
     for (char c : notice)
         ASSERT_EQ(static_cast<uint8_t>(c) & 0x80, 0) << "a byte that is no ASCII";
+}
+
+// A terminal that shows code page 437 itself gets the screen's own bytes, except the
+// control range, which such a terminal would act on: those cells go as stand-ins, so
+// no byte of the screen becomes a control character.
+TEST_F(SessionTest, ACodePageTerminalGetsTheCodePagesBytes) {
+    Capabilities caps = full_capabilities();
+    caps.charset = cp437::Charset::kCp437;
+    MemoryLink link(80, 25);
+    auto session = start(link, caps);
+    dos::textmode(3);
+    dos::cprintf("\xc9\xcd\xbb caf\x82 \xb0\xb1\xdb");
+    // Controls straight into video memory, as the pictures hold them: ESC, BEL, CR, LF.
+    uint8_t* vram = dos::machine().vram;
+    const uint8_t controls[] = {0x1B, 0x07, 0x0D, 0x0A, 0x08, 0x7F};
+    for (size_t i = 0; i < sizeof controls; ++i)
+        vram[(80 + i) * 2] = controls[i];
+    session->present();
+    const std::string frame = link.take_written();
+    EXPECT_NE(frame.find("\xc9\xcd\xbb caf\x82 \xb0\xb1\xdb"), std::string::npos);
+    std::string stand_ins;
+    for (uint8_t code : controls)
+        stand_ins += cp437::to_ascii(code);
+    EXPECT_NE(frame.find(stand_ins), std::string::npos) << "the controls as " << stand_ins;
+    // Every control byte written belongs to an escape sequence or moves to a new row.
+    for (size_t i = 0; i < frame.size(); ++i) {
+        const auto byte = static_cast<uint8_t>(frame[i]);
+        if (byte == 0x1B) {
+            ASSERT_LT(i + 1, frame.size());
+            EXPECT_EQ(frame[i + 1], '[') << "at " << i;
+        } else if (byte < 0x20 || byte == 0x7F) {
+            EXPECT_TRUE(byte == '\r' || byte == '\n') << "control " << int{byte} << " at " << i;
+        }
+    }
+}
+
+// Where the terminal blinks cells itself, a blinking screen is written once, its
+// blinking cells with SGR 5, and a session at rest writes nothing more: it waits without
+// a time limit (the link in memory then ends its input).
+TEST_F(SessionTest, BlinkingLeftToTheTerminalCostsNothingAtRest) {
+    Capabilities caps = full_capabilities();
+    caps.terminal_blinks = true;
+    MemoryLink link(80, 25);
+    auto session = start(link, caps);
+    dos::textmode(3);
+    dos::textcolor(12 + 128);
+    dos::cprintf("PRESS A KEY");
+    session->present();
+    TerminalModel model(80, 25);
+    model.feed(link.take_written());
+    EXPECT_EQ(row_text(model, 0).substr(0, 11), U"PRESS A KEY");
+    EXPECT_TRUE(model.at(0, 0).blink && model.at(10, 0).blink) << "SGR 5 on the blinking cells";
+    EXPECT_FALSE(model.at(11, 0).blink);
+    EXPECT_THROW(dos::getch(), LinkClosed) << "the wait had a time limit: a blink toggle";
+    EXPECT_EQ(link.take_written(), "") << "bytes at rest";
 }
 
 TEST_F(SessionTest, ALargerTerminalCentresTheScreenAndItsMouse) {

@@ -106,7 +106,7 @@ void TerminalModel::put(char32_t cp) {
             scrolled_ = true;
         }
     }
-    cells_[static_cast<size_t>(y_ * cols_ + x_)] = ModelCell{cp, fg_, bg_};
+    cells_[static_cast<size_t>(y_ * cols_ + x_)] = ModelCell{cp, fg_, bg_, blink_};
     if (x_ == cols_ - 1)
         wrap_pending_ = true;
     else
@@ -154,6 +154,9 @@ void TerminalModel::sgr(const std::vector<int>& p) {
         if (v == 0) {
             fg_ = 0xAAAAAA;
             bg_ = 0;
+            blink_ = false;
+        } else if (v == 5 || v == 25) {
+            blink_ = v == 5;
         } else if (v >= 30 && v <= 37) {
             fg_ = ansi_rgb(v - 30);
         } else if (v >= 90 && v <= 97) {

@@ -1,5 +1,5 @@
 // A small model of a terminal for the tests: it understands what the renderer and
-// the host emit (cursor positioning, SGR colours, erase, cursor visibility, UTF-8
+// the host emit (cursor positioning, SGR colours and blink, erase, cursor visibility, UTF-8
 // text with deferred wrap) and keeps a grid of cells with RGB colours.
 #pragma once
 #include <cstdint>
@@ -11,6 +11,7 @@ namespace term_test {
 struct ModelCell {
     char32_t cp = U' ';
     uint32_t fg = 0xAAAAAA, bg = 0x000000;
+    bool blink = false; // written with SGR 5
 };
 
 class TerminalModel {
@@ -38,6 +39,7 @@ class TerminalModel {
     bool scrolled_ = false;
     int unknown_ = 0;
     uint32_t fg_ = 0xAAAAAA, bg_ = 0;
+    bool blink_ = false;
     // Parser
     enum class State { kGround, kEscape, kCsi, kUtf8 } state_ = State::kGround;
     std::string seq_;

@@ -116,7 +116,7 @@ class TtyLinkTest : public testing::Test {
     }
     void TearDown() override {
         dos::attach_host(nullptr);
-        use_glyphs(GlyphSet::kUtf8);
+        use_glyphs(cp437::Charset::kUtf8);
     }
 
     std::unique_ptr<Terminal> start_host(FarSide& far) {

@@ -54,7 +54,7 @@ int run_plain() {
             ? size.ws_row
             : 24;
     options.page_lines = plain::page_lines_for(rows);
-    options.utf8 = term::capabilities_from_environment(term::read_environment()).utf8;
+    options.charset = term::capabilities_from_environment(term::read_environment()).charset;
     std::string error;
     if (!descriptions::load(descriptions::kFileName, options.descriptions, error))
         std::fprintf(stderr, "nocturnix: %s; the art is named by its captions alone\n",

@@ -95,18 +95,13 @@ class Session {
     // Code page 437 bytes as the terminal shows them, trailing spaces dropped.
     std::string text(const std::string& cp437) const {
         std::string out;
-        for (char c : cp437) {
-            const auto code = static_cast<uint8_t>(c);
-            if (o_.utf8)
-                out += cp437::to_utf8(code);
-            else
-                out.push_back(cp437::to_ascii(code));
-        }
+        for (char c : cp437)
+            out += cp437::encode(static_cast<uint8_t>(c), o_.charset);
         return out.substr(0, out.find_last_not_of(' ') + 1);
     }
-    // UTF-8 from the descriptions; in ASCII, each other character becomes '?'.
+    // UTF-8 from the descriptions; elsewhere each character that is no ASCII becomes '?'.
     std::string words(const std::string& utf8) const {
-        if (o_.utf8) return utf8;
+        if (o_.charset == cp437::Charset::kUtf8) return utf8;
         std::string out;
         for (char c : utf8) {
             const auto byte = static_cast<unsigned char>(c);

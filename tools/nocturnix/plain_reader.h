@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/cp437.h"
 #include "tools/descriptions/descriptions.h"
 
 namespace plain {
@@ -14,8 +15,8 @@ namespace plain {
 struct Options {
     std::FILE* in = stdin;
     std::FILE* out = stdout;
-    int page_lines = 20; // article lines shown at a time
-    bool utf8 = true;    // characters as UTF-8; else ASCII stand-ins
+    int page_lines = 20;                            // article lines shown at a time
+    cp437::Charset charset = cp437::Charset::kUtf8; // how characters are written
     // What the art items show; an item without an entry is named by its caption alone.
     std::vector<descriptions::Description> descriptions;
 };
