@@ -7,9 +7,10 @@
 PACKAGES_run   := cmake g++ make pkg-config zlib1g-dev libgif-dev libchafa-dev libglib2.0-dev \
                   vgabios libpng-dev libzip-dev
 # The suites: GoogleTest, the fallback font, the content scripts, the fuzzers (clang,
-# libFuzzer), the naming check (clang-tidy) and the e-book's check (epubcheck).
+# libFuzzer), the naming check (clang-tidy), the e-book's check (epubcheck) and the
+# SSH door's (sshd and the ssh client).
 PACKAGES_test  := libgtest-dev libgmock-dev console-data python3 \
-                  clang libclang-rt-14-dev clang-tidy epubcheck
+                  clang libclang-rt-14-dev clang-tidy epubcheck openssh-server
 # Google Benchmark and what the benchmarks measure against. `make test` builds the
 # benchmarks too, so that they keep compiling, and so installs this list as well.
 PACKAGES_bench := libbenchmark-dev libvterm-dev libtsm-dev libansilove-dev ansilove \
@@ -18,11 +19,14 @@ PACKAGES_bench := libbenchmark-dev libvterm-dev libtsm-dev libansilove-dev ansil
 PACKAGES_web   := emscripten node-acorn python3
 # The browser the web page is tested and measured in.
 PACKAGES_browser := chromium
+# The SSH door: OpenSSH's server (and with it the client and ssh-keygen).
+PACKAGES_door  := openssh-server
 JOBS ?= $(shell nproc)
 
-DEPS := deps-run deps-test deps-bench deps-web deps-browser
+DEPS := deps-run deps-test deps-bench deps-web deps-browser deps-door
 .PHONY: all deps $(DEPS) configure-run configure-all build run install test test-default \
-        check-names test-sanitize fuzz bench clean format web serve-web test-web bench-web
+        check-names test-sanitize fuzz bench clean format web serve-web test-web bench-web \
+        door door-stop
 
 all: build
 
@@ -68,6 +72,17 @@ INSTALL_TARGETS := nocturnix nocturnix-replay ansiview issue-pack issue
 install: deps-run configure-run
 	cmake --build build -j$(JOBS) --target $(INSTALL_TARGETS)
 	cmake --install build --prefix $(PREFIX) --strip
+
+# The reader as an SSH door on 127.0.0.1:$(DOOR_PORT), for the account `reader`
+# (made if missing), its visitor's key in build/door/ (tools/door/README.md).
+DOOR_PORT ?= 2222
+export DOOR_PORT
+door: deps-run deps-door configure-run
+	cmake --build build -j$(JOBS) --target nocturnix issue
+	tools/door/door.sh start
+
+door-stop:
+	tools/door/door.sh stop
 
 test: test-default check-names test-sanitize fuzz test-web
 
