@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "tests/reliability/reader_pty.h"
+#include "tests/terminal/terminal_model.h"
 
 namespace {
 
@@ -57,6 +58,52 @@ TEST(ChildProgram, ItsModesAreResetAndTheMenuIsPaintedOnce) {
     int status = 0;
     ASSERT_TRUE(s.wait_end(&status));
     EXPECT_TRUE(s.termios_unchanged());
+}
+
+std::string model_row(const term_test::TerminalModel& model, int y) {
+    std::string row;
+    for (int x = 0; x < 80; ++x)
+        row += static_cast<char>(model.at(x, y).cp);
+    return row.substr(0, row.find_last_not_of(' ') + 1);
+}
+
+// Both picture programs take the alternate screen and leave it, as the real one does, and
+// so show the shell's screen again while the reader still runs. What the shell showed
+// before the reader started is there after it ends, and the farewell stands below the
+// command that started it.
+TEST(ChildProgram, TheShellsScreenComesBackWithTheFarewellBelowTheCommand) {
+    const std::string dir = reader_pty::issue_folder(
+        std::string(400000, '\xFA'), "printf '\\033[?1049h\\033[2J<picture>\\033[?1049l'\n");
+    term_test::TerminalModel model(80, 50);
+    std::string shell;
+    for (int line = 1; line <= 12; ++line)
+        shell += std::to_string(line) + "\r\n";
+    shell += "$ nocturnix\r\n";
+    model.feed(shell);
+
+    Child s;
+    ASSERT_TRUE(s.start(reader_pty::options(dir)));
+    ASSERT_TRUE(s.read_until("Midnight Circuit")) << "the design chooser never showed";
+    s.type("1");
+    ASSERT_TRUE(s.read_until("Credits")) << "the main menu never showed";
+    const size_t menu = s.output().size();
+    s.type("\x1b");
+    ASSERT_TRUE(s.read_until("Press a key to quit!", menu));
+    s.type("x");
+    int status = 0;
+    ASSERT_TRUE(s.wait_end(&status));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(count(s.output(), "<picture>"), 2) << "both pictures ran";
+
+    model.feed(s.output());
+    EXPECT_FALSE(model.on_alternate_screen());
+    for (int line = 1; line <= 12; ++line)
+        EXPECT_EQ(model_row(model, line - 1), std::to_string(line));
+    EXPECT_EQ(model_row(model, 12), "$ nocturnix");
+    EXPECT_EQ(model_row(model, 13).rfind("Thanks for reading NOCTURNIX #5", 0), 0u)
+        << model_row(model, 13);
+    EXPECT_EQ(model.cursor_x(), 0);
+    EXPECT_GT(model.cursor_y(), 13) << "the shell's prompt comes below the farewell";
 }
 
 // Processes that still run (a zombie has ended) and are `program` or in its process

@@ -40,7 +40,8 @@ uint32_t xterm_rgb(int index) {
 }
 
 TerminalModel::TerminalModel(int cols, int rows)
-    : cols_(cols), rows_(rows), cells_(static_cast<size_t>(cols * rows)) {}
+    : cols_(cols), rows_(rows), cells_(static_cast<size_t>(cols * rows)),
+      other_cells_(cells_.size()) {}
 
 void TerminalModel::feed(const std::string& bytes) {
     for (char ch : bytes) {
@@ -58,7 +59,7 @@ void TerminalModel::feed(const std::string& bytes) {
                     y_ = rows_ - 1;
                     scrolled_ = true;
                 }
-            } else if (b == 0x07) {
+            } else if (b == 0x07 || b == 0x0E || b == 0x0F) { // bell, character set shifts
             } else if (b < 0x20) {
                 ++unknown_;
             } else if (b < 0x80) {
@@ -80,11 +81,14 @@ void TerminalModel::feed(const std::string& bytes) {
             if (b == '[') {
                 state_ = State::kCsi;
                 seq_.clear();
+            } else if (b == '(' || b == ')') {
+                state_ = State::kCharset; // a character set for G0 or G1: one byte follows
             } else {
                 ++unknown_;
                 state_ = State::kGround;
             }
             break;
+        case State::kCharset: state_ = State::kGround; break;
         case State::kCsi:
             if (b >= 0x40 && b <= 0x7E) {
                 state_ = State::kGround;
@@ -141,11 +145,43 @@ void TerminalModel::csi(const std::string& params, char final_byte) {
             cursor_visible_ = final_byte == 'h';
             return;
         }
-        if (private_mode) return; // other private modes change no cell
+        if (private_mode && p[0] == 1049) {
+            switch_screen(final_byte == 'h');
+            return;
+        }
+        if (private_mode || p[0] == 4) return; // other modes, and insert, change no cell
+        break;
+    case 'r': // the scroll region, here always the whole screen: the cursor goes home
+        x_ = y_ = 0;
+        return;
+    case 'p':
+        if (params == "!") { // soft reset: colours and the cursor's visibility
+            sgr({0});
+            cursor_visible_ = true;
+            return;
+        }
         break;
     default: break;
     }
     ++unknown_;
+}
+
+// As xterm: entering saves the cursor and shows a cleared alternate screen; leaving shows
+// the main screen again and restores the cursor saved with it.
+void TerminalModel::switch_screen(bool set) {
+    if (set) {
+        saved_x_[alternate_] = x_;
+        saved_y_[alternate_] = y_;
+        if (!alternate_) cells_.swap(other_cells_);
+        alternate_ = true;
+        for (ModelCell& c : cells_)
+            c = ModelCell{U' ', fg_, bg_};
+        return;
+    }
+    if (alternate_) cells_.swap(other_cells_);
+    alternate_ = false;
+    x_ = saved_x_[0];
+    y_ = saved_y_[0];
 }
 
 void TerminalModel::sgr(const std::vector<int>& p) {

@@ -1,6 +1,8 @@
 // A small model of a terminal for the tests: it understands what the renderer and
 // the host emit (cursor positioning, SGR colours and blink, erase, cursor visibility, UTF-8
-// text with deferred wrap) and keeps a grid of cells with RGB colours.
+// text with deferred wrap) and keeps a grid of cells with RGB colours. Like xterm it has a
+// main and an alternate screen (mode 1049), each with its own saved cursor, and takes
+// what a program's reset sends (soft reset, scroll region, character sets).
 #pragma once
 #include <cstdint>
 #include <string>
@@ -20,6 +22,7 @@ class TerminalModel {
     void feed(const std::string& bytes);
 
     const ModelCell& at(int x, int y) const { return cells_[static_cast<size_t>(y * cols_ + x)]; }
+    bool on_alternate_screen() const { return alternate_; }
     int cursor_x() const { return x_; }
     int cursor_y() const { return y_; }
     bool cursor_visible() const { return cursor_visible_; }
@@ -30,6 +33,7 @@ class TerminalModel {
     void csi(const std::string& params, char final_byte);
     void sgr(const std::vector<int>& p);
     void put(char32_t cp);
+    void switch_screen(bool set);
 
     int cols_, rows_;
     std::vector<ModelCell> cells_;
@@ -40,8 +44,12 @@ class TerminalModel {
     int unknown_ = 0;
     uint32_t fg_ = 0xAAAAAA, bg_ = 0;
     bool blink_ = false;
+    // The screen not shown, and each screen's saved cursor (main, alternate).
+    std::vector<ModelCell> other_cells_;
+    bool alternate_ = false;
+    int saved_x_[2] = {0, 0}, saved_y_[2] = {0, 0};
     // Parser
-    enum class State { kGround, kEscape, kCsi, kUtf8 } state_ = State::kGround;
+    enum class State { kGround, kEscape, kCharset, kCsi, kUtf8 } state_ = State::kGround;
     std::string seq_;
     int utf8_left_ = 0;
     char32_t cp_ = 0;
