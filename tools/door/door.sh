@@ -47,13 +47,16 @@ number() {
     esac
 }
 
-# The process ids whose parent is $1.
+# The process ids whose parent is $1 (read by the shell alone: it runs once for each
+# process of the machine).
 children_of() {
+    parent=$1
     for stat in /proc/[0-9]*/stat; do
-        line=$(cat "$stat" 2>/dev/null) || continue
+        { read -r line <"$stat"; } 2>/dev/null || continue
         # After the command's closing parenthesis: the state, then the parent.
-        ppid=$(echo "${line##*) }" | cut -d' ' -f2)
-        [ "$ppid" = "$1" ] || continue
+        # shellcheck disable=SC2086
+        set -- ${line##*) }
+        [ "$2" = "$parent" ] || continue
         pid=${stat#/proc/}
         echo "${pid%/stat}"
     done
@@ -108,7 +111,8 @@ ensure_account() {
 check_issue() {
     [ -f "$issue/ZEB1.DAT" ] || fail "no issue in $issue (make issue builds it)"
     [ -x "$reader" ] || fail "no reader at $reader"
-    [ "$(id -u "$user")" = 0 ] && return 0
+    # A door run as yourself (a test) reads your own files.
+    [ "$(id -u "$user")" = "$(id -u)" ] && return 0
     writable=$(find "$issue" \( -perm /022 -o -user "$user" \) -print -quit)
     [ -z "$writable" ] || fail "the account '$user' could change $writable"
 }
