@@ -11,10 +11,11 @@ PACKAGES_run   := cmake g++ make pkg-config zlib1g-dev libgif-dev libchafa-dev l
 # SSH door's (sshd and the ssh client).
 PACKAGES_test  := libgtest-dev libgmock-dev console-data python3 \
                   clang libclang-rt-14-dev clang-tidy epubcheck openssh-server
-# Google Benchmark and what the benchmarks measure against. `make test` builds the
-# benchmarks too, so that they keep compiling, and so installs this list as well.
+# Google Benchmark and what the benchmarks measure against, and sshd for the SSH
+# door's load test. `make test` builds the benchmarks too, so that they keep
+# compiling, and so installs this list as well.
 PACKAGES_bench := libbenchmark-dev libvterm-dev libtsm-dev libansilove-dev ansilove \
-                  libdeflate-dev libncurses-dev hyperfine
+                  libdeflate-dev libncurses-dev hyperfine openssh-server
 # The web build (emscripten; python3 serves it for `make serve-web`).
 PACKAGES_web   := emscripten node-acorn python3
 # The browser the web page is tested and measured in.

@@ -28,18 +28,18 @@ Door::Settings settings() {
 class DoorTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        door_ = new Door(settings());
+        shared_door = new Door(settings());
         std::string log;
-        if (!door_->start(&log)) start_error_ = new std::string(log);
+        if (!shared_door->start(&log)) start_error = new std::string(log);
     }
     static void TearDownTestSuite() {
-        delete door_;
-        door_ = nullptr;
-        delete start_error_;
-        start_error_ = nullptr;
+        delete shared_door;
+        shared_door = nullptr;
+        delete start_error;
+        start_error = nullptr;
     }
     void SetUp() override {
-        ASSERT_EQ(start_error_, nullptr) << "the door did not start:\n" << *start_error_;
+        ASSERT_EQ(start_error, nullptr) << "the door did not start:\n" << *start_error;
     }
 
     // ssh in an 80x50 pseudo-terminal; `lang` sent as LANG unless null.
@@ -52,7 +52,7 @@ class DoorTest : public ::testing::Test {
             o.env["LANG"] = lang;
             options.insert(options.begin(), {"-o", "SendEnv=LANG"});
         }
-        o.argv = door_->ssh(options, command);
+        o.argv = shared_door->ssh(options, command);
         return o;
     }
 
@@ -60,7 +60,7 @@ class DoorTest : public ::testing::Test {
     // time (a process id used again later is another process).
     static std::map<pid_t, std::string> readers_and_pictures() {
         std::map<pid_t, std::string> found;
-        for (const pid_t pid : door_server::descendants(door_->listener())) {
+        for (const pid_t pid : door_server::descendants(shared_door->listener())) {
             const std::string exe = door_server::executable(pid);
             if (exe == NOCTURNIX || exe.rfind(ISSUE_DIR "/", 0) == 0)
                 found[pid] = door_server::start_time(pid);
@@ -74,12 +74,12 @@ class DoorTest : public ::testing::Test {
         return false;
     }
 
-    static Door* door_;
-    static std::string* start_error_;
+    static Door* shared_door;
+    static std::string* start_error;
 };
 
-Door* DoorTest::door_ = nullptr;
-std::string* DoorTest::start_error_ = nullptr;
+Door* DoorTest::shared_door = nullptr;
+std::string* DoorTest::start_error = nullptr;
 
 // A row of the terminal's screen as UTF-8.
 std::string row(const term_test::TerminalModel& model, int y) {
@@ -113,12 +113,12 @@ std::string screen(const std::string& output) {
 TEST_F(DoorTest, StartsWithItsKeysPrivateAndListensOnLoopbackOnly) {
     for (const char* key : {"host_ed25519_key", "visitor_key"}) {
         struct stat st {};
-        ASSERT_EQ(stat((door_->dir() + "/" + key).c_str(), &st), 0) << key;
+        ASSERT_EQ(stat((shared_door->dir() + "/" + key).c_str(), &st), 0) << key;
         EXPECT_EQ(st.st_mode & 0777, 0600u) << key;
     }
     // Listening sockets (state 0A) on the door's port: 127.0.0.1 and nothing else.
     char port[8];
-    snprintf(port, sizeof port, ":%04X", door_->port());
+    snprintf(port, sizeof port, ":%04X", shared_door->port());
     std::vector<std::string> listening;
     for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
         std::istringstream lines(door_server::read_file(table));
@@ -134,7 +134,7 @@ TEST_F(DoorTest, StartsWithItsKeysPrivateAndListensOnLoopbackOnly) {
     EXPECT_EQ(listening, std::vector<std::string>{std::string("0100007F") + port});
 
     std::string log;
-    EXPECT_NE(door_->run("start", &log), 0) << "a second start must be refused";
+    EXPECT_NE(shared_door->run("start", &log), 0) << "a second start must be refused";
     EXPECT_NE(log.find("already running"), std::string::npos) << log;
 }
 
