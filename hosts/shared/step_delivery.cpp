@@ -33,8 +33,32 @@ void release_button(int button, dos::PointerFeed& pointer) {
     pointer.deliver(false);
 }
 
+namespace {
+
+bool is_pointer_step(StepKind kind) {
+    return kind == StepKind::kMove || kind == StepKind::kPress || kind == StepKind::kRelease ||
+           kind == StepKind::kClick || kind == StepKind::kWheel;
+}
+
+// Keys the program has not taken yet: in the BIOS buffer, or the second half of an
+// extended key.
+bool keys_untaken() {
+    const dos::Machine& m = dos::machine();
+    return !m.keys.empty() || m.pending_scan >= 0;
+}
+
+} // namespace
+
+bool StepQueue::waits_for_keys() const {
+    return !release_pending_ && next_ < steps_.size() && is_pointer_step(steps_[next_].kind) &&
+           !keys_passed_ && keys_untaken();
+}
+
 int StepQueue::deliver_due(int64_t now_ms, bool waiting) {
-    if (waiting) pointer_.deliver(true); // counts as a read: the hold ends
+    if (waiting) {
+        pointer_.deliver(true); // counts as a read: the hold ends
+        keys_passed_ = true;
+    }
     int delivered = 0;
     while (!pointer_.holding()) {
         if (release_pending_) {
@@ -44,11 +68,13 @@ int StepQueue::deliver_due(int64_t now_ms, bool waiting) {
             return delivered + 1;
         }
         if (next_ == steps_.size() || due_ms_ > now_ms) return delivered;
+        if (waits_for_keys()) return delivered;
         const Step& step = steps_[next_++];
         if (step.kind == StepKind::kWait) {
             due_ms_ = now_ms + step.ms;
             continue;
         }
+        if (step.kind == StepKind::kKey) keys_passed_ = false;
         ++delivered;
         last_delivery_ms_ = now_ms;
         const StepOutcome outcome = apply_step(step, pointer_);

@@ -26,10 +26,12 @@ StepOutcome apply_step(const Step& step, dos::PointerFeed& pointer);
 // Lets go of `button` where the pointer stands then: the second half of a click.
 void release_button(int button, dos::PointerFeed& pointer);
 
-// The steps in order on the host's clock: a wait counts from the moment delivery
-// reaches it; after a pointer step nothing more comes until the program has read the
-// pointer or waits for input (the pointer feed's rule), and a click's release comes
-// first then.
+// The steps in order on the host's clock, each after the program has taken the one
+// before it: a wait counts from the moment delivery reaches it; after a pointer step
+// nothing more comes until the program has read the pointer or waits for input (the
+// pointer feed's rule), and a click's release comes first then; a pointer step waits
+// until the program has taken the keys before it from the BIOS buffer, or waits for
+// input. Keys in a row go into the buffer together, as typed ahead.
 class StepQueue {
   public:
     StepQueue() = default;
@@ -44,7 +46,8 @@ class StepQueue {
     void pointer_read() { pointer_.pointer_read(); }
     // A pointer step went in that the program has not read and polled after: nothing
     // more comes yet. seen(): it has read it, so its next poll lets delivery go on.
-    bool held() const { return pointer_.holding(); }
+    // Also held: a pointer step waiting for the keys before it to be taken.
+    bool held() const { return pointer_.holding() || waits_for_keys(); }
     bool seen() const { return pointer_.seen(); }
 
     // Steps remain (a click's release counts).
@@ -66,6 +69,9 @@ class StepQueue {
     std::optional<int> take_child_status();
 
   private:
+    // The next step is a pointer step and keys it must follow are still in the buffer.
+    bool waits_for_keys() const;
+
     std::vector<Step> steps_;
     size_t next_ = 0;
     int64_t due_ms_ = 0;
@@ -75,6 +81,9 @@ class StepQueue {
     bool release_pending_ = false; // the release half of a click
     int release_button_ = 0;
     std::optional<int> child_status_;
+    // The program waited for input since the last key went in: it is not reading the
+    // keys in the buffer now, and a pointer step does not wait for them.
+    bool keys_passed_ = false;
 };
 
 } // namespace script

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "hosts/headless/headless_host.h"
+#include "platform/dos.h"
 #include "platform/machine.h"
 
 using headless::HeadlessHost;
@@ -87,6 +88,37 @@ TEST_F(HostTest, ClickWaitsForOnePointerReadOfEachHalf) {
     }
     EXPECT_EQ(dos::machine().mouse.x, 16);
     EXPECT_EQ(dos::machine().mouse.y, 8);
+}
+
+// A person's move comes after the program has taken the keys typed before it.
+TEST_F(HostTest, APointerStepWaitsUntilTheKeysBeforeItAreTaken) {
+    HeadlessHost host = host_for("key Left;key a;move 10 10;key b");
+    host.poll(true);
+    EXPECT_EQ(keys().size(), 2u) << "keys in a row go in together";
+    host.poll(true);
+    EXPECT_EQ(dos::machine().mouse.x, 0) << "the keys are still in the buffer";
+    EXPECT_EQ(dos::getch(), 0);
+    host.poll(true);
+    EXPECT_EQ(dos::machine().mouse.x, 0) << "the extended key's second half is still owed";
+    EXPECT_EQ(dos::getch(), 75);
+    EXPECT_EQ(dos::getch(), 'a');
+    host.poll(true);
+    EXPECT_EQ(dos::machine().mouse.x, 72);
+    EXPECT_TRUE(keys().empty()) << "the key after the move waits for it to be read";
+    host.poll(false);
+    EXPECT_EQ(keys().size(), 1u);
+}
+
+// A program that waits for input is not reading the keys it left in the buffer: the
+// pointer step goes in. A delay passes no held step and does not spin.
+TEST_F(HostTest, WaitingForInputLetsAPointerStepPassUntakenKeys) {
+    HeadlessHost host = host_for("key a;move 10 10");
+    host.sleep_ms(100);
+    EXPECT_EQ(dos::machine().mouse.x, 0);
+    EXPECT_EQ(host.now_ms(), 100);
+    host.idle();
+    EXPECT_EQ(dos::machine().mouse.x, 72);
+    EXPECT_EQ(keys().size(), 1u);
 }
 
 TEST_F(HostTest, PointerChangeMadeAtAReadIsSeenByThatRead) {

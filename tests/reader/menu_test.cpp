@@ -216,14 +216,32 @@ TEST(MainMenu, NothingIsRedrawnOnAPassWithoutChange) {
 }
 
 TEST(MainMenu, AClickAnywhereInTheBoxRunsTheCurrentItem) {
-    // MENUS (section 9): its items switch designs, which shows in whichmenu. Keys
-    // wait in the buffer while the pointer is read first in each pass, hence the pauses.
-    play(folder(), kStart + "key Left;key Down;key Down;wait 500;click 16 28");
+    // MENUS (section 9): its items switch designs, which shows in whichmenu.
+    play(folder(), kStart + "key Left;key Down;key Down;click 16 28");
     EXPECT_EQ(state.whichmenu, 3) << "the frame's corner";
-    play(folder(), kStart + "key Left;key Down;wait 500;click 40 31");
+    play(folder(), kStart + "key Left;key Down;click 40 31");
     EXPECT_EQ(state.whichmenu, 2) << "a blank row between items";
-    play(folder(), kStart + "key Left;key Down;wait 500;click 65 31");
+    play(folder(), kStart + "key Left;key Down;click 65 31");
     EXPECT_EQ(state.whichmenu, 1) << "one column outside";
+}
+
+// Keys and pointer steps take effect in the order written, as a person's would: the
+// same steps with pauses between them end in the same place. Three Lefts from Credits
+// reach Stories (9, 8, 7), whose box the pointer then clicks in.
+TEST(MainMenu, ScriptStepsTakeEffectInTheOrderWritten) {
+    const std::string steps[] = {"key Left", "key Left", "key Left", "move 40 33", "click 40 33"};
+    std::string at_once, paced;
+    for (const std::string& step : steps) {
+        at_once += step + ";";
+        paced += step + ";wait 400;";
+    }
+    play(folder(), kStart + paced);
+    const int menu = state.currentmenu, select = state.currentselect, article = state.article;
+    EXPECT_EQ(menu, 7);
+    play(folder(), kStart + at_once);
+    EXPECT_EQ(state.currentmenu, menu);
+    EXPECT_EQ(state.currentselect, select);
+    EXPECT_EQ(state.article, article);
 }
 
 TEST(MainMenu, AHeldButtonRunsTheItemAgainAfterItReturns) {
