@@ -265,6 +265,33 @@ TEST_F(DoorTest, ADroppedConnectionLeavesNoProcess) {
         << "left behind: " << readers_and_pictures().size();
 }
 
+// Stopping the door (make door-stop) ends the readers still in, not only the listener.
+TEST(DoorScript, StopHangsUpTheReadersStillIn) {
+    Door door(settings());
+    std::string log;
+    ASSERT_TRUE(door.start(&log)) << log;
+    const pid_t listener = door.listener();
+    pty_child::Child ssh;
+    pty_child::Options o;
+    o.env = {{"TERM", "xterm-256color"}};
+    o.argv = door.ssh({"-t"});
+    ASSERT_TRUE(ssh.start(o));
+    ASSERT_TRUE(ssh.read_until("Midnight Circuit")) << ssh.output();
+    std::vector<pid_t> readers;
+    for (const pid_t pid : door_server::descendants(listener))
+        if (door_server::executable(pid) == NOCTURNIX) readers.push_back(pid);
+    ASSERT_EQ(readers.size(), 1u);
+    const std::string started = door_server::start_time(readers[0]);
+
+    EXPECT_EQ(door.run("stop", &log), 0) << log;
+    EXPECT_EQ(door_server::start_time(listener), "") << "sshd still listens";
+    EXPECT_TRUE(pty_child::eventually(
+        [&] { return door_server::start_time(readers[0]) != started; }, 5000ms))
+        << "the reader outlived the door";
+    int status = 0;
+    EXPECT_TRUE(ssh.wait_end(&status, 5000ms)) << "the client was not hung up";
+}
+
 // What the door refuses to start with, before sshd runs.
 TEST(DoorScript, RefusesBadSettings) {
     const struct {

@@ -8,8 +8,9 @@
 # Settings (environment): DOOR_PORT (2222), DOOR_LISTEN (127.0.0.1), DOOR_USER
 # (reader), DOOR_DIR (build/door), DOOR_READER (build/bin/nocturnix), DOOR_ISSUE
 # (build/issue), DOOR_CHARSET (utf8), DOOR_MEMORY_MIB (256), DOOR_PROCESSES (1000),
-# DOOR_PER_SOURCE (10), DOOR_MAX_STARTUPS (10:30:100), DOOR_AUTHORIZE (1: the public
-# keys in your ~/.ssh open the door too). See README.md beside this file.
+# DOOR_PER_SOURCE (10), DOOR_MAX_STARTUPS (10:30:100), DOOR_ALIVE_SECONDS (30; 0: no
+# keep-alive probes), DOOR_AUTHORIZE (1: the public keys in your ~/.ssh open the door
+# too). See README.md beside this file.
 set -eu
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -26,6 +27,7 @@ memory_mib=${DOOR_MEMORY_MIB:-256}
 processes=${DOOR_PROCESSES:-1000}
 per_source=${DOOR_PER_SOURCE:-10}
 max_startups=${DOOR_MAX_STARTUPS:-10:30:100}
+alive_seconds=${DOOR_ALIVE_SECONDS:-30}
 authorize=${DOOR_AUTHORIZE:-1}
 
 fail() {
@@ -183,8 +185,9 @@ PrintMotd no
 PrintLastLog no
 Banner none
 
-# A peer that vanished without a word is found within about 90 seconds.
-ClientAliveInterval 30
+# A peer that vanished without a word (a network cut) is found after three probes
+# unanswered; each probe costs a packet each way (0: no probes).
+ClientAliveInterval $alive_seconds
 ClientAliveCountMax 3
 EOF
     mv "$dir/sshd_config.new" "$dir/sshd_config"
@@ -200,6 +203,7 @@ start() {
     number DOOR_MEMORY_MIB "$memory_mib"
     number DOOR_PROCESSES "$processes"
     number DOOR_PER_SOURCE "$per_source"
+    number DOOR_ALIVE_SECONDS "$alive_seconds"
     plain_value DOOR_MAX_STARTUPS "$max_startups"
     case "$charset" in utf8 | ascii | cp437) ;; *) fail "DOOR_CHARSET is utf8, ascii or cp437" ;; esac
     sshd=$(command -v sshd || echo /usr/sbin/sshd)
