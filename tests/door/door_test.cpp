@@ -21,7 +21,11 @@ using namespace std::chrono_literals;
 using door_server::Door;
 
 Door::Settings settings() {
-    return {DOOR_SCRIPT, NOCTURNIX, ISSUE_DIR, BUILD_DIR "/door-test", {}};
+    return {DOOR_SCRIPT,
+            NOCTURNIX,
+            ISSUE_DIR,
+            BUILD_DIR "/door-test",
+            {{"DOOR_MEMORY_MIB", DOOR_MEMORY_MIB}}};
 }
 
 // One door for the suite: sshd starts once, and stops even when a test fails.
