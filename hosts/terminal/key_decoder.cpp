@@ -8,6 +8,11 @@ namespace {
 
 constexpr size_t kMaxSequence = 64;
 
+// The byte after Escape that opens a string: OSC, DCS, APC, PM, SOS.
+bool opens_string(uint8_t byte) {
+    return byte == ']' || byte == 'P' || byte == '_' || byte == '^' || byte == 'X';
+}
+
 using namespace bios;
 
 // Parameters of a control sequence: numbers separated by ';' (missing ones are 0).
@@ -62,18 +67,61 @@ void KeyDecoder::reset() {
     state_ = State::kGround;
     overflow_ = false;
     pending_.clear();
+    string_bytes_ = 0;
+    string_escape_ = false;
 }
 
+// A string's opening alone: Alt+P, Alt+X, or Escape then ']', '_' or '^', typed.
 int KeyDecoder::pending_deadline_ms() const {
-    if (state_ == State::kEscape || state_ == State::kUtf8) return kEscapeTimeoutMs;
+    const bool string_opening = state_ == State::kString && string_bytes_ == 0 && !string_escape_;
+    if (state_ == State::kEscape || state_ == State::kUtf8 || string_opening)
+        return kEscapeTimeoutMs;
     return kSequenceTimeoutMs;
 }
 
 void KeyDecoder::timeout(int quiet_ms) {
     if (pending_.empty() || quiet_ms < pending_deadline_ms()) return;
-    // A lone Escape is the Escape key; anything else cut short is dropped.
+    // A lone Escape is the Escape key, a string's opening alone the keys typed; anything
+    // else cut short is dropped.
     if (state_ == State::kEscape) emit(kEscape);
+    if (state_ == State::kString && pending_deadline_ms() == kEscapeTimeoutMs) {
+        escape_then(static_cast<uint8_t>(pending_[1]));
+        return;
+    }
     reset();
+}
+
+// Escape followed by `byte`, which starts no sequence: Alt+letter, or Escape then the byte.
+void KeyDecoder::escape_then(uint8_t byte) {
+    reset();
+    if ((byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z')) {
+        // Alt+letter: the BIOS gives ascii 0 and the letter's scan code.
+        emit(extended(scan_of(byte)));
+    } else {
+        emit(kEscape);
+        ground(byte);
+    }
+}
+
+// Inside a string: nothing of it is a key. BEL or ST (Escape, backslash) ends it; an
+// Escape followed by anything else ends it and starts a sequence of its own.
+void KeyDecoder::in_string(uint8_t byte) {
+    if (string_escape_) {
+        reset();
+        if (byte == '\\') return;
+        state_ = State::kEscape;
+        pending_.assign(1, '\x1b');
+        add(byte);
+        return;
+    }
+    if (byte == 0x07) {
+        reset();
+    } else if (byte == 0x1B) {
+        string_escape_ = true;
+    } else if (++string_bytes_ > kMaxStringBytes) {
+        reset(); // too long for a reply: what follows is input again
+        ground(byte);
+    }
 }
 
 void KeyDecoder::add(uint8_t byte) {
@@ -88,16 +136,14 @@ void KeyDecoder::add(uint8_t byte) {
             pending_ += static_cast<char>(byte);
         } else if (byte == 0x1B) {
             emit(kEscape); // Escape pressed twice: the second may start a sequence
-        } else if ((byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z')) {
-            // Alt+letter: the BIOS gives ascii 0 and the letter's scan code.
-            reset();
-            emit(extended(scan_of(byte)));
+        } else if (opens_string(byte)) {
+            state_ = State::kString;
+            pending_ += static_cast<char>(byte);
         } else {
-            reset();
-            emit(kEscape);
-            ground(byte);
+            escape_then(byte);
         }
         return;
+    case State::kString: in_string(byte); return;
     case State::kCsi:
         if (pending_ == "\x1b[" && byte == 'M') {
             state_ = State::kX10Mouse; // legacy mouse report: three raw bytes follow

@@ -34,6 +34,10 @@ class KeyDecoder {
     static constexpr int kEscapeTimeoutMs = 25;
     // A started control sequence that never ends is dropped after this much quiet.
     static constexpr int kSequenceTimeoutMs = 500;
+    // A string the terminal sends (OSC, DCS, APC, PM, SOS: replies to other programs'
+    // queries) is read to its end (BEL or ST) and dropped, this many bytes at most; past
+    // them what comes is read as input again.
+    static constexpr int kMaxStringBytes = 64 * 1024;
 
     void add(uint8_t byte);
     // `quiet_ms` milliseconds have passed since the last byte.
@@ -47,9 +51,11 @@ class KeyDecoder {
     std::vector<InputEvent> take();
 
   private:
-    enum class State : uint8_t { kGround, kEscape, kCsi, kSs3, kUtf8, kX10Mouse };
+    enum class State : uint8_t { kGround, kEscape, kCsi, kSs3, kUtf8, kX10Mouse, kString };
 
     void ground(uint8_t byte);
+    void escape_then(uint8_t byte);
+    void in_string(uint8_t byte);
     void finish_csi(uint8_t final_byte);
     void finish_ss3(uint8_t final_byte);
     void finish_x10_mouse();
@@ -62,7 +68,9 @@ class KeyDecoder {
     bool overflow_ = false; // the sequence outgrew kMaxSequence and will be dropped
     int utf8_left_ = 0;     // continuation bytes still expected
     char32_t utf8_cp_ = 0;
-    int buttons_ = 0; // buttons held, as the driver's mask
+    int string_bytes_ = 0;       // bytes of the string read so far
+    bool string_escape_ = false; // an Escape inside a string: ST if a backslash follows
+    int buttons_ = 0;            // buttons held, as the driver's mask
     std::vector<InputEvent> events_;
 };
 

@@ -285,6 +285,29 @@ TEST(HostileTerminal, AFloodOfGarbageInputIsTakenInStride) {
     EXPECT_TRUE(s.termios_unchanged());
 }
 
+// Replies to other programs' queries that come late, while the reader runs: a colour
+// (OSC, ended by ST or BEL), a graphics reply (APC), a setting (DCS, whose "1" would
+// choose design 1). The design chooser takes none of them as keys, and still takes keys.
+TEST(HostileTerminal, RepliesMeantForOtherProgramsAreNoKeys) {
+    Child s;
+    ASSERT_TRUE(s.start(reader_pty::options(folder())));
+    ASSERT_TRUE(s.read_until("Midnight Circuit")) << "the design chooser never showed";
+    s.drain(100ms);
+    const size_t mark = s.output().size();
+    ASSERT_TRUE(s.type("\x1b]11;rgb:0000/0000/0000\x1b\\"
+                       "\x1b]10;rgb:aaaa/aaaa/aaaa\a"
+                       "\x1b_Gi=31;OK\x1b\\"
+                       "\x1bP1$r0m\x1b\\"));
+    s.drain(500ms);
+    EXPECT_FALSE(s.ended()) << "taken for Escape: the reader quit";
+    EXPECT_EQ(s.output().find("Credits", mark), std::string::npos) << "a design was chosen";
+    s.type("2");
+    EXPECT_TRUE(s.read_until("Credits", mark)) << "keys are no longer taken";
+    s.signal(SIGTERM);
+    int status = 0;
+    EXPECT_TRUE(s.wait_end(&status));
+}
+
 TEST(HostileTerminal, StreamsThatAreNoTerminalGetAClearMessage) {
     const std::pair<const char*, pty_child::Options> cases[] = {
         {"standard input from /dev/null",

@@ -120,6 +120,39 @@ TEST(KeyDecoder, UnfinishedSequenceIsDroppedNotTyped) {
     EXPECT_EQ(keys(decode(endless + "q")), std::vector<uint16_t>{0x1071});
 }
 
+// Late replies to another program's queries, and strings a terminal sends unasked: none
+// of their bytes is a key, whatever ends them.
+TEST(KeyDecoder, StringsFromTheTerminalAreNoKeys) {
+    struct StringCase {
+        const char* what;
+        std::string bytes;
+        int quiet_ms_after;
+        std::vector<uint16_t> keys;
+    };
+    const uint16_t q = 0x1071, kAltP = 0x1900, kEsc = 0x011B;
+    const std::string body(KeyDecoder::kMaxStringBytes, 'x');
+    const StringCase cases[] = {
+        {"OSC colour reply, ST", "\x1b]11;rgb:0000/0000/0000\x1b\\q", 0, {q}},
+        {"OSC colour reply, BEL", "\x1b]10;rgb:ffff/ffff/ffff\aq", 0, {q}},
+        {"OSC title with UTF-8", "\x1b]l\xe2\x80\x9c\xe2\x80\xa6\x1b\\q", 0, {q}},
+        {"APC graphics reply", "\x1b_Gi=31;OK\x1b\\q", 0, {q}},
+        {"DCS setting reply", "\x1bP1$r0m\x1b\\1", 0, {0x0231}},
+        {"PM and SOS", "\x1b^private\x1b\\\x1bXstart of string\x1b\\q", 0, {q}},
+        {"an Escape inside starts a sequence", "\x1b]11;rgb:00\x1b[A", 0, {kUp}},
+        {"cut short, dropped after the quiet",
+         "\x1b]11;rgb:00",
+         KeyDecoder::kSequenceTimeoutMs,
+         {}},
+        {"the longest string", "\x1b]" + body + "\aq", 0, {q}},
+        {"longer: the rest is input again", "\x1b]" + body + "q", 0, {q}},
+        {"Alt+Shift+P typed alone", "\x1bP", KeyDecoder::kEscapeTimeoutMs, {kAltP}},
+        {"Escape and ] typed alone", "\x1b]", KeyDecoder::kEscapeTimeoutMs, {kEsc, 0x1B5D}},
+    };
+    for (const StringCase& c : cases) {
+        EXPECT_EQ(keys(decode(c.bytes, c.quiet_ms_after)), c.keys) << c.what;
+    }
+}
+
 struct MouseCase {
     const char* what;
     std::string bytes;
