@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -327,14 +329,23 @@ void BM_DoorReaders(benchmark::State& st) {
     }
 }
 
-BENCHMARK(BM_DoorReaders)
-    ->Arg(50)
-    ->Arg(100)
-    ->Arg(200)
-    ->Iterations(1)
-    ->Unit(benchmark::kSecond)
-    ->UseRealTime();
-
 } // namespace
 
-BENCHMARK_MAIN();
+// The reader counts: BENCH_DOOR_READERS ("50,100,200" unless set; "400" to look
+// further).
+int main(int argc, char** argv) {
+    const char* counts = std::getenv("BENCH_DOOR_READERS");
+    std::istringstream list(counts && *counts ? counts : "50,100,200");
+    auto* bench = benchmark::RegisterBenchmark("BM_DoorReaders", BM_DoorReaders);
+    for (std::string n; std::getline(list, n, ',');) {
+        if (std::atol(n.c_str()) < 1) {
+            std::fprintf(stderr, "BENCH_DOOR_READERS: '%s' is no count of readers\n", n.c_str());
+            return 2;
+        }
+        bench->Arg(std::atol(n.c_str()));
+    }
+    bench->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+}

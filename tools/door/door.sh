@@ -128,6 +128,8 @@ make_keys() {
     [ -f "$dir/visitor_key" ] ||
         ssh-keygen -q -t ed25519 -N '' -C "nocturnix door visitor" -f "$dir/visitor_key"
     chmod 600 "$dir/host_ed25519_key" "$dir/visitor_key"
+    # Started with sudo: the visitor's key is the sudoer's to use.
+    [ -z "${SUDO_USER:-}" ] || chown "$SUDO_USER" "$dir/visitor_key" "$dir/visitor_key.pub"
     chmod 644 "$dir/host_ed25519_key.pub" "$dir/visitor_key.pub"
 
     keys="$dir/visitor_key.pub"
