@@ -24,11 +24,23 @@ struct PointerInput {
     // What comes after it waits for a pointer read even when its buttons are no change
     // (a script's every pointer step is a state the program is to see).
     bool must_be_read = false;
+    // Goes in where the pointer is by the time it does (x and y are only a guess).
+    bool in_place = false;
 };
 
 class PointerFeed {
   public:
     void push(const PointerInput& input) { queue_.push_back(input); }
+    // A person's input (the web page's mouse and touch): a press away from where the
+    // pointer is by then goes in as a move there first, which the program must read
+    // before the press goes in. A touch tap carries position and button together; a
+    // program that follows the pointer only while no button is down (the menu's
+    // highlight) sees it arrive, then the press.
+    void push_device(const PointerInput& input);
+    // A button change where the pointer is when it goes in: a device that has not moved
+    // since its last report (a finger lifted where it went down) leaves the pointer
+    // where the program may have put it meanwhile.
+    void push_buttons(int buttons);
     // Wheel notches where the pointer is by then (after what waits before them).
     void push_wheel(int notches);
     // Hands the driver what may go in now. `waiting`: the program waits for input, which
@@ -51,6 +63,9 @@ class PointerFeed {
     void clear();
 
   private:
+    // Where the pointer is once what waits has gone in.
+    PointerInput last() const;
+
     std::deque<PointerInput> queue_;
     bool unread_ = false; // a change went in since the program last read the pointer...
     bool read_ = false;   // ...and a read has come since

@@ -16,7 +16,9 @@ Module.page = (() => {
   const stats = (window.nocturnix = { frames: 0, firstFrameMs: null, state: 'running' });
   Object.defineProperty(stats, 'fs', { get: () => FS });
 
-  const queue = []; // {kind: 1, name} keys, {kind: 2, x, y, buttons} pointer
+  // {kind: 1, name} keys, {kind: 2, x, y, buttons} pointer, {kind: 3, x: notches} the
+  // wheel, {kind: 4, buttons} the buttons where the pointer is
+  const queue = [];
   let wakeUp = null; // ends the host's current wait
   let endPicture = null; // while a picture is shown
   let restart = null; // while the final screen offers to start again
@@ -82,10 +84,16 @@ Module.page = (() => {
       y: Math.floor(((e.clientY - r.top) * kHeight) / r.height),
     };
   }
+  // A press or release where the last report left the device is a button change
+  // alone (kind 4): the reader may have moved the pointer since (an article puts it
+  // in its corner), and a finger lifted where it went down has not moved it back.
+  let lastPoint = null;
   function pointer(e) {
     if (restart) return;
     const p = canvasPoint(e);
-    push({ kind: 2, x: p.x, y: p.y, buttons: e.buttons & 7 });
+    const still = e.type !== 'pointermove' && lastPoint && lastPoint.x === p.x && lastPoint.y === p.y;
+    lastPoint = p;
+    push({ kind: still ? 4 : 2, x: p.x, y: p.y, buttons: e.buttons & 7 });
   }
   canvas.addEventListener('pointermove', pointer);
   canvas.addEventListener('pointerdown', (e) => {

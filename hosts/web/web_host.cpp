@@ -173,9 +173,11 @@ bool WebHost::take_input(bool waiting) {
             const int cell_h = kFrameHeight / m.rows;
             const int x = std::clamp(out[0], 0, kFrameWidth - 1);
             const int y = std::clamp(out[1], 0, kFrameHeight - 1) * 8 / cell_h;
-            pointer_.push({x, y, out[2] & 7});
+            pointer_.push_device({x, y, out[2] & 7});
         } else if (kind == 3) {
             pointer_.push_wheel(out[0]);
+        } else if (kind == 4) {
+            pointer_.push_buttons(out[2] & 7);
         }
     }
     return pointer_.deliver(waiting) || delivered;

@@ -8,12 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos.h"
 #include "platform/machine.h"
 
 namespace {
 
 enum class Act {
     kPush,     // input arrives and the host hands over what may go
+    kDevice,   // the same for a person's input (push_device)
     kKeyPoll,  // the program polls for a key
     kReadPoll, // the program polls for a pointer status read (the read follows)
     kWait,     // the program waits for input
@@ -40,7 +42,11 @@ struct Case {
 void play(dos::PointerFeed& feed, const Step& step) {
     switch (step.act) {
     case Act::kPush:
-        feed.push(step.input);
+    case Act::kDevice:
+        if (step.act == Act::kPush)
+            feed.push(step.input);
+        else
+            feed.push_device(step.input);
         feed.deliver(false);
         break;
     case Act::kKeyPoll:
@@ -90,6 +96,22 @@ TEST(PointerFeed, AButtonChangeWaitsForAPointerRead) {
           {Act::kPush, at(16, 1), 0, 8},
           {Act::kReadPoll, kNone, 0, 8},
           {Act::kKeyPoll, kNone, 1, 16}}},
+        {"a person's press away from the pointer: the move is read before the press",
+         {{Act::kDevice, at(16, 1), 0, 16},
+          {Act::kKeyPoll, kNone, 0, 16},
+          {Act::kReadPoll, kNone, 0, 16},
+          {Act::kKeyPoll, kNone, 1, 16},
+          {Act::kDevice, at(16, 0), 1, 16}, // a release is not split...
+          {Act::kDevice, at(32, 1), 1, 16}, // ...and a press behind it moves after it
+          {Act::kReadPoll, kNone, 1, 16},
+          {Act::kKeyPoll, kNone, 0, 16},
+          {Act::kReadPoll, kNone, 0, 16},
+          {Act::kKeyPoll, kNone, 0, 32},
+          {Act::kReadPoll, kNone, 0, 32},
+          {Act::kKeyPoll, kNone, 1, 32}},
+         2},
+        {"a person's press where the pointer is goes in at once",
+         {{Act::kDevice, at(8, 0), 0, 8}, {Act::kDevice, at(8, 1), 1, 8}}},
         {"what has not gone in is dropped with the hold",
          {{Act::kPush, at(8, 1), 1, 8},
           {Act::kPush, at(8, 0), 1, 8},
@@ -131,6 +153,28 @@ TEST(PointerFeed, WheelNotchesFollowThePointerInOrder) {
     EXPECT_EQ(dos::machine().mouse.wheel, 2);
     EXPECT_EQ(dos::machine().mouse.x, 24);
     EXPECT_TRUE(feed.empty());
+}
+
+// A release with no motion goes in where the pointer is by then: where the program put
+// it while the release waited (as a menu opening an article does), not back under the
+// finger.
+TEST(PointerFeed, AButtonChangeAloneLeavesThePointerWhereItIs) {
+    dos::reset_machine();
+    dos::set_mouse_installed(true);
+    dos::PointerFeed feed;
+    feed.push({8, 0, 1});
+    feed.push_buttons(0);
+    feed.deliver(false);
+    dos::Regs move_to{4, 0, 40, 0}; // the program moves the pointer
+    dos::int33(move_to);
+    feed.deliver(true);
+    EXPECT_EQ(dos::machine().mouse.buttons, 0);
+    EXPECT_EQ(dos::machine().mouse.x, 40);
+    feed.push({24, 0, 0});
+    feed.push_buttons(2); // behind a move: at its place
+    feed.deliver(true);
+    EXPECT_EQ(dos::machine().mouse.buttons, 2);
+    EXPECT_EQ(dos::machine().mouse.x, 24);
 }
 
 } // namespace

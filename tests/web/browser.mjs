@@ -96,12 +96,13 @@ export class Browser {
     this.listeners.push(listen);
   }
 
-  // A new tab of `width` x `height` CSS pixels.
-  async newPage(width = 800, height = 600) {
+  // A new tab of `width` x `height` CSS pixels; `device`: {scale (device pixels a CSS
+  // pixel), touch (a touch screen and no mouse: a phone)}.
+  async newPage(width = 800, height = 600, device = {}) {
     const { targetId } = await this.send('Target.createTarget', { url: 'about:blank' });
     const { sessionId } = await this.send('Target.attachToTarget', { targetId, flatten: true });
     const page = new Page(this, sessionId, targetId);
-    await page.init(width, height);
+    await page.init(width, height, device);
     return page;
   }
 
@@ -140,13 +141,20 @@ export class Page {
     return this.browser.send(method, params, this.sessionId);
   }
 
-  async init(width, height) {
+  async init(width, height, { scale = 1, touch = false } = {}) {
     await this.send('Runtime.enable');
     await this.send('Log.enable');
     await this.send('Page.enable');
     await this.send('Performance.enable');
+    await this.resize(width, height, { scale, touch });
+    if (touch) await this.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+  }
+
+  // The window's size (a phone turned over, a browser window made smaller).
+  async resize(width, height, { scale = 1, touch = false } = {}) {
     await this.send('Emulation.setDeviceMetricsOverride', {
-      width, height, deviceScaleFactor: 1, mobile: false,
+      width, height, deviceScaleFactor: scale, mobile: touch,
+      screenOrientation: touch ? { type: width > height ? 'landscapePrimary' : 'portraitPrimary', angle: width > height ? 90 : 0 } : undefined,
     });
   }
 
@@ -199,6 +207,16 @@ export class Page {
 
   async tap(x, y) {
     await this.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y }] });
+    await this.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  }
+
+  // A finger put down at (x, y), moved by (dx, dy) in `steps` moves, and lifted.
+  async swipe(x, y, dx, dy, steps = 8) {
+    await this.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y }] });
+    for (let i = 1; i <= steps; i++) {
+      const point = { x: x + (dx * i) / steps, y: y + (dy * i) / steps };
+      await this.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [point] });
+    }
     await this.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
   }
 

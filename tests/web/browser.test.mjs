@@ -2,94 +2,14 @@
 // headless runner's PNG of the same script pixel for pixel; real key, mouse and wheel
 // events drive it; it logs no errors and sleeps while it waits.
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import path from 'node:path';
-import { after, before, describe, test } from 'node:test';
-import { fileURLToPath } from 'node:url';
+import { describe, test } from 'node:test';
 
-import { Browser, serveFolder } from './browser.mjs';
-import { readPng } from './png.mjs';
+import { browserForTests, expectCanvas, kHeight, kWidth, replay } from './screens.mjs';
 
-const kRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
-const kReplay = path.join(kRoot, 'build/bin/nocturnix-replay');
-const kIssue = path.join(kRoot, 'build/issue');
-const kWeb = path.join(kRoot, 'build/web');
-const kWidth = 640, kHeight = 400;
-
-const scratch = mkdtempSync(path.join(tmpdir(), 'nocturnix-web-test-'));
-let browser, server;
-
-before(async () => {
-  server = await serveFolder(kWeb);
-  browser = await Browser.launch();
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-  rmSync(scratch, { recursive: true, force: true });
-});
-
-// The headless runner's view of a script: PNG (with the pointer), text rows, state.
-let runs = 0;
-function replay(steps) {
-  const base = path.join(scratch, `replay${++runs}`);
-  execFileSync(kReplay, ['--dir', kIssue, '--keys', steps, '--pointer', '--png', `${base}.png`,
-    '--text', `${base}.txt`, '--state', `${base}.state`]);
-  const state = Object.fromEntries(readFileSync(`${base}.state`, 'utf8').trim().split('\n')
-    .map((line) => line.split(/=(.*)/s).slice(0, 2)));
-  return { png: readPng(`${base}.png`), text: readFileSync(`${base}.txt`, 'utf8').split('\n'), state };
-}
-
-async function canvasRgb(page) {
-  const base64 = await page.eval(`(() => {
-    const d = document.getElementById('screen').getContext('2d').getImageData(0, 0, ${kWidth}, ${kHeight}).data;
-    const out = new Uint8Array(${kWidth * kHeight * 3});
-    for (let i = 0, j = 0; i < d.length; i += 4, j += 3) { out[j] = d[i]; out[j + 1] = d[i + 1]; out[j + 2] = d[i + 2]; }
-    let s = '';
-    for (let i = 0; i < out.length; i += 0x8000) s += String.fromCharCode.apply(null, out.subarray(i, i + 0x8000));
-    return btoa(s);
-  })()`);
-  return new Uint8Array(Buffer.from(base64, 'base64'));
-}
-
-// Pixels that differ, skipping those `skip(x, y)` names; the first as a cell.
-function compare(actual, expected, rows, skip) {
-  let count = 0, first = null;
-  const cellHeight = kHeight / rows;
-  for (let y = 0; y < kHeight; y++) {
-    for (let x = 0; x < kWidth; x++) {
-      if (skip && skip(x, y)) continue;
-      const o = (y * kWidth + x) * 3;
-      if (actual[o] !== expected[o] || actual[o + 1] !== expected[o + 1] || actual[o + 2] !== expected[o + 2]) {
-        count++;
-        first ??= `column ${(x >> 3) + 1}, row ${Math.floor(y / cellHeight) + 1}`;
-      }
-    }
-  }
-  return { count, first };
-}
-
-// Waits until the canvas shows `expected` (a screen may still settle, or pulse): fails
-// with the difference of the last look, and keeps that canvas for a person to see.
-async function expectCanvas(page, expected, name, { rows = 25, skip = null, ms = 20000 } = {}) {
-  const end = Date.now() + ms;
-  for (;;) {
-    const actual = await canvasRgb(page);
-    const diff = compare(actual, expected.rgb, rows, skip);
-    if (diff.count === 0) return actual;
-    if (Date.now() > end) {
-      const file = path.join(tmpdir(), `nocturnix-web-${name}.rgb`);
-      writeFileSync(file, actual);
-      assert.fail(`${name}: ${diff.count} pixels differ from the headless PNG, first at ${diff.first} (canvas RGB in ${file})`);
-    }
-    await new Promise((r) => setTimeout(r, 50));
-  }
-}
+const env = browserForTests();
 
 function url(params) {
-  return server.url + 'index.html?' + new URLSearchParams({ scale: '1', blink: '0', ...params });
+  return env.server.url + 'index.html?' + new URLSearchParams({ scale: '1', blink: '0', ...params });
 }
 
 // The cell the text cursor stands on, from the runner's state (COLUMN,ROW, 1-based).
@@ -114,7 +34,7 @@ describe('scripted screens equal the headless PNGs', () => {
     test(c.name, async () => {
       const expected = replay(c.steps);
       assert.equal(Number(expected.state.mode === '64' ? 50 : 25), c.rows, 'the script reaches the screen meant');
-      const page = await browser.newPage();
+      const page = await env.browser.newPage();
       try {
         await page.goto(url({ steps: c.steps }));
         const skip = c.cursor ? cursorCell(expected.state, c.rows) : null;
@@ -143,7 +63,7 @@ describe('scripted screens equal the headless PNGs', () => {
     const steps = `${kMenu};key Esc;wait 2000;key Enter`;
     const expected = replay(steps);
     assert.equal(expected.state.exited, '1');
-    const page = await browser.newPage();
+    const page = await env.browser.newPage();
     try {
       await page.goto(url({ steps }));
       await page.waitFor(`window.nocturnix.state === 'finished'`);
@@ -163,13 +83,13 @@ describe('scripted screens equal the headless PNGs', () => {
 });
 
 test('the canvas scales by whole numbers, or exactly by ?scale=', async () => {
-  const page = await browser.newPage(1400, 900);
+  const page = await env.browser.newPage(1400, 900);
   try {
     const size = `(() => { const r = document.getElementById('screen').getBoundingClientRect();
       return [r.width, r.height]; })()`;
-    await page.goto(server.url + 'index.html');
+    await page.goto(env.server.url + 'index.html');
     assert.deepEqual(await page.eval(size), [1280, 800]);
-    await page.goto(server.url + 'index.html?scale=1');
+    await page.goto(env.server.url + 'index.html?scale=1');
     assert.deepEqual(await page.eval(size), [640, 400]);
     assert.deepEqual(page.errors, []);
   } finally {
@@ -178,7 +98,7 @@ test('the canvas scales by whole numbers, or exactly by ?scale=', async () => {
 });
 
 test('a missing picture takes the error path', async () => {
-  const page = await browser.newPage();
+  const page = await env.browser.newPage();
   try {
     await page.goto(url({}));
     await page.waitFor('window.nocturnix.frames > 0');
@@ -200,7 +120,7 @@ test('a missing picture takes the error path', async () => {
 });
 
 test('a click that opens a picture leaves the button up once the picture ends', async () => {
-  const page = await browser.newPage();
+  const page = await env.browser.newPage();
   try {
     const open = 'key 1;wait 500;key Right';
     await page.goto(url({ steps: open }));
@@ -224,7 +144,7 @@ test('a click that opens a picture leaves the button up once the picture ends', 
 });
 
 test('real keys, clicks, the wheel and a touch tap drive the reader; idle costs no CPU', async () => {
-  const page = await browser.newPage();
+  const page = await env.browser.newPage();
   try {
     await page.goto(url({}));
     await page.waitFor('window.nocturnix.frames > 0');
