@@ -7,9 +7,9 @@
 PACKAGES_run   := cmake g++ make pkg-config zlib1g-dev libgif-dev libchafa-dev libglib2.0-dev \
                   vgabios libpng-dev libzip-dev
 # The suites: GoogleTest, the fallback font, the content scripts, the fuzzers (clang,
-# libFuzzer), the naming check (clang-tidy), the e-book's check (epubcheck) and the
-# SSH door's (sshd and the ssh client).
-PACKAGES_test  := libgtest-dev libgmock-dev console-data python3 \
+# libFuzzer), the naming check (clang-tidy), the e-book's check (epubcheck), the
+# SSH door's (sshd and the ssh client) and ansiview's pictures against ansilove.
+PACKAGES_test  := libgtest-dev libgmock-dev console-data python3 ansilove \
                   clang libclang-rt-14-dev clang-tidy epubcheck openssh-server
 # Google Benchmark and what the benchmarks measure against, and sshd for the SSH
 # door's load test. `make test` builds the benchmarks too, so that they keep

@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -128,20 +129,15 @@ constexpr size_t kIdatBytes = 1 << 16;
 
 } // namespace
 
-bool write_png(std::FILE* f, const uint8_t* cells, int rows, int font_height, std::string* error) {
-    // 32 bits of pixel rows are enough for any piece whose cells fit in memory.
-    if (rows < 1 || rows > kMaxPngRows) {
-        *error = "cannot draw " + std::to_string(rows) + " rows";
-        return false;
-    }
-    const VgaFont* font = vga_font(font_height, error);
-    if (!font) return false;
+namespace {
 
+// The PNG signature, header and palette of a picture of width x height 4-bit pixels.
+void write_head(std::FILE* f, uint32_t width, uint32_t height) {
     static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     std::fwrite(kSignature, 1, 8, f);
     uint8_t header[13];
-    put_be32(header, kCols * 8);
-    put_be32(header + 4, static_cast<uint32_t>(rows * font_height));
+    put_be32(header, width);
+    put_be32(header + 4, height);
     header[8] = 4;  // bits a pixel
     header[9] = 3;  // palette indices
     header[10] = 0; // deflate
@@ -155,39 +151,121 @@ bool write_png(std::FILE* f, const uint8_t* cells, int rows, int font_height, st
         palette[3 * i + 2] = dos::kVgaPalette[i].b;
     }
     write_chunk(f, "PLTE", palette, sizeof palette);
+}
+
+// Compressed bytes written out once there are enough of them; false once the stream
+// has failed (a full disk: no use drawing the rest).
+bool flush_idat(std::FILE* f, RowDeflater& deflater, std::string* error) {
+    std::vector<uint8_t>& out = deflater.output();
+    if (out.size() < kIdatBytes) return true;
+    write_chunk(f, "IDAT", out.data(), out.size());
+    out.clear();
+    if (!std::ferror(f)) return true;
+    *error = "write failed";
+    return false;
+}
+
+bool write_tail(std::FILE* f, RowDeflater& deflater, std::string* error) {
+    deflater.finish();
+    write_chunk(f, "IDAT", deflater.output().data(), deflater.output().size());
+    deflater.output().clear();
+    write_chunk(f, "IEND", nullptr, 0);
+    if (!std::ferror(f)) return true;
+    *error = "write failed";
+    return false;
+}
+
+// One encoder a thread, kept from picture to picture: a batch allocates nothing more.
+RowDeflater& thread_deflater(size_t row_bytes, int font_height) {
+    thread_local RowDeflater deflater(row_bytes, font_height);
+    deflater.restart(row_bytes, font_height);
+    return deflater;
+}
+
+// The pixels in `look` when it is more than the plain screen: each text row drawn cell
+// by cell as palette indices, each pixel row packed two pixels a byte and, stretched,
+// given as many times as the tube's rows it covers.
+bool write_looked_rows(std::FILE* f, const uint8_t* cells, int rows, const PngLook& look,
+                       const VgaFont& font, std::string* error) {
+    const size_t width = static_cast<size_t>(kCols) * static_cast<size_t>(look.cell.letter_width);
+    const size_t row_bytes = 1 + (width + 1) / 2;
+    RowDeflater& deflater = thread_deflater(row_bytes, font.height);
+    std::vector<uint8_t> indices(width * static_cast<size_t>(font.height));
+    std::vector<uint8_t> packed(row_bytes + 1, 0);
+    int64_t pixel_row = 0;
+    for (int r = 0; r < rows; ++r) {
+        const uint8_t* row_cells = cells + static_cast<size_t>(r) * kCols * 2;
+        for (int c = 0; c < kCols; ++c)
+            draw_cell(row_cells[2 * c], row_cells[2 * c + 1], font, look.cell,
+                      &indices[static_cast<size_t>(c * look.cell.letter_width)], width);
+        for (int y = 0; y < font.height; ++y, ++pixel_row) {
+            const uint8_t* from = &indices[static_cast<size_t>(y) * width];
+            for (size_t x = 0; x < width; x += 2)
+                packed[1 + x / 2] =
+                    static_cast<uint8_t>(from[x] << 4 | (x + 1 < width ? from[x + 1] : 0));
+            const int64_t times = look.aspect
+                                      ? aspect_height(pixel_row + 1, look.cell.letter_width) -
+                                            aspect_height(pixel_row, look.cell.letter_width)
+                                      : 1;
+            for (int64_t t = 0; t < times; ++t)
+                deflater.add(packed.data(), row_bytes);
+        }
+        if (!flush_idat(f, deflater, error)) return false;
+    }
+    return write_tail(f, deflater, error);
+}
+
+} // namespace
+
+int64_t aspect_height(int64_t pixel_rows, int letter_width) {
+    const int64_t tube_rows = int64_t{kCols} * letter_width * 3 / 4; // of every 400
+    return pixel_rows * tube_rows / 400;
+}
+
+bool write_png(std::FILE* f, const uint8_t* cells, int rows, int font_height, std::string* error) {
+    PngLook look;
+    look.font_height = font_height;
+    return write_png(f, cells, rows, look, error);
+}
+
+bool write_png(std::FILE* f, const uint8_t* cells, int rows, const PngLook& look,
+               std::string* error) {
+    // 32 bits of pixel rows are enough for any piece whose cells fit in memory.
+    if (rows < 1 || rows > kMaxPngRows) {
+        *error = "cannot draw " + std::to_string(rows) + " rows";
+        return false;
+    }
+    if (look.cell.letter_width != 8 && look.cell.letter_width != 9) {
+        *error = "cannot draw letters " + std::to_string(look.cell.letter_width) + " pixels wide";
+        return false;
+    }
+    const VgaFont* font = vga_font(look.font_height, error);
+    if (!font) return false;
+    int64_t height = int64_t{rows} * font->height;
+    if (look.aspect) height = aspect_height(height, look.cell.letter_width);
+    if (height > INT32_MAX) {
+        *error = "cannot draw " + std::to_string(rows) + " rows stretched";
+        return false;
+    }
+    write_head(f, static_cast<uint32_t>(kCols * look.cell.letter_width),
+               static_cast<uint32_t>(height));
+    if (look.cell.letter_width != 8 || look.cell.ice || look.aspect)
+        return write_looked_rows(f, cells, rows, look, *font, error);
 
     // Pixels are made a text row at a time straight from the cells, each pixel row with
     // filter None (filters made these pictures larger): memory stays that of the cells
     // and the compressor's window, whatever the height. Blinking cells are drawn in their
     // "on" phase: bit 7 of the attribute selects blink, not a bright background.
     constexpr size_t kRowBytes = 1 + kCols * 4;
-    // One encoder a thread, kept from picture to picture: a batch allocates nothing more.
-    thread_local RowDeflater deflater(kRowBytes, font_height);
-    deflater.restart(kRowBytes, font_height);
+    RowDeflater& deflater = thread_deflater(kRowBytes, font->height);
     uint8_t text_row[kRowBytes * 16];
-    const size_t text_row_bytes = kRowBytes * static_cast<size_t>(font_height);
+    const size_t text_row_bytes = kRowBytes * static_cast<size_t>(font->height);
     for (int r = 0; r < rows; ++r) {
         pack_text_row(cells + static_cast<size_t>(r) * kCols * 2, *font, text_row, kRowBytes);
         deflater.add(text_row, text_row_bytes);
-        std::vector<uint8_t>& out = deflater.output();
-        if (out.size() >= kIdatBytes) {
-            write_chunk(f, "IDAT", out.data(), out.size());
-            out.clear();
-            if (std::ferror(f)) { // a full disk: no use drawing the rest
-                *error = "write failed";
-                return false;
-            }
-        }
+        if (!flush_idat(f, deflater, error)) return false;
     }
-    deflater.finish();
-    write_chunk(f, "IDAT", deflater.output().data(), deflater.output().size());
-    deflater.output().clear();
-    write_chunk(f, "IEND", nullptr, 0);
-    if (std::ferror(f)) {
-        *error = "write failed";
-        return false;
-    }
-    return true;
+    return write_tail(f, deflater, error);
 }
 
 } // namespace render

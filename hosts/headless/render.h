@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <string>
 
+#include "hosts/vga/cell.h"
+
 namespace render {
 
 struct VgaFont;
@@ -26,6 +28,22 @@ constexpr int kMaxPngRows = 100'000'000;
 // when it cannot be drawn, or "write failed" once the stream has failed (it stops
 // then; the stream's owner knows the cause).
 bool write_png(std::FILE* out, const uint8_t* cells, int rows, int font_height, std::string* error);
+
+// How an art file may ask to be drawn, beyond the font's height.
+struct PngLook {
+    int font_height = 16;
+    CellLook cell;       // 9-pixel letters, iCE colours
+    bool aspect = false; // stretched to 4:3 as a CRT showed the 80-column screen
+};
+
+// The height of a picture of `pixel_rows` rows of text pixels stretched as a CRT showed
+// them: its 80-column screen (640 or 720 pixels wide) filled a 4:3 tube, so 400 rows
+// became 480 at 8 pixels a letter and 540 at 9. Rounded down.
+int64_t aspect_height(int64_t pixel_rows, int letter_width);
+
+// write_png in `look`.
+bool write_png(std::FILE* out, const uint8_t* cells, int rows, const PngLook& look,
+               std::string* error);
 
 // Pixel row y (0 to font.height - 1) of one row of 80 cells as draw_cell (hosts/vga/cell.h) draws
 // it, packed two pixels a byte, the left one in the high nibble (PNG's 4-bit palette rows): 320

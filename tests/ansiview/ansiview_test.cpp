@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "tests/ansiview/sauce_record.h"
 #include "tests/support/picture_files.h"
 
 namespace {
@@ -243,6 +244,77 @@ TEST(Ansiview, ABadOutputSpeedFailsOnlyWhatPlaysAtIt) {
     std::filesystem::remove_all(temp("pngs"));
     for (const char* name : {"speed.ans", "speed.png", "speed.txt", "speed.cells", "speed.gif"})
         std::remove(temp(name).c_str());
+}
+
+// --info describes each file on standard output; one that cannot be read is named and
+// the rest are still described.
+TEST(Ansiview, InfoDescribesEveryFileItCanRead) {
+    testsauce::Fields f;
+    f.title = "Lantern";
+    f.comments = {"lit at dusk"};
+    write_file(temp("info1.ans"), "art\x1a" + testsauce::record(f));
+    write_file(temp("info2.ans"), "no record here");
+    const std::string out = temp("info.txt");
+    EXPECT_EQ(run_ansiview("--info " + temp("info1.ans") + " " + temp("missing.ans") + " " +
+                           temp("info2.ans") + " >" + out),
+              1);
+    const std::string info = read_file(out);
+    EXPECT_NE(info.find("  title     Lantern\n"), std::string::npos) << info;
+    EXPECT_NE(info.find("            lit at dusk\n"), std::string::npos) << info;
+    EXPECT_NE(info.find(temp("info2.ans") + "\n  no SAUCE record\n"), std::string::npos) << info;
+    EXPECT_NE(read_file(temp("stderr")).find("missing.ans"), std::string::npos);
+    EXPECT_EQ(run_ansiview("--info " + temp("info1.ans") + " --png " + out), 2);
+}
+
+// The record's aspect flag stretches the picture to 4:3 as a CRT showed 640x400 (or
+// 720x400): every pixel row of the piece, in order, once or twice; --no-aspect keeps
+// square pixels.
+TEST(Ansiview, AspectStretchesToFourByThree) {
+    testsauce::Fields f;
+    f.flags = testsauce::kLegacyAspect;
+    std::string art;
+    for (int i = 0; i < 25; ++i)
+        art += "\x1b[3" + std::to_string(i % 8) + "mrow " + std::to_string(i) + "\xdb\xdc\xdf\r\n";
+    write_file(temp("aspect.ans"), art + "\x1a" + testsauce::record(f));
+    struct Case {
+        std::string options;
+        int width, height;
+    };
+    const Case cases[] = {{"", 640, 480}, {"--letters 9", 720, 540}, {"--no-aspect", 640, 400}};
+    testpic::Picture square;
+    std::string error;
+    for (const Case& c : cases) {
+        ASSERT_EQ(run_ansiview(temp("aspect.ans") + " " + c.options + " --png " + temp("a.png")),
+                  0);
+        testpic::Picture p;
+        ASSERT_TRUE(testpic::read_png(temp("a.png"), p, error)) << error;
+        EXPECT_EQ(p.width, c.width) << c.options;
+        EXPECT_EQ(p.height, c.height) << c.options;
+        if (c.options == "--no-aspect") square = p;
+    }
+    ASSERT_EQ(run_ansiview(temp("aspect.ans") + " --png " + temp("a.png")), 0);
+    testpic::Picture tall;
+    ASSERT_TRUE(testpic::read_png(temp("a.png"), tall, error)) << error;
+    // Runs of equal pixel rows: the stretched picture has the same runs in the same
+    // order, each one to two times as long.
+    auto runs = [](const testpic::Picture& p) {
+        const size_t row = static_cast<size_t>(p.width) * 3;
+        std::vector<std::pair<std::string, int>> out;
+        for (int y = 0; y < p.height; ++y) {
+            std::string pixels(p.rgb.begin() + y * row, p.rgb.begin() + (y + 1) * row);
+            if (out.empty() || out.back().first != pixels) out.emplace_back(std::move(pixels), 0);
+            ++out.back().second;
+        }
+        return out;
+    };
+    const auto square_runs = runs(square), tall_runs = runs(tall);
+    ASSERT_EQ(square_runs.size(), tall_runs.size());
+    ASSERT_GT(square_runs.size(), 25u);
+    for (size_t i = 0; i < square_runs.size(); ++i) {
+        EXPECT_EQ(tall_runs[i].first, square_runs[i].first) << "run " << i;
+        EXPECT_GE(tall_runs[i].second, square_runs[i].second) << "run " << i;
+        EXPECT_LE(tall_runs[i].second, 2 * square_runs[i].second) << "run " << i;
+    }
 }
 
 TEST(Ansiview, Errors) {

@@ -16,6 +16,7 @@
 #include "tools/ansiview/batch.h"
 #include "tools/ansiview/draw.h"
 #include "tools/ansiview/art_input.h"
+#include "tools/ansiview/info.h"
 #include "tools/ansiview/record.h"
 #include "tools/ansiview/sauce.h"
 #include "tools/cli/command_line.h"
@@ -58,10 +59,27 @@ int play_in_terminal(const ansiview::Args& args, std::string_view art) {
     return 0;
 }
 
-bool write_output(const ansiview::Args& args, const ansiview::Drawing& d, std::string* error) {
+// --info: each file described on standard output; one that cannot be read is named
+// and the rest are still described.
+int describe_all(const ansiview::Args& args) {
+    int status = 0;
+    for (const std::string& file : args.files) {
+        std::string bytes, error;
+        if (!ansiview::read_art(file, bytes, &error)) {
+            ansiview::report(error);
+            status = 1;
+            continue;
+        }
+        std::fputs(ansiview::describe(file, bytes).c_str(), stdout);
+    }
+    return std::fflush(stdout) == 0 ? status : 1;
+}
+
+bool write_output(const ansiview::Args& args, const ansiview::Settings& settings,
+                  const ansiview::Drawing& d, std::string* error) {
     if (args.output == ansiview::Args::Output::kPng) {
-        const auto png = [&args, &d](std::FILE* out, std::string* why) {
-            return render::write_png(out, d.cells, d.rows, ansiview::font_height(args), why);
+        const auto png = [&settings, &d](std::FILE* out, std::string* why) {
+            return render::write_png(out, d.cells, d.rows, settings.look, why);
         };
         return tool_output::write_file(args.out_path, png, error);
     }
@@ -81,6 +99,7 @@ int main(int argc, char** argv) {
     ansiview::Args args;
     std::string error;
     if (!ansiview::parse_args(arguments, args, error)) return cli::bad_usage(tool, error);
+    if (args.info) return describe_all(args);
     // Only a piece that plays at the console's pace reads the pace from the environment.
     const bool paced = args.output == ansiview::Args::Output::kTerminal ||
                        args.output == ansiview::Args::Output::kRecord;
@@ -102,6 +121,10 @@ int main(int argc, char** argv) {
         ansiview::report(error);
         return 1;
     }
+    const ansiview::Settings settings =
+        ansiview::settings_for_file(args, bytes, args.files.front());
+    if (!settings.note.empty()) ansiview::report(settings.note);
+    args.rows = settings.rows;
     std::string_view art = bytes;
     art = art.substr(0, ansiview::art_length(art));
     if (args.output == ansiview::Args::Output::kTerminal) return play_in_terminal(args, art);
@@ -109,9 +132,9 @@ int main(int argc, char** argv) {
 
     ansiview::TallCanvas tall;
     ansiview::Drawing d;
-    const bool drawn = ansiview::draw(args, art, tall, d, &error);
+    const bool drawn = ansiview::draw(args, settings, art, tall, d, &error);
     std::string().swap(bytes); // the picture is written from the cells
-    if (!drawn || !write_output(args, d, &error)) {
+    if (!drawn || !write_output(args, settings, d, &error)) {
         ansiview::report(error);
         return 1;
     }

@@ -40,6 +40,19 @@ bool take_argument(const std::vector<std::string>& args, size_t& i, Args& parsed
             return false;
         }
         parsed.rows = std::stoi(args[++i]);
+        parsed.rows_given = true;
+    } else if (a == "--letters") {
+        if (!has_value || (args[i + 1] != "8" && args[i + 1] != "9")) {
+            error = "--letters takes 8 or 9";
+            return false;
+        }
+        parsed.letter_width = std::stoi(args[++i]);
+    } else if (a == "--ice" || a == "--no-ice") {
+        parsed.ice = a == "--ice";
+    } else if (a == "--aspect" || a == "--no-aspect") {
+        parsed.aspect = a == "--aspect";
+    } else if (a == "--info") {
+        parsed.info = true;
     } else if (a == "--tall") {
         parsed.tall = true;
     } else if (const OutputOption* o = output_option(a)) {
@@ -66,7 +79,9 @@ bool take_argument(const std::vector<std::string>& args, size_t& i, Args& parsed
 bool check_combination(const Args& parsed, std::string& error) {
     if (parsed.files.empty())
         error = "no file given";
-    else if (parsed.files.size() > 1 && parsed.output != Output::kPngDir)
+    else if (parsed.info && parsed.output != Output::kTerminal)
+        error = "--info describes files: it goes with no output";
+    else if (parsed.files.size() > 1 && parsed.output != Output::kPngDir && !parsed.info)
         error = "only one file (many with --png-dir)";
     else if (parsed.tall && parsed.output == Output::kTerminal)
         error = "--tall draws headless: give --png, --text or --cells";
@@ -88,11 +103,17 @@ const char* usage() {
         playback::kSpeedSynopsis + "\n                " + playback::kRecordSynopsis +
         "\n"
         "       ansiview --png-dir DIR [--rows 25|50] [--tall] FILE...\n"
+        "       ansiview --info FILE...\n"
         "  plays an ANSI art file through the DOS console in this terminal at the\n"
         "  console's pace (a key stops it), then waits for a key; with --png, --text or\n"
         "  --cells it draws headless into OUT instead (--tall: on a canvas as tall as the\n"
         "  piece, however tall); --png-dir draws every FILE into DIR as a PNG named after\n"
-        "  it, and exits 1 if any failed\n" +
+        "  it, and exits 1 if any failed; --info prints each FILE's SAUCE record\n"
+        "  a picture follows its file's SAUCE hints unless told otherwise:\n"
+        "    --ice, --no-ice       the blink bit as a bright background, or as blink\n"
+        "    --letters 8|9         letters 8 or 9 pixels wide (the ninth repeats the\n"
+        "                          eighth for the line-drawing characters, as VGA does)\n"
+        "    --aspect, --no-aspect stretched to 4:3 as a CRT showed it, or square pixels\n" +
         playback::help() + "  " + dos::kOutputSpeedVariable + " sets RATE when --speed does not\n";
     return kUsage.c_str();
 }

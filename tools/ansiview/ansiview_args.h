@@ -1,5 +1,6 @@
 // The command line of ansiview.
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,7 +11,14 @@ namespace ansiview {
 struct Args {
     std::vector<std::string> files; // one, or with --png-dir any number
     int rows = 25;                  // the DOS screen: 25 or 50 rows
-    bool tall = false;              // draw on a canvas as tall as the piece instead of scrolling
+    bool rows_given = false;        // else a file's SAUCE font may choose 50
+    bool info = false;              // --info: describe each file's SAUCE record instead
+    // What a file's SAUCE record hints, when an option says otherwise: iCE colours,
+    // 8 or 9 pixel letters, the CRT's aspect ratio.
+    std::optional<bool> ice;
+    std::optional<int> letter_width;
+    std::optional<bool> aspect;
+    bool tall = false; // draw on a canvas as tall as the piece instead of scrolling
     enum class Output {
         kTerminal,
         kPng,

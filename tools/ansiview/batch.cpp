@@ -20,20 +20,24 @@ namespace ansiview {
 namespace {
 
 // One file of a batch into its PNG, whole or not at all.
-bool convert_one(const Args& args, const std::string& file, TallCanvas& tall, std::string* error) {
+// A hint that cannot be followed is left in `note`.
+bool convert_one(const Args& args, const std::string& file, TallCanvas& tall, std::string* error,
+                 std::string* note) {
     const std::string out = (std::filesystem::path(args.out_path) / png_name(file)).string();
     std::string bytes;
     if (!output_apart(file, out, error) || !read_art(file, bytes, error)) return false;
+    const Settings settings = settings_for_file(args, bytes, file);
+    *note = settings.note;
     std::string_view art = bytes;
     art = art.substr(0, art_length(art));
     Drawing d;
-    if (!draw(args, art, tall, d, error)) {
+    if (!draw(args, settings, art, tall, d, error)) {
         *error = file + ": " + *error;
         return false;
     }
     std::string().swap(bytes); // the picture is written from the cells
-    const auto png = [&args, &d](std::FILE* f, std::string* why) {
-        return render::write_png(f, d.cells, d.rows, font_height(args), why);
+    const auto png = [&settings, &d](std::FILE* f, std::string* why) {
+        return render::write_png(f, d.cells, d.rows, settings.look, why);
     };
     if (tool_output::write_file(out, png, error)) return true;
     *error = file + ": " + *error;
@@ -67,11 +71,15 @@ int convert_all(const Args& args) {
         report("cannot make the folder " + args.out_path + ": " + ec.message());
         return 1;
     }
+    // The fonts are loaded once, before the workers share them: the 8x16 set always,
+    // the 8x8 set for --rows 50 and for pieces whose record names it (without it those
+    // fail one by one, each named).
     std::string error;
-    if (!render::vga_font(font_height(args), &error)) { // loaded once, before the workers share it
+    if (!render::vga_font(args.rows == 50 ? 8 : 16, &error)) {
         report(error);
         return 1;
     }
+    render::vga_font(8, &error);
     std::atomic<size_t> next{0}, done{0};
     std::atomic<int> failed{0};
     std::mutex reporting; // standard error, one worker at a time
@@ -79,11 +87,15 @@ int convert_all(const Args& args) {
     auto work = [&] {
         TallCanvas tall;
         for (size_t i = next++; i < args.files.size(); i = next++) {
-            std::string why;
-            const bool converted = convert_one(args, args.files[i], tall, &why);
+            std::string why, note;
+            const bool converted = convert_one(args, args.files[i], tall, &why, &note);
             ++done;
-            if (converted && !progress.enabled()) continue;
+            if (converted && note.empty() && !progress.enabled()) continue;
             const std::lock_guard<std::mutex> lock(reporting);
+            if (!note.empty()) {
+                progress.clear();
+                report(note);
+            }
             if (!converted) {
                 ++failed;
                 progress.clear();

@@ -3,6 +3,47 @@
 #include "platform/ansi.h"
 
 namespace ansiview {
+namespace {
+
+// The fonts a record may name that are here: the VGA's two code page 437 sets (the
+// EGA's 8x8 set is the VGA's). The name may end in " 437", the code page.
+int font_height_named(std::string_view name) {
+    constexpr std::string_view kCodePage = " 437";
+    if (name.size() > kCodePage.size() && name.substr(name.size() - kCodePage.size()) == kCodePage)
+        name.remove_suffix(kCodePage.size());
+    if (name == "IBM VGA") return 16;
+    if (name == "IBM VGA50" || name == "IBM EGA43") return 8;
+    return 0;
+}
+
+} // namespace
+
+Settings settings_for(const Args& args, const Sauce* sauce) {
+    Settings s;
+    s.rows = args.rows;
+    int font_height = 0;
+    if (sauce && sauce->has_hints()) {
+        const std::string font = sauce_text(sauce->font);
+        font_height = font_height_named(font);
+        if (!font.empty() && font_height == 0)
+            s.note = "font \"" + font + "\" is not here, drawn in IBM VGA";
+        if (font_height == 8 && !args.rows_given) s.rows = 50;
+    }
+    s.look.font_height = s.rows == 50 ? 8 : 16;
+    const int hinted_width = sauce ? sauce->letter_width() : 0;
+    s.look.cell.letter_width = args.letter_width.value_or(hinted_width == 0 ? 8 : hinted_width);
+    s.look.cell.ice = args.ice.value_or(sauce && sauce->ice());
+    s.look.aspect = args.aspect.value_or(sauce && sauce->legacy_aspect());
+    return s;
+}
+
+Settings settings_for_file(const Args& args, std::string_view data, const std::string& name) {
+    Sauce sauce;
+    const bool found = read_sauce(data, &sauce) == SauceStatus::kFound;
+    Settings s = settings_for(args, found ? &sauce : nullptr);
+    if (!s.note.empty()) s.note = name + ": " + s.note;
+    return s;
+}
 
 void draw_screen(std::string_view art, int rows, Drawing& out) {
     out.screen.resize(static_cast<size_t>(rows) * 160);
@@ -18,18 +59,14 @@ void draw_screen(std::string_view art, int rows, Drawing& out) {
     out.rows = rows;
 }
 
-bool draw(const Args& args, std::string_view art, TallCanvas& tall, Drawing& out,
-          std::string* error) {
+bool draw(const Args& args, const Settings& settings, std::string_view art, TallCanvas& tall,
+          Drawing& out, std::string* error) {
     if (!args.tall) {
-        draw_screen(art, args.rows, out);
+        draw_screen(art, settings.rows, out);
         return true;
     }
     out.cells = tall.cells();
     return tall.draw(art, &out.rows, error);
-}
-
-int font_height(const Args& args) {
-    return args.rows == 50 ? 8 : 16;
 }
 
 } // namespace ansiview

@@ -1,12 +1,14 @@
 // A piece drawn headless: as DOS would leave it on the screen, or whole on a tall
-// canvas.
+// canvas, and how its picture looks.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "hosts/headless/render.h"
 #include "tools/ansiview/ansiview_args.h"
+#include "tools/ansiview/sauce.h"
 #include "tools/ansiview/tall_canvas.h"
 
 namespace ansiview {
@@ -19,15 +21,25 @@ struct Drawing {
     int rows = 0;
 };
 
+// How one file is drawn: the command line over its SAUCE record's hints.
+struct Settings {
+    int rows = 25; // the DOS screen: 25, or 50 for a piece in the 8x8 font
+    render::PngLook look;
+    std::string note; // a hint that cannot be followed, for the user; else empty
+};
+
+// The settings for a file whose record (if any) is `sauce`.
+Settings settings_for(const Args& args, const Sauce* sauce);
+
+// The settings for the file `data`, named `name` in a note.
+Settings settings_for_file(const Args& args, std::string_view data, const std::string& name);
+
 // The piece on a blank screen of `rows` rows in light grey, the bytes through standard
 // output's text stream, scrolling at the bottom.
 void draw_screen(std::string_view art, int rows, Drawing& out);
 
-// On the screen the arguments give, or on `tall` with --tall.
-bool draw(const Args& args, std::string_view art, TallCanvas& tall, Drawing& out,
-          std::string* error);
-
-// The VGA font's height for the screen the arguments give: 16 for 25 rows, 8 for 50.
-int font_height(const Args& args);
+// On the screen the settings give, or on `tall` with --tall.
+bool draw(const Args& args, const Settings& settings, std::string_view art, TallCanvas& tall,
+          Drawing& out, std::string* error);
 
 } // namespace ansiview

@@ -1,0 +1,94 @@
+// ansiview's pictures against Debian's ansilove on small pieces made here: where both
+// draw the same thing, pixel for pixel. The pieces keep to the glyphs both fonts draw
+// alike (the README names the letters where the VGA BIOS image and ansilove's font
+// differ) and end before the row ansilove would not draw.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "tests/ansiview/sauce_record.h"
+#include "tests/support/picture_files.h"
+
+namespace {
+
+std::string temp(const std::string& name) {
+    return testing::TempDir() + "ansilove_cmp_" + std::to_string(getpid()) + "_" + name;
+}
+
+int run(const std::string& command) {
+    const int status = std::system((command + " >/dev/null 2>" + temp("stderr")).c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Every foreground on every background, blinking and not, in block, shade and line
+// glyphs (the line-drawing range 0xC0-0xDF among them, which a ninth column joins) and
+// letters both fonts share.
+std::string colour_grid() {
+    const std::string glyphs = "\xdb\xb0\xb1\xb2\xc4\xc5\xcd\xda\xbf\xc0\xd9\xb3\xdf\xdc ABC";
+    std::string art;
+    size_t g = 0;
+    for (int blink = 0; blink < 2; ++blink)
+        for (int bg = 0; bg < 8; ++bg) {
+            for (int fg = 0; fg < 16; ++fg) {
+                art += "\x1b[0;" + std::string(fg >= 8 ? "1;" : "") + (blink ? "5;" : "") + "3" +
+                       std::to_string(fg % 8) + ";4" + std::to_string(bg) + "m";
+                for (int i = 0; i < 5; ++i)
+                    art += glyphs[g++ % glyphs.size()];
+            }
+        }
+    return art + "\x1b[0m";
+}
+
+struct Case {
+    const char* what;
+    std::string file;   // the piece as written
+    std::string ours;   // ansiview's options
+    std::string theirs; // ansilove's
+};
+
+void expect_same_picture(const Case& c) {
+    const std::string in = temp("piece.ans"), ours = temp("ours.png"), theirs = temp("theirs.png");
+    std::ofstream(in, std::ios::binary) << c.file;
+    ASSERT_EQ(run(std::string(ANSIVIEW) + " " + in + " --tall " + c.ours + " --png " + ours), 0)
+        << c.what;
+    ASSERT_EQ(run(std::string(ANSILOVE) + " " + c.theirs + " -o " + theirs + " " + in), 0)
+        << c.what;
+    testpic::Picture a, b;
+    std::string error;
+    ASSERT_TRUE(testpic::read_png(ours, a, error)) << c.what << ": " << error;
+    ASSERT_TRUE(testpic::read_png(theirs, b, error)) << c.what << ": " << error;
+    EXPECT_EQ(a.width, b.width) << c.what;
+    EXPECT_EQ(a.height, b.height) << c.what;
+    EXPECT_TRUE(a == b) << c.what;
+}
+
+TEST(AgainstAnsilove, SauceFlagsAndTheirOptions) {
+    if (std::string(ANSILOVE).empty())
+        GTEST_SKIP() << "ansilove is not installed (package ansilove)";
+    using testsauce::Fields;
+    const std::string art = colour_grid();
+    auto with = [&art](uint8_t flags, std::vector<std::string> comments = {}) {
+        Fields f;
+        f.flags = flags;
+        f.comments = std::move(comments);
+        f.font = "IBM VGA";
+        return art + "\x1a" + testsauce::record(f);
+    };
+    const Case cases[] = {
+        {"no record", art, "", ""},
+        {"iCE colours", with(testsauce::kIce), "", "-S"},
+        {"9-pixel letters", with(testsauce::kNinePixels), "", "-S"},
+        {"8-pixel letters, iCE, a comment block",
+         with(testsauce::kEightPixels | testsauce::kIce, {"a comment", "and another"}), "", "-S"},
+        {"9-pixel letters and iCE by option", art, "--letters 9 --ice", "-b 9 -i"},
+        {"a damaged record", art + "\x1aSAUCE00 cut", "", "-S"},
+    };
+    for (const Case& c : cases)
+        expect_same_picture(c);
+}
+
+} // namespace
