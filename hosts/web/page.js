@@ -11,6 +11,8 @@ Module.page = (() => {
   const finalBox = document.getElementById('final');
   const farewellLine = document.getElementById('farewell');
   const restartButton = document.getElementById('restart');
+  const stage = document.getElementById('stage');
+  const keyBar = document.getElementById('keybar');
 
   // What tests and measurements read; `fs` is the page's file system (the issue in /issue).
   const stats = (window.nocturnix = { frames: 0, firstFrameMs: null, state: 'running' });
@@ -58,20 +60,24 @@ Module.page = (() => {
     return null;
   }
 
+  // A key by its runner name, from the keyboard or the key bar; false when the page
+  // has no use for it now.
+  function sendKey(name) {
+    if (restart) {
+      if (name !== 'Enter' && name !== 'Space') return false;
+      restart();
+    } else if (endPicture) {
+      endPicture();
+    } else {
+      push({ kind: 1, name });
+    }
+    return true;
+  }
+
   document.addEventListener('keydown', (e) => {
     if (e.key === 'Shift') textLayer.classList.add('selecting');
-    if (restart) {
-      if (e.key === 'Enter' || e.key === ' ') {
-        e.preventDefault();
-        restart();
-      }
-      return;
-    }
     const name = keyName(e);
-    if (!name) return;
-    e.preventDefault();
-    if (endPicture) endPicture();
-    else push({ kind: 1, name });
+    if (name && sendKey(name)) e.preventDefault();
   });
   document.addEventListener('keyup', (e) => {
     if (e.key === 'Shift') textLayer.classList.remove('selecting');
@@ -91,19 +97,79 @@ Module.page = (() => {
   function pointer(e) {
     if (restart) return;
     const p = canvasPoint(e);
-    const still = e.type !== 'pointermove' && lastPoint && lastPoint.x === p.x && lastPoint.y === p.y;
+    const finger = e.pointerType === 'touch' && e.type === 'pointerdown'; // always a new place
+    const still = e.type !== 'pointermove' && !finger && lastPoint && lastPoint.x === p.x && lastPoint.y === p.y;
     lastPoint = p;
     push({ kind: still ? 4 : 2, x: p.x, y: p.y, buttons: e.buttons & 7 });
   }
-  canvas.addEventListener('pointermove', pointer);
+  // Mouse and pen reach the driver as they come. A finger is read as gestures: a tap
+  // is a click where it went down, a finger held still is a press held (a scroll
+  // arrow that repeats), a finger moved first is a swipe, which turns the wheel.
+  const kSwipeStartPx = 10; // CSS pixels a finger moves before it is a swipe
+  const kHoldMs = 300;
+  let touch = null; // the finger's gesture: {id, down, x, y, held, swiping, rest, timer}
   canvas.addEventListener('pointerdown', (e) => {
+    if (!e.isPrimary) return;
     e.preventDefault();
-    canvas.setPointerCapture(e.pointerId);
-    if (endPicture) endPicture();
-    else pointer(e);
+    if (endPicture) {
+      endPicture();
+      return;
+    }
+    if (e.pointerType !== 'touch') {
+      canvas.setPointerCapture(e.pointerId);
+      pointer(e);
+      return;
+    }
+    touch = { id: e.pointerId, down: e, x: e.clientX, y: e.clientY, held: false, swiping: false, rest: 0 };
+    touch.timer = setTimeout(() => {
+      touch.held = true;
+      pointer(touch.down);
+    }, kHoldMs);
   });
-  canvas.addEventListener('pointerup', pointer);
-  canvas.addEventListener('pointercancel', pointer);
+  canvas.addEventListener('pointermove', (e) => {
+    if (!touch || e.pointerId !== touch.id) {
+      if (e.pointerType !== 'touch') pointer(e);
+      return;
+    }
+    if (touch.held) {
+      pointer(e);
+      return;
+    }
+    const dy = e.clientY - touch.y;
+    if (!touch.swiping && Math.hypot(e.clientX - touch.x, dy) < kSwipeStartPx) return;
+    clearTimeout(touch.timer);
+    touch.swiping = true;
+    swipe(dy);
+    touch.y = e.clientY;
+  });
+  function fingerUp(e) {
+    if (!touch || e.pointerId !== touch.id) {
+      if (e.pointerType !== 'touch') pointer(e);
+      return;
+    }
+    clearTimeout(touch.timer);
+    if (touch.held) {
+      pointer(e);
+    } else if (!touch.swiping && e.type === 'pointerup') {
+      pointer(touch.down);
+      pointer(e);
+    }
+    touch = null;
+  }
+  canvas.addEventListener('pointerup', fingerUp);
+  canvas.addEventListener('pointercancel', fingerUp);
+
+  // A swipe moves the text with the finger: a line a text row of travel, as a wheel
+  // notch scrolls a line (up the screen is down the text).
+  function swipe(dy) {
+    if (restart || endPicture) return;
+    const rowPx = canvas.getBoundingClientRect().height / rows;
+    touch.rest -= dy;
+    const notches = Math.trunc(touch.rest / rowPx);
+    if (notches === 0) return;
+    touch.rest -= notches * rowPx;
+    push({ kind: 3, x: notches, y: 0, buttons: 0 });
+  }
   canvas.addEventListener('contextmenu', (e) => e.preventDefault());
 
   // The wheel goes to the mouse driver in notches (down positive), as the terminal's
@@ -125,18 +191,92 @@ Module.page = (() => {
     { passive: false }
   );
 
-  // Whole-number scale of device pixels, or exactly ?scale=N CSS pixels per pixel.
+  // The on-screen keys, for a touch screen or a mouse alone: shown on a coarse pointer,
+  // by ?keys=1 (?keys=0: never) or by the button under the screen. They send the same
+  // keys as the keyboard; one held down repeats as a held key does.
+  const kBarKeys = [
+    ['PgUp', 'PgUp', 'Page up'], ['Up', '\u2191', 'Up'], ['PgDn', 'PgDn', 'Page down'],
+    ['Esc', 'Esc', 'Escape'], ['Enter', 'Enter', 'Enter'],
+    ['Left', '\u2190', 'Left'], ['Down', '\u2193', 'Down'], ['Right', '\u2192', 'Right'],
+    ['Space', 'Space', 'Space', 'wide'],
+  ];
+  const kRepeatAfterMs = 400, kRepeatEveryMs = 80;
+  const digits = document.createElement('div');
+  function keyButton([name, label, spoken, wide]) {
+    const button = document.createElement('button');
+    button.type = 'button';
+    button.tabIndex = -1; // the keyboard keeps the keys; a button never takes focus
+    button.textContent = label;
+    button.setAttribute('aria-label', spoken);
+    if (wide) button.className = wide;
+    let repeat = null;
+    const stop = () => {
+      clearTimeout(repeat);
+      repeat = null;
+    };
+    button.addEventListener('pointerdown', (e) => {
+      e.preventDefault();
+      sendKey(name);
+      const again = (ms) => (repeat = setTimeout(() => sendKey(name) && again(kRepeatEveryMs), ms));
+      if (name !== 'Esc' && name !== 'Enter') again(kRepeatAfterMs);
+    });
+    for (const end of ['pointerup', 'pointerleave', 'pointercancel']) button.addEventListener(end, stop);
+    // A screen reader's or a switch's press comes as a click with no pointer down.
+    button.addEventListener('click', (e) => e.detail === 0 && sendKey(name));
+    return button;
+  }
+  function buildKeyBar() {
+    digits.className = 'digits';
+    for (let d = 1; d <= 8; d++) digits.append(keyButton([String(d), String(d), 'Design ' + d]));
+    keyBar.append(digits, ...kBarKeys.map(keyButton));
+    digits.hidden = true;
+    const wanted = params.get('keys');
+    keyBar.hidden = wanted === '0' || (wanted !== '1' && !matchMedia('(pointer: coarse)').matches);
+    const toggle = document.getElementById('keys-toggle');
+    toggle.setAttribute('aria-expanded', String(!keyBar.hidden));
+    toggle.addEventListener('click', () => {
+      keyBar.hidden = !keyBar.hidden;
+      toggle.setAttribute('aria-expanded', String(!keyBar.hidden));
+      fit();
+    });
+  }
+
+  // The canvas's size. The viewport is measured as laid out (clientWidth/clientHeight,
+  // not innerWidth, which counts what overflows). A scale is a whole number of device
+  // pixels a screen pixel wherever that fills at least 90% of the room, so each pixel
+  // is drawn alike; on a dense screen (2 device pixels a CSS pixel or more) that leaves
+  // more unused, the screen fills the room exactly (a phone's width), its pixels one
+  // device pixel apart at most. Browser zoom since the page loaded scales the result,
+  // as it does any page; what does not fit scrolls. ?scale=N: exactly N CSS pixels.
+  const loadRatio = window.devicePixelRatio || 1;
+  function deviceScale(room, dpr) {
+    const whole = Math.floor(room * dpr);
+    if (whole >= 1 && (dpr < 2 || whole >= 0.9 * room * dpr)) return whole;
+    if (dpr >= 2 && room * dpr >= 1) return Math.floor(kWidth * room * dpr) / kWidth;
+    return 1;
+  }
   function fit() {
     const fixed = parseInt(params.get('scale'), 10);
     const dpr = window.devicePixelRatio || 1;
+    const root = document.documentElement;
+    const bar = !keyBar.hidden;
+    stage.classList.toggle('side', bar && root.clientWidth > root.clientHeight);
+    const side = stage.classList.contains('side');
+    const gap = 8;
+    const barWidth = bar && side ? keyBar.offsetWidth + gap : 0;
+    const barHeight = bar && !side ? keyBar.offsetHeight + gap : 0;
+    const below = bar ? 8 : 48; // the top margin, and the hint line where it fits
     if (fixed >= 1) {
       scale = fixed;
     } else {
-      const room = Math.min((innerWidth * dpr) / kWidth, ((innerHeight - 48) * dpr) / kHeight);
-      scale = Math.max(1, Math.floor(room)) / dpr;
+      const room = Math.min((root.clientWidth - barWidth) / kWidth, (root.clientHeight - below - barHeight) / kHeight);
+      // The room at the zoom the page loaded with, in its device pixels, then zoomed.
+      const zoom = dpr / loadRatio;
+      const device = deviceScale(room * zoom, loadRatio) * zoom;
+      scale = Math.max(1, Math.floor(device * kWidth) / kWidth) / dpr;
     }
-    canvas.style.width = kWidth * scale + 'px';
-    canvas.style.height = kHeight * scale + 'px';
+    canvas.style.width = Math.round(kWidth * scale * dpr) / dpr + 'px';
+    canvas.style.height = Math.round(kHeight * scale * dpr) / dpr + 'px';
     layoutText();
   }
 
@@ -153,6 +293,7 @@ Module.page = (() => {
     textLayer.style.transform = 'scaleX(' + (kWidth * scale) / width + ')';
   }
 
+  buildKeyBar();
   window.addEventListener('resize', fit);
   fit();
 
@@ -166,6 +307,11 @@ Module.page = (() => {
       ctx.putImageData(new ImageData(data, kWidth, kHeight), 0, 0);
       stats.frames++;
       if (stats.firstFrameMs === null) stats.firstFrameMs = performance.now();
+    },
+    // The design chooser shows (or no longer does): the key bar offers its digits.
+    setChooser(shows) {
+      digits.hidden = !shows;
+      fit();
     },
     setText(text) {
       const lines = text.split('\n').length - 1;

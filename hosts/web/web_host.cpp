@@ -16,6 +16,7 @@
 // clang-format off
 EM_JS(void, js_present, (const uint32_t* pixels), { Module.page.present(pixels); });
 EM_JS(void, js_set_text, (const char* text), { Module.page.setText(UTF8ToString(text)); });
+EM_JS(void, js_set_chooser, (int shows), { Module.page.setChooser(shows !== 0); });
 EM_JS(void, js_warn, (const char* text), { console.warn(UTF8ToString(text)); });
 EM_JS(int, js_next_input, (int* out, char* name, int name_size),
       { return Module.page.nextInput(out, name, name_size); });
@@ -102,6 +103,11 @@ void WebHost::present(bool force) {
     if (!have_frame_ || snap.mark.video_changes != shown_.mark.video_changes ||
         snap.mark.rows != shown_.mark.rows)
         update_text();
+    if (chooser_shows_) {
+        const int shows = chooser_shows_() ? 1 : 0;
+        if (shows != chooser_told_) js_set_chooser(shows);
+        chooser_told_ = shows;
+    }
     shown_ = snap;
     have_frame_ = true;
     last_present_ms_ = real_ms();

@@ -27,6 +27,9 @@ class WebHost : public dos::Host {
     void present(bool force = false);
     // A new run of the reader: what was shown is drawn afresh.
     void restart();
+    // Tells the page, as frames go out, whether the design chooser shows (its key bar
+    // offers the digits then).
+    void watch_chooser(bool (*chooser_shows)()) { chooser_shows_ = chooser_shows; }
 
     // dos::Host
     int64_t now_ms() override;
@@ -78,6 +81,8 @@ class WebHost : public dos::Host {
     int64_t output_clock_ms_ = 0; // when the console is done with what was written
     dos::PointerFeed pointer_;    // the pointer's input on its way to the driver
     std::string text_;
+    bool (*chooser_shows_)() = nullptr;
+    int chooser_told_ = -1; // what the page was told: 0, 1, or -1 for nothing yet
 };
 
 } // namespace web

@@ -66,6 +66,7 @@ std::string farewell() {
 int main() {
     if (chdir("/issue") != 0) js_report("the issue's files are missing from this build");
     web::WebHost host(web::kVgaFonts, steps_from_page(), js_steady() != 0);
+    host.watch_chooser([] { return state.whichmenu == 0; });
     for (;;) {
         dos::reset_machine();
         reset_state();
