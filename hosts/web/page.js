@@ -297,16 +297,25 @@ Module.page = (() => {
   window.addEventListener('resize', fit);
   fit();
 
+  // At most one canvas draw a display frame: a frame waits for the next one, and a
+  // later frame before it replaces it (the host's pixels are read when drawn).
+  let framePixels = 0, frameRequest = 0;
+  function drawFrame() {
+    frameRequest = 0;
+    const data = new Uint8ClampedArray(HEAPU8.buffer, framePixels, kWidth * kHeight * 4);
+    ctx.putImageData(new ImageData(data, kWidth, kHeight), 0, 0);
+    stats.frames++;
+    if (stats.firstFrameMs === null) stats.firstFrameMs = performance.now();
+  }
+
   const channel = new MessageChannel();
   let yielded = null;
   channel.port1.onmessage = () => yielded && yielded();
 
   return {
     present(pixels) {
-      const data = new Uint8ClampedArray(HEAPU8.buffer, pixels, kWidth * kHeight * 4);
-      ctx.putImageData(new ImageData(data, kWidth, kHeight), 0, 0);
-      stats.frames++;
-      if (stats.firstFrameMs === null) stats.firstFrameMs = performance.now();
+      framePixels = pixels;
+      if (!frameRequest) frameRequest = requestAnimationFrame(drawFrame);
     },
     // The design chooser shows (or no longer does): the key bar offers its digits.
     setChooser(shows) {
@@ -363,6 +372,9 @@ Module.page = (() => {
       } catch (e) {
         return -1;
       }
+      // The picture covers the frame before it, drawn or not.
+      cancelAnimationFrame(frameRequest);
+      frameRequest = 0;
       ctx.imageSmoothingEnabled = false;
       ctx.drawImage(bitmap, 0, 0, kWidth, kHeight);
       bitmap.close();

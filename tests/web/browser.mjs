@@ -158,6 +158,11 @@ export class Page {
     });
   }
 
+  // Runs `source` in every document this tab loads, before the page's own scripts.
+  async beforeLoad(source) {
+    await this.send('Page.addScriptToEvaluateOnNewDocument', { source });
+  }
+
   async goto(url) {
     const loaded = new Promise((resolve) => {
       const listen = (m) => {

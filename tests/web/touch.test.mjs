@@ -1,6 +1,7 @@
 // The page by touch alone (an emulated phone) and by a mouse alone (a desktop): every
 // screen is reached without a keyboard, and each lands where the headless runner's
-// script of the same input lands, pixel for pixel.
+// script of the same input lands, pixel for pixel. Then how the screen is laid out
+// and how often it is drawn.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
@@ -239,5 +240,23 @@ test('the screen fills a phone, turned either way, and never falls off a window'
     } finally {
       await desk.close();
     }
+  }
+});
+
+test('a board playing is drawn at most once a display frame', async () => {
+  const page = await env.browser.newPage();
+  try {
+    // The display's frames, counted by the page's own clock.
+    await page.beforeLoad('window.displayFrames = 0; (function tick() { displayFrames++; requestAnimationFrame(tick); })();');
+    await page.goto(url({ steps: 'key 1;wait 500;key Left;key Left;key Enter' }));
+    await page.waitFor('window.nocturnix.frames > 0');
+    const before = await page.eval('[window.nocturnix.frames, window.displayFrames]');
+    await new Promise((r) => setTimeout(r, 1000));
+    const [frames, ticks] = await page.eval('[window.nocturnix.frames, window.displayFrames]');
+    assert.ok(frames - before[0] >= 10, `the board is drawn as it plays (${frames - before[0]} draws)`);
+    assert.ok(frames - before[0] <= ticks - before[1] + 1, `${frames - before[0]} draws in ${ticks - before[1]} display frames`);
+    assert.deepEqual(page.errors, []);
+  } finally {
+    await page.close();
   }
 });
