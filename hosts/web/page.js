@@ -255,21 +255,30 @@ Module.page = (() => {
     if (dpr >= 2 && room * dpr >= 1) return Math.floor(kWidth * room * dpr) / kWidth;
     return 1;
   }
-  function fit() {
-    const fixed = parseInt(params.get('scale'), 10);
-    const dpr = window.devicePixelRatio || 1;
+  // The room for the screen (CSS pixels a pixel) with the key bar beside it (`side`)
+  // or below it.
+  function roomWith(side) {
     const root = document.documentElement;
-    const bar = !keyBar.hidden;
-    stage.classList.toggle('side', bar && root.clientWidth > root.clientHeight);
-    const side = stage.classList.contains('side');
+    stage.classList.toggle('side', side);
     const gap = 8;
+    const bar = !keyBar.hidden;
     const barWidth = bar && side ? keyBar.offsetWidth + gap : 0;
     const barHeight = bar && !side ? keyBar.offsetHeight + gap : 0;
     const below = bar ? 8 : 48; // the top margin, and the hint line where it fits
+    return Math.min((root.clientWidth - barWidth) / kWidth, (root.clientHeight - below - barHeight) / kHeight);
+  }
+  function fit() {
+    const fixed = parseInt(params.get('scale'), 10);
+    const dpr = window.devicePixelRatio || 1;
+    // The key bar goes beside the screen where that leaves it more room (a phone on
+    // its side), else below.
+    const roomBelow = roomWith(false);
+    const roomSide = keyBar.hidden ? 0 : roomWith(true);
+    const room = Math.max(roomBelow, roomSide);
+    stage.classList.toggle('side', roomSide > roomBelow);
     if (fixed >= 1) {
       scale = fixed;
     } else {
-      const room = Math.min((root.clientWidth - barWidth) / kWidth, (root.clientHeight - below - barHeight) / kHeight);
       // The room at the zoom the page loaded with, in its device pixels, then zoomed.
       const zoom = dpr / loadRatio;
       const device = deviceScale(room * zoom, loadRatio) * zoom;
@@ -320,7 +329,6 @@ Module.page = (() => {
     // The design chooser shows (or no longer does): the key bar offers its digits.
     setChooser(shows) {
       digits.hidden = !shows;
-      fit();
     },
     setText(text) {
       const lines = text.split('\n').length - 1;

@@ -223,11 +223,13 @@ test('the screen fills a phone, turned either way, and never falls off a window'
     { window: [1000, 700, { scale: 2 }], screen: [960, 600] },
     { window: [500, 600], screen: [640, 400], left: 0, scrollWidth: 640 },
     { window: [1400, 900], zoom: [700, 450, { scale: 2 }], screen: [1280, 800] },
+    // The keys asked for go below where beside would halve the screen.
+    { window: [1400, 1100], keys: '1', screen: [1280, 800], barBelow: true },
   ];
   for (const c of cases) {
     const desk = await env.browser.newPage(...c.window);
     try {
-      await desk.goto(url({}));
+      await desk.goto(url(c.keys ? { keys: c.keys } : {}));
       await desk.waitFor('window.nocturnix.frames > 0');
       if (c.zoom) {
         await desk.resize(...c.zoom);
@@ -237,6 +239,7 @@ test('the screen fills a phone, turned either way, and never falls off a window'
       assert.deepEqual(l.screen.slice(2), c.screen, `a window of ${c.window}`);
       if (c.left !== undefined) assert.equal(l.screen[0], c.left);
       if (c.scrollWidth !== undefined) assert.equal(l.scrollWidth, c.scrollWidth);
+      if (c.barBelow) assert.ok(l.bar[1] >= l.screen[1] + l.screen[3], 'the keys are below the screen');
     } finally {
       await desk.close();
     }
