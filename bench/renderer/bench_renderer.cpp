@@ -265,7 +265,10 @@ struct DrainedPty {
 // Capabilities from the environment, without the query (which ends at the terminal's
 // reply).
 term::Capabilities unasked_capabilities() {
-    term::Capabilities caps = term::capabilities_from_environment(term::read_environment());
+    term::Capabilities caps;
+    std::string error;
+    if (!term::capabilities_from_environment(term::read_environment(), caps, error))
+        std::fprintf(stderr, "%s\n", error.c_str());
     caps.query = false;
     return caps;
 }

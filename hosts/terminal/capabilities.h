@@ -1,9 +1,10 @@
-// What the terminal can do: colour depth, synchronized output, mouse reports.
+// What the terminal can do: colour depth, characters, synchronized output, mouse reports.
 // Found from the environment and from the terminal's replies to a short query.
 #pragma once
 #include <string>
 #include <vector>
 
+#include "hosts/terminal/environment.h"
 #include "hosts/terminal/key_decoder.h"
 #include "hosts/terminal/renderer.h"
 #include "platform/cp437.h"
@@ -19,20 +20,16 @@ struct Capabilities {
     // Blinking cells go out with SGR 5 and the terminal blinks them, instead of being
     // written again at every toggle: a screen at rest costs no bytes.
     bool terminal_blinks = false;
+    // The font has the quadrant blocks as well as the halves (the Linux console's has
+    // only the halves): the picture program draws with them.
+    bool quadrants = false;
 };
 
-struct Environment {
-    std::string term;      // TERM
-    std::string colorterm; // COLORTERM
-    std::string no_mouse;  // NOCTURNIX_NO_MOUSE
-    std::string colors;    // NOCTURNIX_COLORS: 16, 256 or 24bit forces a depth
-    std::string charset;   // NOCTURNIX_CHARSET: utf8, ascii or cp437 forces the characters
-    std::string codeset;   // the character set of the locale (LC_ALL, LC_CTYPE, LANG)
-    std::string blink;     // NOCTURNIX_BLINK: terminal leaves blinking to the terminal
-};
-
-Environment read_environment();
-Capabilities capabilities_from_environment(const Environment& env);
+// The one terminal policy of every program that draws in a terminal (the reader, its
+// picture program, ansiview): what the terminal can do, from TERM, COLORTERM, the
+// locale and the NOCTURNIX_* variables. A variable set to a value it does not take is
+// refused: false, with `error` naming it and its values (exit status 2 in each program).
+bool capabilities_from_environment(const Environment& env, Capabilities& caps, std::string& error);
 
 // The query we send: the state of mode 2026, then the primary device attributes.
 // Every terminal answers the latter, and answers in order, so its reply ends the wait.

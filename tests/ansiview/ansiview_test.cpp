@@ -317,6 +317,22 @@ TEST(Ansiview, AspectStretchesToFourByThree) {
     }
 }
 
+// The terminal's variables are read only by a piece played in the terminal: a value
+// they do not take is refused there, by name, and changes no picture.
+TEST(Ansiview, ABadTerminalVariableFailsOnlyThePieceInTheTerminal) {
+    const std::string art = temp("colors.ans");
+    write_file(art, "hello\r\n");
+    const std::string bad = "NOCTURNIX_COLORS=8";
+    EXPECT_EQ(run_ansiview(art + " --png " + temp("colors.png"), bad), 0)
+        << read_file(temp("stderr"));
+    EXPECT_EQ(run_ansiview(art, bad), 2);
+    EXPECT_NE(read_file(temp("stderr")).find("NOCTURNIX_COLORS=8: use 16, 256, 24bit or truecolor"),
+              std::string::npos)
+        << read_file(temp("stderr"));
+    for (const char* name : {"colors.ans", "colors.png"})
+        std::remove(temp(name).c_str());
+}
+
 TEST(Ansiview, Errors) {
     EXPECT_EQ(run_ansiview(temp("missing.ans") + " --text " + temp("x")), 1);
     EXPECT_NE(read_file(temp("stderr")).find("cannot open"), std::string::npos);

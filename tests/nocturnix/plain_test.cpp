@@ -246,26 +246,48 @@ TEST(PlainReader, TypedEscapesDoNotComeBack) {
     EXPECT_EQ(session.quit(), 0);
 }
 
-// NOCTURNIX_PLAIN=1 does what --plain does; another value is refused before anything
-// is drawn; without a terminal the session reads its commands until they end.
+// NOCTURNIX_PLAIN=1 does what --plain does; another value, or a value the terminal's
+// variables do not take, is refused before anything is drawn; without a terminal the
+// session reads its commands until they end.
 TEST(PlainReader, ByTheEnvironmentAndWithoutATerminal) {
     struct Case {
         const char* name;
-        std::string value;
+        std::map<std::string, std::string> env;
         bool stdin_null;
         int status;
         const char* says;
     };
     const Case cases[] = {
-        {"NOCTURNIX_PLAIN=1", "1", false, 0, "the plain reader."},
-        {"a bad value", "yes", false, 2, "NOCTURNIX_PLAIN=yes: use 1 (plain text) or 0"},
-        {"no terminal, empty input", "1", true, 0, "Thanks for reading NOCTURNIX #5"},
+        {"NOCTURNIX_PLAIN=1", {{"NOCTURNIX_PLAIN", "1"}}, false, 0, "the plain reader."},
+        {"a bad value",
+         {{"NOCTURNIX_PLAIN", "yes"}},
+         false,
+         2,
+         "NOCTURNIX_PLAIN=yes: use 1 or 0 (or leave it unset)"},
+        {"the full screen, a bad NOCTURNIX_NO_MOUSE",
+         {{"NOCTURNIX_PLAIN", "0"}, {"NOCTURNIX_NO_MOUSE", "yes"}},
+         false,
+         2,
+         "NOCTURNIX_NO_MOUSE=yes: use 1 or 0"},
+        {"plain, a bad NOCTURNIX_CHARSET",
+         {{"NOCTURNIX_PLAIN", "1"}, {"NOCTURNIX_CHARSET", "latin1"}},
+         false,
+         2,
+         "NOCTURNIX_CHARSET=latin1: use utf8"},
+        {"no terminal, empty input",
+         {{"NOCTURNIX_PLAIN", "1"}},
+         true,
+         0,
+         "Thanks for reading NOCTURNIX #5"},
     };
     for (const Case& c : cases) {
         pty_child::Options options;
         options.argv = {NOCTURNIX};
         options.dir = ISSUE_DIR;
-        options.env = {{"NOCTURNIX_PLAIN", c.value}};
+        options.env = c.env;
+        options.unset_env = {"NOCTURNIX_NO_MOUSE", "NOCTURNIX_CHARSET", "NOCTURNIX_COLORS",
+                             "NOCTURNIX_BLINK"};
+        std::erase_if(options.unset_env, [&c](const std::string& n) { return c.env.count(n); });
         options.stdin_null = c.stdin_null;
         options.stdout_pipe = c.stdin_null;
         pty_child::Child child;

@@ -10,6 +10,13 @@
 namespace term {
 namespace {
 
+Capabilities policy(const Environment& env) {
+    Capabilities caps;
+    std::string error;
+    EXPECT_TRUE(capabilities_from_environment(env, caps, error)) << error;
+    return caps;
+}
+
 TEST(Capabilities, FromEnvironment) {
     struct Case {
         Environment env;
@@ -22,18 +29,23 @@ TEST(Capabilities, FromEnvironment) {
         {{"xterm-direct", "", "", "", "", "", ""}, ColorDepth::kTrueColor, true, true},
         {{"tmux-256color", "", "", "", "", "", ""}, ColorDepth::kPalette256, true, true},
         {{"screen-256color", "", "1", "", "", "", ""}, ColorDepth::kPalette256, false, true},
+        {{"screen-256color", "", "0", "", "", "", ""}, ColorDepth::kPalette256, true, true},
         {{"screen", "", "", "", "", "", ""}, ColorDepth::kAnsi16, true, true},
         {{"rxvt-unicode", "", "", "", "", "", ""}, ColorDepth::kAnsi16, true, true},
         {{"linux", "truecolor", "", "", "", "", ""}, ColorDepth::kAnsi16, false, true},
+        {{"linux", "", "0", "", "", "", ""}, ColorDepth::kAnsi16, false, true},
         {{"dumb", "", "", "", "", "", ""}, ColorDepth::kAnsi16, false, false},
+        {{"dumb", "", "0", "", "", "", ""}, ColorDepth::kAnsi16, false, false},
         {{"", "", "", "", "", "", ""}, ColorDepth::kAnsi16, false, false},
         {{"xterm", "truecolor", "", "16", "", "", ""}, ColorDepth::kAnsi16, true, true},
         {{"xterm", "", "", "24bit", "", "", ""}, ColorDepth::kTrueColor, true, true},
+        {{"xterm", "", "", "truecolor", "", "", ""}, ColorDepth::kTrueColor, true, true},
+        {{"dumb", "", "", "256", "", "", ""}, ColorDepth::kPalette256, false, false},
     };
     for (const Case& c : cases) {
-        Capabilities caps = capabilities_from_environment(c.env);
-        std::string what = "TERM=" + c.env.term + " COLORTERM=" + c.env.colorterm +
-                           " NO_MOUSE=" + c.env.no_mouse + " COLORS=" + c.env.colors;
+        const std::string what = "TERM=" + c.env.term + " COLORTERM=" + c.env.colorterm +
+                                 " NO_MOUSE=" + c.env.no_mouse + " COLORS=" + c.env.colors;
+        Capabilities caps = policy(c.env);
         EXPECT_EQ(caps.depth, c.depth) << what;
         EXPECT_EQ(caps.mouse, c.mouse) << what;
         EXPECT_EQ(caps.query, c.query) << what;
@@ -53,13 +65,12 @@ TEST(Capabilities, CharactersFollowTheLocaleUnlessForced) {
         {"", "UTF-8", Charset::kUtf8},       {"", "ANSI_X3.4-1968", Charset::kAscii},
         {"", "ISO-8859-1", Charset::kAscii}, {"", "", Charset::kAscii},
         {"ascii", "UTF-8", Charset::kAscii}, {"utf8", "ANSI_X3.4-1968", Charset::kUtf8},
-        {"cp437", "UTF-8", Charset::kCp437}, {"CP437", "", Charset::kCp437},
-        {"latin1", "UTF-8", Charset::kUtf8},
+        {"UTF-8", "", Charset::kUtf8},       {"cp437", "UTF-8", Charset::kCp437},
+        {"CP437", "", Charset::kCp437},
     };
     for (const auto& c : cases) {
         Environment env{"xterm", "", "", "", c.charset, c.codeset, ""};
-        EXPECT_EQ(capabilities_from_environment(env).charset, c.shown)
-            << c.charset << " " << c.codeset;
+        EXPECT_EQ(policy(env).charset, c.shown) << c.charset << " " << c.codeset;
     }
     // The locale's character set as the environment names it, installed or not.
     const struct {
@@ -80,11 +91,37 @@ TEST(Capabilities, CharactersFollowTheLocaleUnlessForced) {
 
 // Blinking is left to the terminal (SGR 5) only when asked for by name.
 TEST(Capabilities, BlinkIsTheTerminalsOnlyWhenAsked) {
-    const std::pair<const char*, bool> cases[] = {
-        {"", false}, {"terminal", true}, {"emulate", false}, {"1", false}};
-    for (const auto& [blink, terminal_blinks] : cases) {
+    for (const auto& [blink, terminal_blinks] :
+         {std::pair{"", false}, std::pair{"terminal", true}}) {
         Environment env{"xterm", "", "", "", "", "UTF-8", blink};
-        EXPECT_EQ(capabilities_from_environment(env).terminal_blinks, terminal_blinks) << blink;
+        EXPECT_EQ(policy(env).terminal_blinks, terminal_blinks) << blink;
+    }
+}
+
+// A variable set to a value it does not take is refused, by name, with the values it
+// takes, whatever the terminal; it does not quietly mean something.
+TEST(Capabilities, AValueAVariableDoesNotTakeIsRefused) {
+    const struct {
+        Environment env;
+        const char* message;
+    } cases[] = {
+        {{"xterm", "", "yes", "", "", "", ""},
+         "NOCTURNIX_NO_MOUSE=yes: use 1 or 0 (or leave it unset)"},
+        {{"dumb", "", "true", "", "", "", ""},
+         "NOCTURNIX_NO_MOUSE=true: use 1 or 0 (or leave it unset)"},
+        {{"xterm", "", "", "8", "", "", ""},
+         "NOCTURNIX_COLORS=8: use 16, 256, 24bit or truecolor (or leave it unset)"},
+        {{"xterm", "", "", "", "latin1", "UTF-8", ""},
+         "NOCTURNIX_CHARSET=latin1: use utf8, utf-8, UTF-8, ascii, cp437 or CP437 (or leave it "
+         "unset)"},
+        {{"xterm", "", "", "", "", "UTF-8", "emulate"},
+         "NOCTURNIX_BLINK=emulate: use terminal (or leave it unset)"},
+    };
+    for (const auto& c : cases) {
+        Capabilities caps;
+        std::string error;
+        EXPECT_FALSE(capabilities_from_environment(c.env, caps, error)) << c.message;
+        EXPECT_EQ(error, c.message);
     }
 }
 

@@ -121,9 +121,10 @@ class TtyLinkTest : public testing::Test {
 
     std::unique_ptr<Terminal> start_host(FarSide& far) {
         auto terminal = std::make_unique<Terminal>(far.slave());
-        Capabilities caps = capabilities_from_environment(read_environment());
-        caps.query = false;
+        Capabilities caps;
         std::string error;
+        EXPECT_TRUE(capabilities_from_environment(read_environment(), caps, error)) << error;
+        caps.query = false;
         EXPECT_TRUE(terminal->link.open(link_modes(caps), &error)) << error;
         terminal->session = std::make_unique<Session>(terminal->link, caps, "nocturnix");
         terminal->session->start();

@@ -4,7 +4,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <functional>
+
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -45,16 +49,30 @@ TEST(PictureInput, KeysAndPressesEndReleasesAndMotionDoNot) {
         EXPECT_EQ(judge_input(c.bytes), c.verdict) << c.name;
 }
 
-// vgashow with `args` in an 80x25 pseudo-terminal.
-bool start(pty_child::Child& run, const std::vector<std::string>& args) {
+// vgashow with `args` in an 80x25 pseudo-terminal of a UTF-8 xterm, with `env` set
+// over that (an empty value unsets a variable).
+bool start(pty_child::Child& run, const std::vector<std::string>& args,
+           const std::map<std::string, std::string>& env = {}) {
     pty_child::Options o;
     o.argv = {VGASHOW};
     o.argv.insert(o.argv.end(), args.begin(), args.end());
     o.rows = 25;
-    o.env = {{"TERM", "xterm-256color"}};
-    o.unset_env = {"NOCTURNIX_NO_MOUSE", "NOCTURNIX_GRAPHICS"};
+    o.env = {{"TERM", "xterm-256color"}, {"LC_ALL", "C.UTF-8"}};
+    o.unset_env = {"NOCTURNIX_NO_MOUSE", "NOCTURNIX_GRAPHICS", "NOCTURNIX_COLORS",
+                   "NOCTURNIX_CHARSET",  "NOCTURNIX_BLINK",    "COLORTERM",
+                   "KITTY_WINDOW_ID",    "TERM_PROGRAM"};
+    for (const auto& [name, value] : env) {
+        if (value.empty()) {
+            o.env.erase(name);
+            o.unset_env.push_back(name);
+        } else {
+            o.env[name] = value;
+        }
+    }
     return run.start(o);
 }
+
+const std::vector<std::string> kTitleArgs = {"-SUPPRESS", "-Q", "-M", "320x200x256"};
 
 // Pictures drawn so far: each a cleared screen followed by a screenful of symbols.
 size_t drawings(const std::string& output) {
@@ -150,6 +168,107 @@ TEST(VgaShowDisplay, AnErrorLeavesOnlyItsMessageOnTheShellScreen) {
         << shell;
     EXPECT_EQ(shell.find("press a key"), std::string::npos) << shell;
     EXPECT_NE(out.find("(press a key)", alternate), std::string::npos);
+}
+
+// The picture program draws as the reader does in the same terminal: the same mouse,
+// colours and characters from the same environment.
+TEST(VgaShowDisplay, FollowsTheReadersTerminalPolicy) {
+    const auto count = [](const std::string& out, const std::string& part) {
+        size_t n = 0;
+        for (size_t at = out.find(part); at != std::string::npos; at = out.find(part, at + 1))
+            ++n;
+        return n;
+    };
+    const auto above_ascii = [](const std::string& out) {
+        return std::count_if(out.begin(), out.end(),
+                             [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    };
+    const struct {
+        const char* what;
+        std::map<std::string, std::string> env;
+        bool mouse;
+        std::function<void(const std::string&)> check;
+    } cases[] = {
+        {"a UTF-8 xterm",
+         {},
+         true,
+         [&](const std::string& out) {
+             EXPECT_GT(count(out, "\x1b[38;5;"), 100u);
+             EXPECT_GT(above_ascii(out), 1000);
+         }},
+        {"TERM=dumb", {{"TERM", "dumb"}}, false, nullptr},
+        {"no TERM", {{"TERM", ""}}, false, nullptr},
+        {"TERM=linux", {{"TERM", "linux"}}, false, nullptr},
+        {"NOCTURNIX_NO_MOUSE=1", {{"NOCTURNIX_NO_MOUSE", "1"}}, false, nullptr},
+        {"NOCTURNIX_NO_MOUSE=0", {{"NOCTURNIX_NO_MOUSE", "0"}}, true, nullptr},
+        {"NOCTURNIX_COLORS=16",
+         {{"NOCTURNIX_COLORS", "16"}, {"COLORTERM", "truecolor"}},
+         true,
+         [&](const std::string& out) {
+             EXPECT_EQ(count(out, ";5;") + count(out, ";2;"), 0u);
+             EXPECT_GT(count(out, "\x1b[3") + count(out, "\x1b[9"), 100u);
+         }},
+        {"NOCTURNIX_COLORS=24bit",
+         {{"NOCTURNIX_COLORS", "24bit"}},
+         true,
+         [&](const std::string& out) { EXPECT_GT(count(out, "\x1b[38;2;"), 100u); }},
+        {"LANG=C",
+         {{"LC_ALL", ""}, {"LC_CTYPE", ""}, {"LANG", "C"}},
+         true,
+         [&](const std::string& out) {
+             EXPECT_EQ(above_ascii(out), 0);
+             EXPECT_GT(out.size(), 4000u) << "drawn in letters";
+         }},
+        {"NOCTURNIX_CHARSET=cp437",
+         {{"NOCTURNIX_CHARSET", "cp437"}},
+         true,
+         [&](const std::string& out) {
+             // The half blocks and the full block as the code page's own bytes.
+             EXPECT_EQ(out.find('\xe2'), std::string::npos);
+             EXPECT_GT(count(out, "\xdf") + count(out, "\xdc") + count(out, "\xdd") +
+                           count(out, "\xde") + count(out, "\xdb"),
+                       100u);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        pty_child::Child run;
+        std::vector<std::string> args = kTitleArgs;
+        args.push_back(picture());
+        ASSERT_TRUE(start(run, args, c.env));
+        ASSERT_TRUE(wait_for_drawings(run, 1)) << tail(run.output());
+        ASSERT_TRUE(run.type("q"));
+        EXPECT_EQ(exit_status(run.finish()), 0) << tail(run.output());
+        EXPECT_EQ(run.output().find("\x1b[?1000h") != std::string::npos, c.mouse);
+        if (c.check) c.check(run.output());
+    }
+}
+
+// A variable set to a value it does not take is refused by name, as the reader refuses
+// it, before anything is drawn.
+TEST(VgaShowDisplay, RefusesAValueAVariableDoesNotTake) {
+    const struct {
+        const char* name;
+        const char* value;
+        const char* message;
+    } cases[] = {
+        {"NOCTURNIX_NO_MOUSE", "yes", "NOCTURNIX_NO_MOUSE=yes: use 1 or 0"},
+        {"NOCTURNIX_COLORS", "8", "NOCTURNIX_COLORS=8: use 16, 256, 24bit or truecolor"},
+        {"NOCTURNIX_GRAPHICS", "ascii-art",
+         "NOCTURNIX_GRAPHICS=ascii-art: use kitty, sixel or symbols"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        pty_child::Child run;
+        std::vector<std::string> args = kTitleArgs;
+        args.push_back(picture());
+        ASSERT_TRUE(start(run, args, {{c.name, c.value}}));
+        ASSERT_TRUE(run.read_until("(press a key)")) << tail(run.output());
+        ASSERT_TRUE(run.type("q"));
+        EXPECT_EQ(exit_status(run.finish()), 2) << tail(run.output());
+        EXPECT_NE(run.output().find(c.message), std::string::npos) << tail(run.output());
+        EXPECT_EQ(drawings(run.output()), 0u);
+    }
 }
 
 } // namespace

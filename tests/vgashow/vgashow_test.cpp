@@ -12,6 +12,7 @@
 
 #include "tests/support/pty_child.h"
 #include "tools/vgashow/gif_picture.h"
+#include "tools/vgashow/graphics_method.h"
 #include "hosts/shared/vgashow_args.h"
 
 namespace {
@@ -62,6 +63,33 @@ std::string draw_pictures() {
         return d;
     }();
     return kDir;
+}
+
+// The terminal decides how a picture is drawn unless NOCTURNIX_GRAPHICS names a method.
+TEST(VgaShowGraphics, TheTerminalDecidesUnlessAMethodIsNamed) {
+    const struct {
+        GraphicsEnvironment env;
+        GraphicsMethod method;
+    } cases[] = {
+        {{"", "xterm-256color", "", ""}, GraphicsMethod::kSymbols},
+        {{"", "xterm-kitty", "", ""}, GraphicsMethod::kKitty},
+        {{"", "xterm-256color", "", "1"}, GraphicsMethod::kKitty},
+        {{"", "foot", "", ""}, GraphicsMethod::kSixel},
+        {{"", "xterm-256color", "WezTerm", ""}, GraphicsMethod::kSixel},
+        {{"symbols", "xterm-kitty", "", "1"}, GraphicsMethod::kSymbols},
+        {{"sixel", "linux", "", ""}, GraphicsMethod::kSixel},
+        {{"kitty", "xterm", "", ""}, GraphicsMethod::kKitty},
+    };
+    for (const auto& c : cases) {
+        GraphicsMethod method = GraphicsMethod::kSymbols;
+        std::string error;
+        EXPECT_TRUE(choose_graphics_method(c.env, method, error)) << error;
+        EXPECT_EQ(method, c.method) << c.env.forced << " " << c.env.term;
+    }
+    GraphicsMethod method = GraphicsMethod::kSymbols;
+    std::string error;
+    EXPECT_FALSE(choose_graphics_method({"Sixel", "xterm", "", ""}, method, error));
+    EXPECT_EQ(error, "NOCTURNIX_GRAPHICS=Sixel: use kitty, sixel or symbols (or leave it unset)");
 }
 
 TEST(VgaShowPicture, TheIssuePicturesAre320x200AndNotBlank) {

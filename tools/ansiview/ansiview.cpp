@@ -35,8 +35,8 @@ void play_until_key(std::string_view art) {
         dos::getch();
 }
 
-int play_in_terminal(const ansiview::Args& args, std::string_view art) {
-    const term::Capabilities caps = term::capabilities_from_environment(term::read_environment());
+int play_in_terminal(const ansiview::Args& args, std::string_view art,
+                     const term::Capabilities& caps) {
     tty::TtyLink link;
     std::string error;
     if (!link.open(term::link_modes(caps), &error)) {
@@ -106,7 +106,14 @@ int main(int argc, char** argv) {
     if (paced && !args.play.speed_given &&
         !dos::output_speed_from_environment(args.play.speed, error)) {
         ansiview::report(error);
-        return 2;
+        return cli::kUsageError;
+    }
+    // Only a piece played in the terminal reads what the terminal can do.
+    term::Capabilities caps;
+    if (args.output == ansiview::Args::Output::kTerminal &&
+        !term::capabilities_from_environment(term::read_environment(), caps, error)) {
+        ansiview::report(error);
+        return cli::kUsageError;
     }
     if (args.output == ansiview::Args::Output::kPngDir) {
         const std::string clash = ansiview::png_name_clash(args.files);
@@ -127,7 +134,7 @@ int main(int argc, char** argv) {
     args.rows = settings.rows;
     std::string_view art = bytes;
     art = art.substr(0, ansiview::art_length(art));
-    if (args.output == ansiview::Args::Output::kTerminal) return play_in_terminal(args, art);
+    if (args.output == ansiview::Args::Output::kTerminal) return play_in_terminal(args, art, caps);
     if (args.output == ansiview::Args::Output::kRecord) return ansiview::record(args, art);
 
     ansiview::TallCanvas tall;

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/utf8.h"
+
 namespace cli {
 
 const char* version() {
@@ -31,35 +33,6 @@ void report(const Tool& tool, const std::string& message) {
     std::fprintf(stderr, "%s: %s\n", tool.name, visible(message).c_str());
 }
 
-namespace {
-
-// The length of the well-formed UTF-8 sequence at the start of `s` (2 to 4), or 0: no
-// overlong forms, no surrogates, nothing past U+10FFFF.
-size_t utf8_length(std::string_view s) {
-    const auto byte = [&s](size_t i) { return static_cast<unsigned char>(s[i]); };
-    const unsigned char lead = byte(0);
-    size_t length = 0;
-    unsigned char low = 0x80, high = 0xBF; // the range of the second byte
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0) low = 0xA0;
-        if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0) low = 0x90;
-        if (lead == 0xF4) high = 0x8F;
-    }
-    if (length == 0 || s.size() < length) return 0;
-    if (byte(1) < low || byte(1) > high) return 0;
-    for (size_t i = 2; i < length; ++i)
-        if (byte(i) < 0x80 || byte(i) > 0xBF) return 0;
-    return length;
-}
-
-} // namespace
-
 std::string visible(std::string_view text) {
     std::string out;
     out.reserve(text.size());
@@ -79,7 +52,7 @@ std::string visible(std::string_view text) {
             ++i;
             continue;
         }
-        const size_t length = utf8_length(text.substr(i));
+        const size_t length = utf8::sequence_length(text.substr(i));
         // C1 controls (U+0080 to U+009F) are C2 80 to C2 9F.
         const bool c1 = length == 2 && b == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0;
         if (length == 0 || c1) {

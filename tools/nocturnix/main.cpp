@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 #include <sys/ioctl.h>
@@ -34,19 +35,16 @@ const cli::Tool kTool{
 
 // NOCTURNIX_PLAIN: "1" asks for the plain reader, "0" or nothing for the full screen.
 bool plain_from_environment(bool& plain, std::string& error) {
-    const char* value = std::getenv("NOCTURNIX_PLAIN");
-    const std::string text = value ? value : "";
-    if (text.empty() || text == "0") return true;
-    if (text == "1") {
-        plain = true;
-        return true;
-    }
-    error = "NOCTURNIX_PLAIN=" + text + ": use 1 (plain text) or 0";
-    return false;
+    std::optional<bool> chosen;
+    if (!term::choose<bool>("NOCTURNIX_PLAIN", term::environment_value("NOCTURNIX_PLAIN"),
+                            {{"1", true}, {"0", false}}, chosen, error))
+        return false;
+    plain = chosen.value_or(false);
+    return true;
 }
 
 // The plain reader in the issue's folder: lines in and out, no terminal modes.
-int run_plain() {
+int run_plain(cp437::Charset charset) {
     plain::Options options;
     winsize size{};
     const int rows =
@@ -54,7 +52,7 @@ int run_plain() {
             ? size.ws_row
             : 24;
     options.page_lines = plain::page_lines_for(rows);
-    options.charset = term::capabilities_from_environment(term::read_environment()).charset;
+    options.charset = charset;
     std::string error;
     if (!descriptions::load(descriptions::kFileName, options.descriptions, error))
         std::fprintf(stderr, "nocturnix: %s; the art is named by its captions alone\n",
@@ -78,10 +76,13 @@ int main(int argc, char** argv) {
             folders.push_back(arg);
     }
     if (folders.size() > 1) return cli::bad_usage(kTool, "one issue folder at most");
+    // The environment is read before anything else: a bad value is refused at once.
     std::string error;
-    if (!plain && !plain_from_environment(plain, error)) {
-        std::fprintf(stderr, "nocturnix: %s\n", error.c_str());
-        return 2;
+    term::Capabilities caps;
+    if ((!plain && !plain_from_environment(plain, error)) ||
+        !term::capabilities_from_environment(term::read_environment(), caps, error)) {
+        cli::report(kTool, error);
+        return cli::kUsageError;
     }
 
     // The issue is found before the terminal is touched; the reader then runs in its
@@ -95,7 +96,7 @@ int main(int argc, char** argv) {
         cli::report(kTool, issue.path + ": " + std::strerror(errno));
         return 1;
     }
-    if (plain) return run_plain();
+    if (plain) return run_plain(caps.charset);
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
         cli::report(kTool, "run me in a terminal (standard input and output must be a terminal)");
         return 1;
@@ -103,10 +104,9 @@ int main(int argc, char** argv) {
     uint32_t speed = 0;
     if (!dos::output_speed_from_environment(speed, error)) {
         cli::report(kTool, error);
-        return 2;
+        return cli::kUsageError;
     }
     dos::set_output_speed(speed);
-    const term::Capabilities caps = term::capabilities_from_environment(term::read_environment());
     tty::TtyLink link;
     if (!link.open(term::link_modes(caps), &error)) {
         cli::report(kTool, error);

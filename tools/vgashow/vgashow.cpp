@@ -17,16 +17,26 @@
 #include <unistd.h>
 #include <vector>
 
+#include "hosts/shared/vgashow_args.h"
+#include "hosts/terminal/capabilities.h"
+#include "platform/cp437.h"
+#include "platform/utf8.h"
 #include "tools/cli/command_line.h"
 #include "tools/vgashow/gif_picture.h"
+#include "tools/vgashow/graphics_method.h"
 #include "tools/vgashow/picture_input.h"
-#include "hosts/shared/vgashow_args.h"
 
 extern char** environ;
 
 namespace {
 
 constexpr int kTitleSeconds = 5; // a title picture ends by itself after this long
+
+// The terminal as the reader's policy sees it, and the drawing method.
+struct Screen {
+    term::Capabilities caps;
+    GraphicsMethod method = GraphicsMethod::kSymbols;
+};
 
 termios saved_termios;
 bool termios_saved = false;
@@ -51,14 +61,6 @@ void on_resize(int) {
     resized = 1;
 }
 
-// A click ends a picture like a key, where the terminal reports the mouse (the Linux
-// console does not) and the reader's switch for it is not off.
-bool mouse_wanted() {
-    const char* off = std::getenv("NOCTURNIX_NO_MOUSE");
-    const char* term = std::getenv("TERM");
-    return !(off && *off && std::strcmp(off, "0") != 0) && !(term && !std::strcmp(term, "linux"));
-}
-
 void restore_terminal() {
     write_all(std::string(mouse_on ? "\x1b[?1006l\x1b[?1000l" : "") +
               "\x1b[0m\x1b[2J\x1b[?25h\x1b[?1049l");
@@ -66,7 +68,8 @@ void restore_terminal() {
     if (termios_saved) tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved_termios);
 }
 
-void take_terminal() {
+// A click ends a picture like a key where the terminal reports the mouse.
+void take_terminal(bool mouse) {
     if (tcgetattr(STDIN_FILENO, &saved_termios) == 0) {
         termios_saved = true;
         termios raw = saved_termios;
@@ -83,7 +86,7 @@ void take_terminal() {
         sigaction(sig, &sa, nullptr);
     sa.sa_handler = on_resize;
     sigaction(SIGWINCH, &sa, nullptr);
-    mouse_on = mouse_wanted();
+    mouse_on = mouse;
     // Button presses and releases only (1000), in the SGR form (1006).
     write_all(std::string("\x1b[?1049h\x1b[?25l\x1b[0m\x1b[2J") +
               (mouse_on ? "\x1b[?1000h\x1b[?1006h" : ""));
@@ -131,44 +134,58 @@ template <typename Redraw> void wait_for_key_or_click(int timeout_ms, Redraw red
     }
 }
 
-ChafaPixelMode choose_pixel_mode() {
-    const char* forced = std::getenv("NOCTURNIX_GRAPHICS");
-    if (forced) {
-        if (!std::strcmp(forced, "kitty")) return CHAFA_PIXEL_MODE_KITTY;
-        if (!std::strcmp(forced, "sixel")) return CHAFA_PIXEL_MODE_SIXELS;
-        return CHAFA_PIXEL_MODE_SYMBOLS;
+ChafaPixelMode pixel_mode(GraphicsMethod method) {
+    switch (method) {
+    case GraphicsMethod::kKitty: return CHAFA_PIXEL_MODE_KITTY;
+    case GraphicsMethod::kSixel: return CHAFA_PIXEL_MODE_SIXELS;
+    case GraphicsMethod::kSymbols: break;
     }
-    const char* term = std::getenv("TERM");
-    const char* program = std::getenv("TERM_PROGRAM");
-    if (std::getenv("KITTY_WINDOW_ID") || (term && std::strstr(term, "kitty")))
-        return CHAFA_PIXEL_MODE_KITTY;
-    if ((program && (!std::strcmp(program, "WezTerm") || !std::strcmp(program, "mlterm"))) ||
-        (term && (std::strstr(term, "foot") || std::strstr(term, "mlterm"))))
-        return CHAFA_PIXEL_MODE_SIXELS;
     return CHAFA_PIXEL_MODE_SYMBOLS;
 }
 
-ChafaCanvasMode choose_canvas_mode() {
-    const char* colorterm = std::getenv("COLORTERM");
-    const char* term = std::getenv("TERM");
-    if (colorterm && (std::strstr(colorterm, "truecolor") || std::strstr(colorterm, "24bit")))
-        return CHAFA_CANVAS_MODE_TRUECOLOR;
-    if (term && !std::strcmp(term, "linux")) return CHAFA_CANVAS_MODE_INDEXED_16;
-    return CHAFA_CANVAS_MODE_INDEXED_256;
+ChafaCanvasMode canvas_mode(term::ColorDepth depth) {
+    switch (depth) {
+    case term::ColorDepth::kTrueColor: return CHAFA_CANVAS_MODE_TRUECOLOR;
+    case term::ColorDepth::kPalette256: return CHAFA_CANVAS_MODE_INDEXED_256;
+    case term::ColorDepth::kAnsi16: break;
+    }
+    return CHAFA_CANVAS_MODE_INDEXED_16;
 }
 
-// Quadrants as well as halves, which the fonts of modern terminals have; the Linux
-// console's fonts have only the halves.
-ChafaSymbolTags choose_symbols() {
-    const char* term = std::getenv("TERM");
+// Blocks where the terminal shows them: quadrants as well as halves where its font
+// has them; only the halves and the full block in code page 437; letters and signs
+// where the terminal takes ASCII alone.
+ChafaSymbolTags symbol_tags(const term::Capabilities& caps) {
+    if (caps.charset == cp437::Charset::kAscii)
+        return static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_SPACE | CHAFA_SYMBOL_TAG_ASCII);
     int tags = CHAFA_SYMBOL_TAG_SPACE | CHAFA_SYMBOL_TAG_SOLID | CHAFA_SYMBOL_TAG_HALF;
-    if (!(term && !std::strcmp(term, "linux"))) tags |= CHAFA_SYMBOL_TAG_QUAD;
+    if (caps.quadrants && caps.charset == cp437::Charset::kUtf8) tags |= CHAFA_SYMBOL_TAG_QUAD;
     return static_cast<ChafaSymbolTags>(tags);
 }
 
+// Characters as the terminal takes them: chafa writes UTF-8, a code page 437 terminal
+// takes the code page's bytes (every block drawn is in it; anything else is kept).
+std::string encode_for(cp437::Charset charset, const std::string& text) {
+    if (charset != cp437::Charset::kCp437) return text;
+    std::string out;
+    out.reserve(text.size());
+    for (size_t at = 0; at < text.size();) {
+        const size_t start = at;
+        char32_t cp = 0;
+        const int code = utf8::decode(text, at, cp) && cp >= 0x80 ? cp437::from_unicode(cp) : -1;
+        if (at == start) ++at; // a byte of no character goes as it came
+        if (code >= 0)
+            out += static_cast<char>(code);
+        else
+            out.append(text, start, at - start);
+    }
+    return out;
+}
+
 // Renders the picture with libchafa, centred in a terminal of cols x rows cells.
-std::string render(const RgbaPicture& pic, int cols, int rows, int cell_w, int cell_h) {
-    const ChafaPixelMode pixel_mode = choose_pixel_mode();
+std::string render(const Screen& screen, const RgbaPicture& pic, int cols, int rows, int cell_w,
+                   int cell_h) {
+    const ChafaPixelMode mode = pixel_mode(screen.method);
     // VGA's 320x200 filled a 4:3 screen: its pixels are 1.2 times taller than wide.
     const int shown_w = pic.width, shown_h = pic.height * 6 / 5;
     int w = cols, h = rows;
@@ -176,11 +193,11 @@ std::string render(const RgbaPicture& pic, int cols, int rows, int cell_w, int c
     chafa_calc_canvas_geometry(shown_w, shown_h, &w, &h, font_ratio, TRUE, FALSE);
 
     ChafaSymbolMap* symbols = chafa_symbol_map_new();
-    chafa_symbol_map_add_by_tags(symbols, choose_symbols());
+    chafa_symbol_map_add_by_tags(symbols, symbol_tags(screen.caps));
     ChafaCanvasConfig* config = chafa_canvas_config_new();
     chafa_canvas_config_set_geometry(config, w, h);
-    chafa_canvas_config_set_canvas_mode(config, choose_canvas_mode());
-    chafa_canvas_config_set_pixel_mode(config, pixel_mode);
+    chafa_canvas_config_set_canvas_mode(config, canvas_mode(screen.caps.depth));
+    chafa_canvas_config_set_pixel_mode(config, mode);
     chafa_canvas_config_set_cell_geometry(config, cell_w, cell_h);
     chafa_canvas_config_set_symbol_map(config, symbols);
     ChafaCanvas* canvas = chafa_canvas_new(config);
@@ -191,9 +208,9 @@ std::string render(const RgbaPicture& pic, int cols, int rows, int cell_w, int c
 
     const int top = (rows - h) / 2 + 1, left = (cols - w) / 2 + 1;
     std::string out;
-    if (pixel_mode == CHAFA_PIXEL_MODE_SYMBOLS) {
+    if (mode == CHAFA_PIXEL_MODE_SYMBOLS) {
         // One cursor placement per row keeps the picture centred.
-        std::string text(printed->str, printed->len);
+        const std::string text = encode_for(screen.caps.charset, {printed->str, printed->len});
         size_t start = 0;
         for (int row = 0; start <= text.size() && row < h; ++row) {
             size_t end = text.find('\n', start);
@@ -216,7 +233,7 @@ std::string render(const RgbaPicture& pic, int cols, int rows, int cell_w, int c
 }
 
 // Draws the picture to fit the terminal as it is now, over a cleared screen.
-void draw_picture(const RgbaPicture& pic) {
+void draw_picture(const Screen& screen, const RgbaPicture& pic) {
     winsize ws{};
     int cols = 80, rows = 25, cell_w = 10, cell_h = 20;
     if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
@@ -228,17 +245,17 @@ void draw_picture(const RgbaPicture& pic) {
         }
     }
     // kitty keeps an image over a cleared screen unless told to delete it.
-    std::string out = choose_pixel_mode() == CHAFA_PIXEL_MODE_KITTY ? "\x1b_Ga=d,q=2\x1b\\" : "";
+    std::string out = screen.method == GraphicsMethod::kKitty ? "\x1b_Ga=d,q=2\x1b\\" : "";
     out += "\x1b[0m\x1b[2J";
-    write_all(out + render(pic, cols, rows, cell_w, cell_h));
+    write_all(out + render(screen, pic, cols, rows, cell_w, cell_h));
 }
 
-void report_and_pause(const std::string& message) {
+void report_and_pause(const std::string& message, bool mouse) {
     std::fprintf(stderr, "vgashow: %s\n", cli::visible(message).c_str());
     // Started from the reader, the message would vanish at once: give it a moment on
     // a screen of its own, which leaves nothing behind when it goes.
     if (isatty(STDIN_FILENO) && isatty(STDERR_FILENO) && isatty(STDOUT_FILENO)) {
-        take_terminal();
+        take_terminal(mouse);
         const std::string shown = "vgashow: " + cli::visible(message) + "\r\n(press a key)";
         write_all(shown);
         wait_for_key_or_click(4000, [&shown] { write_all("\x1b[2J\x1b[H" + shown); });
@@ -259,20 +276,27 @@ int main(int argc, char** argv) {
     if (auto status = cli::answer_help_or_version(tool, args)) return *status;
     const VgaShowArgs parsed = parse_vga_show_args(args);
     if (!parsed.error.empty()) return cli::bad_usage(tool, parsed.error);
-    RgbaPicture pic;
+    // The reader's terminal policy, so that a picture looks as the screens around it.
+    Screen screen;
     std::string error;
+    if (!term::capabilities_from_environment(term::read_environment(), screen.caps, error) ||
+        !choose_graphics_method(read_graphics_environment(), screen.method, error)) {
+        report_and_pause(error, false);
+        return cli::kUsageError;
+    }
+    RgbaPicture pic;
     if (!load_gif(parsed.picture, &pic, &error)) {
-        report_and_pause(error);
+        report_and_pause(error, screen.caps.mouse);
         return 1;
     }
     if (!isatty(STDOUT_FILENO)) {
         std::fprintf(stderr, "vgashow: standard output is not a terminal\n");
         return 1;
     }
-    take_terminal();
-    draw_picture(pic);
+    take_terminal(screen.caps.mouse);
+    draw_picture(screen, pic);
     wait_for_key_or_click(parsed.ends_by_itself ? kTitleSeconds * 1000 : -1,
-                          [&pic] { draw_picture(pic); });
+                          [&screen, &pic] { draw_picture(screen, pic); });
     restore_terminal();
     return 0;
 }

@@ -1,0 +1,34 @@
+#include "tools/vgashow/graphics_method.h"
+
+#include <optional>
+
+#include "hosts/terminal/environment.h"
+
+GraphicsEnvironment read_graphics_environment() {
+    return {term::environment_value("NOCTURNIX_GRAPHICS"), term::environment_value("TERM"),
+            term::environment_value("TERM_PROGRAM"), term::environment_value("KITTY_WINDOW_ID")};
+}
+
+bool choose_graphics_method(const GraphicsEnvironment& env, GraphicsMethod& method,
+                            std::string& error) {
+    std::optional<GraphicsMethod> forced;
+    if (!term::choose<GraphicsMethod>("NOCTURNIX_GRAPHICS", env.forced,
+                                      {{"kitty", GraphicsMethod::kKitty},
+                                       {"sixel", GraphicsMethod::kSixel},
+                                       {"symbols", GraphicsMethod::kSymbols}},
+                                      forced, error))
+        return false;
+    const auto has = [](const std::string& text, const char* part) {
+        return text.find(part) != std::string::npos;
+    };
+    if (forced)
+        method = *forced;
+    else if (!env.kitty_window_id.empty() || has(env.term, "kitty"))
+        method = GraphicsMethod::kKitty;
+    else if (env.term_program == "WezTerm" || env.term_program == "mlterm" ||
+             has(env.term, "foot") || has(env.term, "mlterm"))
+        method = GraphicsMethod::kSixel;
+    else
+        method = GraphicsMethod::kSymbols;
+    return true;
+}
