@@ -40,11 +40,11 @@ test('a tap on a box item opens that item, not the highlighted one', async () =>
 });
 
 // A whole session without a keyboard, by `press` (a tap or a click) on the canvas and
-// the on-screen keys, and `scroll` (swipes, or the wheel) in an article: the chooser, a
+// the on-screen keys (a design chosen by its line, or `byDigit` by the bar's digit), and `scroll` (swipes, or the wheel) in an article: the chooser, a
 // section, its fifth item paged to its end, a board played to its prompt, a picture,
 // Escape to the farewell, and starting again. `steps` follows along as the headless
 // runner's script of the same input.
-async function wholeSession(page, name, { press, scroll, hovers = false }) {
+async function wholeSession(page, name, { press, scroll, hovers = false, byDigit = false }) {
   let steps = '';
   const then = (more) => (steps = steps ? `${steps};${more}` : more);
   const expect = (what, rows = 50) => expectCanvas(page, replay(steps).png, `${name}-${what}`, { rows });
@@ -71,7 +71,12 @@ async function wholeSession(page, name, { press, scroll, hovers = false }) {
   await page.waitFor('window.nocturnix.frames > 0');
   await expect('chooser');
   assert.equal(await digitsShown(), true, 'the digits while the chooser shows');
-  await pressCell(30, 29); // the second design's line
+  if (byDigit) {
+    await barKey('Design 2');
+    then('key 2');
+  } else {
+    await pressCell(30, 29); // the second design's line
+  }
   await endPicture(40, 40); // the opening picture
   then('wait 500');
   const menu = replay(steps);
@@ -145,6 +150,7 @@ test('a phone passes a whole session by taps and swipes alone', async () => {
     assert.equal(await page.eval(`document.getElementById('keybar').hidden`), false, 'a coarse pointer has the keys');
     await wholeSession(page, 'phone', {
       press: (x, y) => page.tap(x, y),
+      byDigit: true,
       // A finger moved up the screen by `lines` text rows scrolls the text down.
       scroll: async (lines, way) => {
         const [x, y] = await cellPoint(page, 40, 13, 25);
