@@ -11,7 +11,6 @@ namespace dos {
 
 namespace {
 
-constexpr int kRowBytes = kCols * 2;
 constexpr int kMaxParams = 16;
 
 constexpr uint8_t kEsc = 0x1B;
@@ -161,6 +160,8 @@ template <class OnValue>
 struct Run {
     uint8_t* cells;
     int rows;
+    int cols;
+    size_t row_bytes;
     int x, y;
     AnsiState st;
     uint64_t written = 0, scrolls = 0, bells = 0;
@@ -171,7 +172,7 @@ struct Run {
 
     uint8_t* row(int r) const {
         const int stored = r + top < rows ? r + top : r + top - rows;
-        return cells + stored * kRowBytes;
+        return cells + static_cast<size_t>(stored) * row_bytes;
     }
 
     void note_row() {
@@ -190,7 +191,7 @@ struct Run {
             return;
         }
         top = top + 1 < rows ? top + 1 : 0;
-        erase(row(rows - 1), kCols);
+        erase(row(rows - 1), cols);
         ++scrolls;
     }
 
@@ -199,9 +200,9 @@ struct Run {
         if (top == 0) return;
         // Rows [0, top) of storage hold the bottom of the canvas: set them aside, move
         // the rest up, put them after it.
-        const size_t low = static_cast<size_t>(top) * kRowBytes;
-        const size_t high = static_cast<size_t>(rows - top) * kRowBytes;
-        uint8_t small[kMaxRows * kRowBytes]; // a whole screen
+        const size_t low = static_cast<size_t>(top) * row_bytes;
+        const size_t high = static_cast<size_t>(rows - top) * row_bytes;
+        uint8_t small[kMaxRows * kCols * 2]; // a whole screen
         if (low > sizeof small) {
             rotate_rows();
         } else {
@@ -216,13 +217,13 @@ struct Run {
     // in place: three reversals of rows, so no second canvas is ever needed.
     void rotate_rows() {
         const auto reverse = [this](int from, int to) { // rows [from, to)
-            uint8_t row_aside[kRowBytes];
+            uint8_t row_aside[kMaxCanvasCols * 2];
             for (--to; from < to; ++from, --to) {
-                uint8_t* a = cells + static_cast<size_t>(from) * kRowBytes;
-                uint8_t* b = cells + static_cast<size_t>(to) * kRowBytes;
-                std::memcpy(row_aside, a, kRowBytes);
-                std::memcpy(a, b, kRowBytes);
-                std::memcpy(b, row_aside, kRowBytes);
+                uint8_t* a = cells + static_cast<size_t>(from) * row_bytes;
+                uint8_t* b = cells + static_cast<size_t>(to) * row_bytes;
+                std::memcpy(row_aside, a, row_bytes);
+                std::memcpy(a, b, row_bytes);
+                std::memcpy(b, row_aside, row_bytes);
             }
         };
         reverse(0, top);
@@ -238,11 +239,11 @@ struct Run {
         while (p != end && kClass.of[*p] == kGlyph) {
             const uint8_t* q = p;
 #if NOCTURNIX_SSE2
-            if (end - p >= 16 && x <= kCols - 16) q += glyph_block(p, row(y) + x * 2, attr);
+            if (end - p >= 16 && x <= cols - 16) q += glyph_block(p, row(y) + x * 2, attr);
 #endif
             if (q == p) {
                 // Near the end of the row or of the buffer, or a glyph below 0x20.
-                const uint8_t* stop = p + (end - p < kCols - x ? end - p : kCols - x);
+                const uint8_t* stop = p + (end - p < cols - x ? end - p : cols - x);
                 uint8_t* out = row(y) + x * 2;
                 for (; q != stop && (*q >= 0x20 || kClass.of[*q] == kGlyph); ++q, out += 2) {
                     const uint16_t cell = cell_bits(*q, attr);
@@ -252,12 +253,12 @@ struct Run {
             written += static_cast<uint64_t>(q - p);
             x += static_cast<int>(q - p);
             p = q;
-            if (x < kCols) continue;
+            if (x < cols) continue;
             if (st.wrap) {
                 x = 0;
                 line_feed();
             } else {
-                x = kCols - 1;
+                x = cols - 1;
             }
         }
         return p;
@@ -315,30 +316,30 @@ struct Run {
             return;
         }
         switch (b) {
-        case 'A': y = std::clamp(y - amount(0), 0, rows - 1); break;  // cursor up
-        case 'B': y = std::clamp(y + amount(0), 0, rows - 1); break;  // cursor down
-        case 'C': x = std::clamp(x + amount(0), 0, kCols - 1); break; // cursor right
-        case 'D': x = std::clamp(x - amount(0), 0, kCols - 1); break; // cursor left
-        case 'H':                                                     // position
+        case 'A': y = std::clamp(y - amount(0), 0, rows - 1); break; // cursor up
+        case 'B': y = std::clamp(y + amount(0), 0, rows - 1); break; // cursor down
+        case 'C': x = std::clamp(x + amount(0), 0, cols - 1); break; // cursor right
+        case 'D': x = std::clamp(x - amount(0), 0, cols - 1); break; // cursor left
+        case 'H':                                                    // position
         case 'f': {
             int row = amount(0), col = amount(1);
             if (row > rows) break;
             y = row - 1;
-            x = col > kCols ? kCols - 1 : col - 1;
+            x = col > cols ? cols - 1 : col - 1;
             break;
         }
         case 'J':    // erase display, whatever the parameter
             top = 0; // every row the same now
-            erase(cells, rows * kCols);
+            erase(cells, rows * cols);
             x = y = 0;
             break;
-        case 'K': erase(row(y) + x * 2, kCols - x); break; // erase to end of line
+        case 'K': erase(row(y) + x * 2, cols - x); break; // erase to end of line
         case 's':
             st.saved_x = x;
             st.saved_y = y;
             break;
         case 'u':
-            x = std::clamp(st.saved_x, 0, kCols - 1);
+            x = std::clamp(st.saved_x, 0, cols - 1);
             y = std::clamp(st.saved_y, 0, rows - 1);
             break;
         case 'h': set_wrap(true); break;
@@ -447,8 +448,14 @@ namespace {
 
 // A run over the canvas, from its cursor and state.
 [[gnu::always_inline]] inline Run start_run(const AnsiCanvas& canvas) {
-    Run r{canvas.cells, canvas.rows, std::clamp(*canvas.cursor_x, 0, kCols - 1),
-          std::clamp(*canvas.cursor_y, 0, canvas.rows - 1), *canvas.st};
+    const int cols = std::clamp(canvas.cols, 1, kMaxCanvasCols);
+    Run r{canvas.cells,
+          canvas.rows,
+          cols,
+          static_cast<size_t>(cols) * 2,
+          std::clamp(*canvas.cursor_x, 0, cols - 1),
+          std::clamp(*canvas.cursor_y, 0, canvas.rows - 1),
+          *canvas.st};
     // A state copied in from elsewhere must not index outside the parameter array.
     if (r.st.nparams < 0 || r.st.nparams > kMaxParams) r.st.nparams = kMaxParams;
     r.lowest = canvas.lowest_row;

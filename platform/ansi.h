@@ -1,8 +1,9 @@
 // The ANSI.SYS-style escape interpreter, working on a canvas of text cells.
 //
 // The machine's standard output drives it on video memory (80 x 25 or 80 x 50);
-// a tool can drive it on a canvas of any height, for instance 80 x 1000 rows to
-// render a whole art file at once. The interpreter streams: it keeps its parser
+// a tool can drive it on a canvas of any height and of 1 to 255 columns, for
+// instance 80 x 1000 rows to render a whole art file at once. Below, "column 80"
+// is the canvas's last column. The interpreter streams: it keeps its parser
 // state in AnsiState between calls, so a sequence split across two writes works.
 //
 // What it does with the bytes:
@@ -39,8 +40,11 @@
 
 namespace dos {
 
+// The widest canvas: a column number in a sequence is one byte.
+constexpr int kMaxCanvasCols = 255;
+
 struct AnsiCanvas {
-    uint8_t* cells; // rows * 80 cells, row-major, character byte then attribute byte
+    uint8_t* cells; // rows * cols cells, row-major, character byte then attribute byte
     int rows;       // at least 1
     int* cursor_x;  // 0-based column, shared with whoever owns the cursor
     int* cursor_y;  // 0-based row
@@ -51,6 +55,7 @@ struct AnsiCanvas {
     uint64_t scrolls = 0;       // times the canvas scrolled up one row
     uint64_t bells = 0;         // BEL bytes seen
     int lowest_row = 0;         // largest 0-based row the cursor has stood on
+    int cols = kCols;           // 1 to kMaxCanvasCols
 };
 
 // Interprets `n` bytes onto the canvas.

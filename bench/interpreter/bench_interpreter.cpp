@@ -144,7 +144,7 @@ void BM_TallPastTheRowCap(benchmark::State& state) {
     for (auto _ : state) {
         int drawn = 0;
         std::string error;
-        if (!tall.draw(art, &drawn, &error)) state.SkipWithError(error.c_str());
+        if (!tall.draw(art, 80, &drawn, &error)) state.SkipWithError(error.c_str());
         benchmark::DoNotOptimize(drawn);
     }
     set_rate(state, art.size());

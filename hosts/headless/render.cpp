@@ -16,6 +16,7 @@ namespace render {
 namespace {
 
 constexpr int kCols = 80;
+constexpr int kMaxPngCols = 255;
 
 } // namespace
 
@@ -57,11 +58,12 @@ namespace {
 // All font.height pixel rows of one row of cells as pack_scanline makes them, each after
 // its PNG filter byte (None), `stride` bytes apart: a cell's glyph and colours are looked
 // up once for all its rows.
-void pack_text_row(const uint8_t* row_cells, const VgaFont& font, uint8_t* out, size_t stride) {
+void pack_text_row(const uint8_t* row_cells, int cols, const VgaFont& font, uint8_t* out,
+                   size_t stride) {
     static const NibbleMasks kMasks;
     for (int y = 0; y < font.height; ++y)
         out[static_cast<size_t>(y) * stride] = 0;
-    for (int c = 0; c < kCols; ++c) {
+    for (int c = 0; c < cols; ++c) {
         const uint8_t* glyph = font.glyph(row_cells[2 * c]);
         const uint8_t attr = row_cells[2 * c + 1];
         const uint32_t fg = (attr & 0x0Fu) * 0x11111111u;
@@ -77,22 +79,22 @@ void pack_text_row(const uint8_t* row_cells, const VgaFont& font, uint8_t* out, 
 
 } // namespace
 
-std::string screen_text(const uint8_t* cells, int rows) {
+std::string screen_text(const uint8_t* cells, int rows, int cols) {
     std::string out;
     for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < kCols; ++c)
-            out += cp437::to_utf8(cells[(r * kCols + c) * 2]);
+        for (int c = 0; c < cols; ++c)
+            out += cp437::to_utf8(cells[(static_cast<size_t>(r) * cols + c) * 2]);
         out += '\n';
     }
     return out;
 }
 
-std::string screen_attributes(const uint8_t* cells, int rows) {
+std::string screen_attributes(const uint8_t* cells, int rows, int cols) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string out;
     for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < kCols; ++c) {
-            uint8_t attr = cells[(r * kCols + c) * 2 + 1];
+        for (int c = 0; c < cols; ++c) {
+            uint8_t attr = cells[(static_cast<size_t>(r) * cols + c) * 2 + 1];
             out += kHex[attr >> 4];
             out += kHex[attr & 15];
         }
@@ -187,15 +189,16 @@ RowDeflater& thread_deflater(size_t row_bytes, int font_height) {
 // given as many times as the tube's rows it covers.
 bool write_looked_rows(std::FILE* f, const uint8_t* cells, int rows, const PngLook& look,
                        const VgaFont& font, std::string* error) {
-    const size_t width = static_cast<size_t>(kCols) * static_cast<size_t>(look.cell.letter_width);
+    const size_t width =
+        static_cast<size_t>(look.cols) * static_cast<size_t>(look.cell.letter_width);
     const size_t row_bytes = 1 + (width + 1) / 2;
     RowDeflater& deflater = thread_deflater(row_bytes, font.height);
     std::vector<uint8_t> indices(width * static_cast<size_t>(font.height));
     std::vector<uint8_t> packed(row_bytes + 1, 0);
     int64_t pixel_row = 0;
     for (int r = 0; r < rows; ++r) {
-        const uint8_t* row_cells = cells + static_cast<size_t>(r) * kCols * 2;
-        for (int c = 0; c < kCols; ++c)
+        const uint8_t* row_cells = cells + static_cast<size_t>(r) * look.cols * 2;
+        for (int c = 0; c < look.cols; ++c)
             draw_cell(row_cells[2 * c], row_cells[2 * c + 1], font, look.cell,
                       &indices[static_cast<size_t>(c * look.cell.letter_width)], width);
         for (int y = 0; y < font.height; ++y, ++pixel_row) {
@@ -235,6 +238,10 @@ bool write_png(std::FILE* f, const uint8_t* cells, int rows, const PngLook& look
         *error = "cannot draw " + std::to_string(rows) + " rows";
         return false;
     }
+    if (look.cols < 1 || look.cols > kMaxPngCols) {
+        *error = "cannot draw " + std::to_string(look.cols) + " columns";
+        return false;
+    }
     if (look.cell.letter_width != 8 && look.cell.letter_width != 9) {
         *error = "cannot draw letters " + std::to_string(look.cell.letter_width) + " pixels wide";
         return false;
@@ -247,7 +254,7 @@ bool write_png(std::FILE* f, const uint8_t* cells, int rows, const PngLook& look
         *error = "cannot draw " + std::to_string(rows) + " rows stretched";
         return false;
     }
-    write_head(f, static_cast<uint32_t>(kCols * look.cell.letter_width),
+    write_head(f, static_cast<uint32_t>(look.cols * look.cell.letter_width),
                static_cast<uint32_t>(height));
     if (look.cell.letter_width != 8 || look.cell.ice || look.aspect)
         return write_looked_rows(f, cells, rows, look, *font, error);
@@ -256,12 +263,13 @@ bool write_png(std::FILE* f, const uint8_t* cells, int rows, const PngLook& look
     // filter None (filters made these pictures larger): memory stays that of the cells
     // and the compressor's window, whatever the height. Blinking cells are drawn in their
     // "on" phase: bit 7 of the attribute selects blink, not a bright background.
-    constexpr size_t kRowBytes = 1 + kCols * 4;
-    RowDeflater& deflater = thread_deflater(kRowBytes, font->height);
-    uint8_t text_row[kRowBytes * 16];
-    const size_t text_row_bytes = kRowBytes * static_cast<size_t>(font->height);
+    const size_t row_bytes = 1 + static_cast<size_t>(look.cols) * 4;
+    RowDeflater& deflater = thread_deflater(row_bytes, font->height);
+    uint8_t text_row[(1 + kMaxPngCols * 4) * 16];
+    const size_t text_row_bytes = row_bytes * static_cast<size_t>(font->height);
     for (int r = 0; r < rows; ++r) {
-        pack_text_row(cells + static_cast<size_t>(r) * kCols * 2, *font, text_row, kRowBytes);
+        pack_text_row(cells + static_cast<size_t>(r) * look.cols * 2, look.cols, *font, text_row,
+                      row_bytes);
         deflater.add(text_row, text_row_bytes);
         if (!flush_idat(f, deflater, error)) return false;
     }

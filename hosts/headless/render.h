@@ -12,12 +12,13 @@ namespace render {
 
 struct VgaFont;
 
-// One line per row, code page 437 shown as Unicode, trailing spaces kept.
-std::string screen_text(const uint8_t* cells, int rows);
+// One line per row, code page 437 shown as Unicode, trailing spaces kept; `cols` cells a
+// row (a piece may be wider than the screen).
+std::string screen_text(const uint8_t* cells, int rows, int cols = 80);
 
 // One line per row, each cell's attribute as two hex digits (background then
 // foreground, blink in the high bit): a plane to compare beside the text.
-std::string screen_attributes(const uint8_t* cells, int rows);
+std::string screen_attributes(const uint8_t* cells, int rows, int cols = 80);
 
 // The most rows write_png draws: the picture's height stays within 31 bits at 8x16.
 constexpr int kMaxPngRows = 100'000'000;
@@ -34,6 +35,7 @@ struct PngLook {
     int font_height = 16;
     CellLook cell;       // 9-pixel letters, iCE colours
     bool aspect = false; // stretched to 4:3 as a CRT showed the 80-column screen
+    int cols = 80;       // cells a row, 1 to 255
 };
 
 // The height of a picture of `pixel_rows` rows of text pixels stretched as a CRT showed

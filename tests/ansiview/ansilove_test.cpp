@@ -91,4 +91,31 @@ TEST(AgainstAnsilove, SauceFlagsAndTheirOptions) {
         expect_same_picture(c);
 }
 
+// Wide and narrow pieces, by their record's width or the option: lines that end with
+// CR LF before the edge, a run of 300 glyphs that wraps there, cursor moves (a move
+// past the edge differs: the README says how).
+TEST(AgainstAnsilove, Widths) {
+    if (std::string(ANSILOVE).empty())
+        GTEST_SKIP() << "ansilove is not installed (package ansilove)";
+    std::string art;
+    for (int i = 0; i < 300; ++i)
+        art += "\x1b[3" + std::to_string(i % 8) + ";4" + std::to_string(i / 8 % 8) + "m" +
+               (i % 3 ? "\xdb" : "\xb1");
+    art += "\x1b[0m\r\nABC\x1b[30C\xdc\r\n\x1b[1;36mEND\x1b[10D\xc5\r\n";
+    auto with_width = [&art](uint16_t width) {
+        testsauce::Fields f;
+        f.tinfo1 = width;
+        return art + "\x1a" + testsauce::record(f);
+    };
+    const Case cases[] = {
+        {"132 columns by record", with_width(132), "", "-S"},
+        {"160 columns by record", with_width(160), "", "-S"},
+        {"40 columns by record", with_width(40), "", "-S"},
+        {"100 columns by option", art, "--width 100", "-c 100"},
+        {"the option over the record", with_width(160), "--width 132", "-c 132"},
+    };
+    for (const Case& c : cases)
+        expect_same_picture(c);
+}
+
 } // namespace

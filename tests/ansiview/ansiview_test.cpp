@@ -193,6 +193,14 @@ TEST(Ansiview, PngDirPieceAfterAColouredClearIsDrawnAsAlone) {
         files += " " + cleared + " " + drawn;
     }
     ASSERT_EQ(run_ansiview("--png-dir " + out + " --tall" + files), 0);
+    // The same after pieces 160 columns wide (by their records): the canvas is
+    // blanked in bytes, whatever the width of the piece before.
+    testsauce::Fields wide;
+    wide.tinfo1 = 160;
+    for (int i = 0; i < 8; i += 2)
+        write_file(in + "/cleared" + std::to_string(i) + ".ans",
+                   "\x1b[44m\x1b[2J\x1b[1;31mx\x1a" + testsauce::record(wide));
+    ASSERT_EQ(run_ansiview("--png-dir " + out + " --tall" + files), 0);
     write_file(temp("alone.ans"), plain);
     ASSERT_EQ(run_ansiview(temp("alone.ans") + " --tall --png " + temp("alone.png")), 0);
     const std::string alone = read_file(temp("alone.png"));
@@ -244,6 +252,34 @@ TEST(Ansiview, ABadOutputSpeedFailsOnlyWhatPlaysAtIt) {
     std::filesystem::remove_all(temp("pngs"));
     for (const char* name : {"speed.ans", "speed.png", "speed.txt", "speed.cells", "speed.gif"})
         std::remove(temp(name).c_str());
+}
+
+// --width: the canvas, the tall canvas, text and cells all that wide; a line longer
+// than it wraps at its edge.
+TEST(Ansiview, WidthOfTheCanvas) {
+    const std::string art = temp("wide.ans");
+    write_file(art, std::string(250, 'w') + "\r\nnext");
+    struct Case {
+        std::string options;
+        size_t rows, cols;
+    };
+    const Case cases[] = {{"--width 100", 25, 100},
+                          {"--width 100 --tall", 4, 100},
+                          {"--width 255 --tall", 2, 255},
+                          {"--width 1 --tall", 255, 1},
+                          {"--tall", 5, 80}};
+    for (const Case& c : cases) {
+        ASSERT_EQ(run_ansiview(art + " " + c.options + " --text " + temp("w.txt")), 0) << c.options;
+        const std::vector<std::string> lines = split_lines(read_file(temp("w.txt")));
+        ASSERT_EQ(lines.size(), c.rows) << c.options;
+        EXPECT_EQ(lines[0].size(), c.cols) << c.options;
+        EXPECT_EQ(trimmed(lines[0]), std::string(std::min<size_t>(c.cols, 250), 'w')) << c.options;
+        // After the last 'w' the cursor stands on the next row (a full row wraps at
+        // once), and CR LF moves one further.
+        EXPECT_EQ(trimmed(lines[250 / c.cols + 1]).substr(0, 1), "n") << c.options;
+        ASSERT_EQ(run_ansiview(art + " " + c.options + " --cells " + temp("w.cells")), 0);
+        EXPECT_EQ(read_file(temp("w.cells")).size(), c.rows * c.cols * 2) << c.options;
+    }
 }
 
 // --info describes each file on standard output; one that cannot be read is named and

@@ -94,5 +94,48 @@ TEST(AnsiviewArgs, OutputSpeed) {
     }
 }
 
+// The options that say how a picture looks, over a file's SAUCE hints.
+TEST(AnsiviewArgs, LookOptions) {
+    struct Case {
+        std::vector<std::string> args;
+        bool ok;
+        int width, letters; // 0: not given
+        int ice, aspect;    // -1: not given, else 0 or 1
+    };
+    const Case cases[] = {
+        {{"a.ans", "--png", "o", "--width", "132"}, true, 132, 0, -1, -1},
+        {{"a.ans", "--text", "o", "--width", "1"}, true, 1, 0, -1, -1},
+        {{"a.ans", "--png", "o", "--width", "255"}, true, 255, 0, -1, -1},
+        {{"a.ans", "--png", "o", "--width", "256"}, false, 0, 0, -1, -1},
+        {{"a.ans", "--png", "o", "--width", "0"}, false, 0, 0, -1, -1},
+        {{"a.ans", "--png", "o", "--width", "80x"}, false, 0, 0, -1, -1},
+        {{"a.ans", "--png", "o", "--width"}, false, 0, 0, -1, -1},
+        {{"a.ans", "--width", "100"}, false, 0, 0, -1, -1}, // the terminal is 80 wide
+        {{"a.ans", "--width", "100", "--record", "o.gif"}, false, 0, 0, -1, -1},
+        {{"a.ans", "--png", "o", "--letters", "9", "--ice"}, true, 0, 9, 1, -1},
+        {{"a.ans", "--png", "o", "--letters", "10"}, false, 0, 0, -1, -1},
+        {{"a.ans", "--png", "o", "--no-ice", "--aspect"}, true, 0, 0, 0, 1},
+        {{"a.ans", "--png", "o", "--aspect", "--no-aspect"}, true, 0, 0, -1, 0}, // the last wins
+        {{"--info", "a.ans", "b.ans"}, true, 0, 0, -1, -1},
+        {{"--info", "a.ans", "--png", "o"}, false, 0, 0, -1, -1},
+    };
+    for (const Case& c : cases) {
+        Args parsed;
+        std::string error;
+        std::string line;
+        for (const std::string& a : c.args)
+            line += a + " ";
+        ASSERT_EQ(parse_args(c.args, parsed, error), c.ok) << line << error;
+        if (!c.ok) {
+            EXPECT_FALSE(error.empty()) << line;
+            continue;
+        }
+        EXPECT_EQ(parsed.width, c.width) << line;
+        EXPECT_EQ(parsed.letter_width.value_or(0), c.letters) << line;
+        EXPECT_EQ(parsed.ice ? int{*parsed.ice} : -1, c.ice) << line;
+        EXPECT_EQ(parsed.aspect ? int{*parsed.aspect} : -1, c.aspect) << line;
+    }
+}
+
 } // namespace
 } // namespace ansiview

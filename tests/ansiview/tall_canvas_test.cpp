@@ -24,7 +24,7 @@ TEST(TallCanvas, PastItsMillionRowsTheLastMillionAreDrawnInOrder) {
     TallCanvas tall;
     int rows = 0;
     std::string error;
-    ASSERT_TRUE(tall.draw(art, &rows, &error)) << error;
+    ASSERT_TRUE(tall.draw(art, 80, &rows, &error)) << error;
     // The cursor ends on a fresh row below the last one, a million rows down.
     EXPECT_EQ(rows, TallCanvas::kMaxRows - 1);
     EXPECT_EQ(row_text(tall, 0), std::to_string(kRows - TallCanvas::kMaxRows + 2));
@@ -32,7 +32,7 @@ TEST(TallCanvas, PastItsMillionRowsTheLastMillionAreDrawnInOrder) {
     EXPECT_EQ(row_text(tall, rows - 1), std::to_string(kRows));
 
     // The canvas serves the next piece as a fresh one.
-    ASSERT_TRUE(tall.draw("next\r\npiece", &rows, &error)) << error;
+    ASSERT_TRUE(tall.draw("next\r\npiece", 80, &rows, &error)) << error;
     EXPECT_EQ(rows, 2);
     EXPECT_EQ(row_text(tall, 0), "next");
     EXPECT_EQ(row_text(tall, 2), "");

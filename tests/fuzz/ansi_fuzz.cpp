@@ -1,4 +1,4 @@
-// The ANSI interpreter on any bytes: on a canvas of any height, fed in two pieces, as
+// The ANSI interpreter on any bytes: on a canvas of any height and width, fed in two pieces, as
 // it is and as text, and as the machine's standard output in both text modes. Nothing
 // may be written outside the canvas or video memory's shown rows, and the cursor must
 // stay on the screen.
@@ -21,7 +21,9 @@ constexpr uint8_t kGuardByte = 0xA5;
 void canvas_run(const uint8_t* data, size_t size, bool text) {
     const int rows = size > 0 ? 1 + data[0] % 60 : 25;
     const size_t split = size > 1 ? data[1] % size : 0;
-    const size_t cells = static_cast<size_t>(rows) * dos::kCols * 2;
+    // Mostly the screen's width, else any from 1 to 255.
+    const int cols = size > 2 && data[2] % 2 ? 1 + data[2] % dos::kMaxCanvasCols : dos::kCols;
+    const size_t cells = static_cast<size_t>(rows) * static_cast<size_t>(cols) * 2;
     std::vector<uint8_t> memory(kGuard + cells + kGuard, kGuardByte);
     uint8_t* canvas_cells = memory.data() + kGuard;
     for (size_t i = 0; i < cells; i += 2) {
@@ -31,6 +33,7 @@ void canvas_run(const uint8_t* data, size_t size, bool text) {
     int x = 0, y = 0;
     dos::AnsiState st;
     dos::AnsiCanvas canvas{canvas_cells, rows, &x, &y, &st};
+    canvas.cols = cols;
     auto write = [text](dos::AnsiCanvas& to, const uint8_t* bytes, size_t n) {
         if (text)
             dos::ansi_write_text(to, bytes, n);
@@ -39,11 +42,11 @@ void canvas_run(const uint8_t* data, size_t size, bool text) {
     };
     for (auto [from, to] : {std::pair{size_t{0}, split}, std::pair{split, size}}) {
         write(canvas, data + from, to - from);
-        FUZZ_REQUIRE(x >= 0 && x < dos::kCols);
+        FUZZ_REQUIRE(x >= 0 && x < cols);
         FUZZ_REQUIRE(y >= 0 && y < rows);
         FUZZ_REQUIRE(canvas.lowest_row >= 0 && canvas.lowest_row < rows);
         FUZZ_REQUIRE(st.nparams >= 0 && st.nparams <= 16);
-        FUZZ_REQUIRE(st.saved_x >= 0 && st.saved_x < dos::kCols);
+        FUZZ_REQUIRE(st.saved_x >= 0 && st.saved_x < cols);
         FUZZ_REQUIRE(st.saved_y >= 0 && st.saved_y < rows);
     }
     for (size_t i = 0; i < kGuard; ++i) {
@@ -61,6 +64,7 @@ void canvas_run(const uint8_t* data, size_t size, bool text) {
     int bx = 0, by = 0;
     dos::AnsiState bst;
     dos::AnsiCanvas bytewise{bytewise_cells.data(), rows, &bx, &by, &bst};
+    bytewise.cols = cols;
     for (size_t i = 0; i < size; ++i)
         write(bytewise, data + i, 1);
     FUZZ_REQUIRE(std::memcmp(bytewise_cells.data(), canvas_cells, cells) == 0);

@@ -84,9 +84,10 @@ bool write_output(const ansiview::Args& args, const ansiview::Settings& settings
         return tool_output::write_file(args.out_path, png, error);
     }
     if (args.output == ansiview::Args::Output::kText)
-        return tool_output::write_file(args.out_path, render::screen_text(d.cells, d.rows), error);
+        return tool_output::write_file(args.out_path, render::screen_text(d.cells, d.rows, d.cols),
+                                       error);
     const std::string_view cells(reinterpret_cast<const char*>(d.cells),
-                                 static_cast<size_t>(d.rows) * 160);
+                                 static_cast<size_t>(d.rows) * static_cast<size_t>(d.cols) * 2);
     return tool_output::write_file(args.out_path, cells, error);
 }
 

@@ -1,5 +1,6 @@
 #include "tools/ansiview/ansiview_args.h"
 
+#include <charconv>
 #include <string_view>
 
 #include "tools/cli/command_line.h"
@@ -47,6 +48,16 @@ bool take_argument(const std::vector<std::string>& args, size_t& i, Args& parsed
             return false;
         }
         parsed.letter_width = std::stoi(args[++i]);
+    } else if (a == "--width") {
+        int width = 0;
+        const std::string& value = has_value ? args[i + 1] : a;
+        const auto [stop, ec] = std::from_chars(value.data(), value.data() + value.size(), width);
+        if (ec != std::errc() || stop != value.data() + value.size() || width < 1 || width > 255) {
+            error = "--width takes a number of columns from 1 to 255";
+            return false;
+        }
+        parsed.width = width;
+        ++i;
     } else if (a == "--ice" || a == "--no-ice") {
         parsed.ice = a == "--ice";
     } else if (a == "--aspect" || a == "--no-aspect") {
@@ -87,6 +98,10 @@ bool check_combination(const Args& parsed, std::string& error) {
         error = "--tall draws headless: give --png, --text or --cells";
     else if (parsed.tall && parsed.output == Output::kRecord)
         error = "--record plays on the screen: --tall cannot go with it";
+    else if (parsed.width > 0 &&
+             (parsed.output == Output::kTerminal || parsed.output == Output::kRecord))
+        error = "--width draws headless on a wider or narrower canvas than the 80-column "
+                "screen: give --png, --text, --cells or --png-dir";
     else
         return playback::check_options(parsed.play, error);
     return false;
@@ -113,7 +128,8 @@ const char* usage() {
         "    --ice, --no-ice       the blink bit as a bright background, or as blink\n"
         "    --letters 8|9         letters 8 or 9 pixels wide (the ninth repeats the\n"
         "                          eighth for the line-drawing characters, as VGA does)\n"
-        "    --aspect, --no-aspect stretched to 4:3 as a CRT showed it, or square pixels\n" +
+        "    --aspect, --no-aspect stretched to 4:3 as a CRT showed it, or square pixels\n"
+        "    --width N             N columns (1 to 255) instead of 80\n" +
         playback::help() + "  " + dos::kOutputSpeedVariable + " sets RATE when --speed does not\n";
     return kUsage.c_str();
 }

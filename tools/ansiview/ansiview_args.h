@@ -13,6 +13,7 @@ struct Args {
     int rows = 25;                  // the DOS screen: 25 or 50 rows
     bool rows_given = false;        // else a file's SAUCE font may choose 50
     bool info = false;              // --info: describe each file's SAUCE record instead
+    int width = 0;                  // --width: columns, 1 to 255; 0: the record's, else 80
     // What a file's SAUCE record hints, when an option says otherwise: iCE colours,
     // 8 or 9 pixel letters, the CRT's aspect ratio.
     std::optional<bool> ice;

@@ -34,6 +34,10 @@ Settings settings_for(const Args& args, const Sauce* sauce) {
     s.look.cell.letter_width = args.letter_width.value_or(hinted_width == 0 ? 8 : hinted_width);
     s.look.cell.ice = args.ice.value_or(sauce && sauce->ice());
     s.look.aspect = args.aspect.value_or(sauce && sauce->legacy_aspect());
+    const int hinted_cols = sauce ? sauce->width() : 0;
+    s.look.cols = args.width > 0                           ? args.width
+                  : hinted_cols >= 1 && hinted_cols <= 255 ? hinted_cols
+                                                           : 80;
     return s;
 }
 
@@ -45,8 +49,8 @@ Settings settings_for_file(const Args& args, std::string_view data, const std::s
     return s;
 }
 
-void draw_screen(std::string_view art, int rows, Drawing& out) {
-    out.screen.resize(static_cast<size_t>(rows) * 160);
+void draw_screen(std::string_view art, int rows, int cols, Drawing& out) {
+    out.screen.resize(static_cast<size_t>(rows) * static_cast<size_t>(cols) * 2);
     for (size_t i = 0; i < out.screen.size(); i += 2) {
         out.screen[i] = ' ';
         out.screen[i + 1] = 0x07;
@@ -54,19 +58,22 @@ void draw_screen(std::string_view art, int rows, Drawing& out) {
     int x = 0, y = 0;
     dos::AnsiState state;
     dos::AnsiCanvas canvas{out.screen.data(), rows, &x, &y, &state};
+    canvas.cols = cols;
     dos::ansi_write_text(canvas, reinterpret_cast<const uint8_t*>(art.data()), art.size());
     out.cells = out.screen.data();
     out.rows = rows;
+    out.cols = cols;
 }
 
 bool draw(const Args& args, const Settings& settings, std::string_view art, TallCanvas& tall,
           Drawing& out, std::string* error) {
     if (!args.tall) {
-        draw_screen(art, settings.rows, out);
+        draw_screen(art, settings.rows, settings.look.cols, out);
         return true;
     }
     out.cells = tall.cells();
-    return tall.draw(art, &out.rows, error);
+    out.cols = settings.look.cols;
+    return tall.draw(art, out.cols, &out.rows, error);
 }
 
 } // namespace ansiview

@@ -21,12 +21,15 @@ TallCanvas::~TallCanvas() {
     if (cells_ != nullptr) munmap(cells_, kBytes);
 }
 
-void TallCanvas::make_ready(int rows) {
-    while (ready_ < rows && ready_ < kMaxRows) {
-        const int to = std::min(kMaxRows, ready_ + kStepRows);
+int TallCanvas::make_ready(int rows) {
+    const size_t all = kBytes - kBytes % row_bytes_;
+    const size_t want = std::min(all, static_cast<size_t>(rows) * row_bytes_);
+    while (ready_ < want) {
+        const size_t to = std::min(all, ready_ + kStepBytes);
         blank(ready_, to);
         ready_ = to;
     }
+    return static_cast<int>(std::min(ready_, all) / row_bytes_);
 }
 
 void TallCanvas::clear() {
@@ -34,17 +37,16 @@ void TallCanvas::clear() {
     dirty_ = 0;
 }
 
-void TallCanvas::blank(int from, int to) {
-    for (size_t i = static_cast<size_t>(from) * kRowBytes; i < static_cast<size_t>(to) * kRowBytes;
-         i += 2) {
+void TallCanvas::blank(size_t from, size_t to) {
+    for (size_t i = from; i < to; i += 2) {
         cells_[i] = ' ';
         cells_[i + 1] = 0x07;
     }
 }
 
 bool TallCanvas::row_untouched(int row) const {
-    const uint8_t* p = cells_ + static_cast<size_t>(row) * kRowBytes;
-    for (size_t i = 0; i < kRowBytes; i += 2)
+    const uint8_t* p = cells_ + static_cast<size_t>(row) * row_bytes_;
+    for (size_t i = 0; i < row_bytes_; i += 2)
         if (p[i] != ' ' || p[i + 1] != 0x07) return false;
     return true;
 }
@@ -52,7 +54,7 @@ bool TallCanvas::row_untouched(int row) const {
 // The piece is fed in short pieces: before each, enough blank rows stand below the
 // cursor that it can never reach the canvas's end, so nothing scrolls away (a row of
 // ESC[255B moves at most 255 rows per 6 bytes, and a position names at most row 255).
-bool TallCanvas::draw(std::string_view art, int* rows, std::string* error) {
+bool TallCanvas::draw(std::string_view art, int cols, int* rows, std::string* error) {
     constexpr size_t kPieceBytes = 64;
     constexpr int kHeadroomRows = 4096;
     if (cells_ == nullptr) {
@@ -63,25 +65,26 @@ bool TallCanvas::draw(std::string_view art, int* rows, std::string* error) {
     int x = 0, y = 0;
     dos::AnsiState state;
     clear();
-    make_ready(kHeadroomRows);
-    dos::AnsiCanvas canvas{cells_, ready_, &x, &y, &state};
+    row_bytes_ = static_cast<size_t>(cols) * 2;
+    const int most = max_rows(cols);
+    dos::AnsiCanvas canvas{cells_, make_ready(kHeadroomRows), &x, &y, &state};
+    canvas.cols = cols;
     for (size_t at = 0, n = 0; at < art.size(); at += n) {
-        make_ready(std::max(y, canvas.lowest_row) + kHeadroomRows);
-        canvas.rows = ready_;
+        canvas.rows = make_ready(std::max(y, canvas.lowest_row) + kHeadroomRows);
         // At its full height the canvas has no more rows to make ready: the rest goes in
         // one write, whose scrolling turns the rows like a ring and puts them back in
         // order once at its end (after every short piece, that cost the whole canvas).
-        n = ready_ == kMaxRows ? art.size() - at : std::min(kPieceBytes, art.size() - at);
+        n = canvas.rows == most ? art.size() - at : std::min(kPieceBytes, art.size() - at);
         dos::ansi_write_text(canvas, bytes + at, n);
     }
     if (canvas.scrolls > 0)
-        report("taller than " + std::to_string(kMaxRows) + " rows: only the last ones are drawn");
+        report("taller than " + std::to_string(most) + " rows: only the last ones are drawn");
     // Below the lowest row the cursor stood on, only a clear-screen writes: every row it
     // reached in its colour, then rows made ready after it blank. So if the row below is
     // untouched, so is every row after it, and the next piece need blank no further.
     const int below = canvas.lowest_row + 1;
-    const bool clean_below = canvas.scrolls == 0 && (below >= ready_ || row_untouched(below));
-    dirty_ = clean_below ? below : ready_;
+    const bool clean_below = canvas.scrolls == 0 && (below >= canvas.rows || row_untouched(below));
+    dirty_ = clean_below ? static_cast<size_t>(below) * row_bytes_ : ready_;
     // The piece ends at its last row that is not untouched canvas.
     int height = canvas.lowest_row + 1;
     while (height > 1 && row_untouched(height - 1))
