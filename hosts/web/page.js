@@ -279,9 +279,11 @@ Module.page = (() => {
     if (fixed >= 1) {
       scale = fixed;
     } else {
-      // The room at the zoom the page loaded with, in its device pixels, then zoomed.
+      // The room at the zoom the page loaded with, in its device pixels, then zoomed
+      // (a whole scale stays whole: 125% of 2 is 2, 150% is 3).
       const zoom = dpr / loadRatio;
-      const device = deviceScale(room * zoom, loadRatio) * zoom;
+      const unzoomed = deviceScale(room * zoom, loadRatio);
+      const device = Number.isInteger(unzoomed) ? Math.floor(unzoomed * zoom) : unzoomed * zoom;
       scale = Math.max(1, Math.floor(device * kWidth) / kWidth) / dpr;
     }
     canvas.style.width = Math.round(kWidth * scale * dpr) / dpr + 'px';

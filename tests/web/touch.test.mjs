@@ -229,6 +229,7 @@ test('the screen fills a phone, turned either way, and never falls off a window'
     { window: [1000, 700, { scale: 2 }], screen: [960, 600] },
     { window: [500, 600], screen: [640, 400], left: 0, scrollWidth: 640 },
     { window: [1400, 900], zoom: [700, 450, { scale: 2 }], screen: [1280, 800] },
+    { window: [1400, 900], zoom: [1120, 720, { scale: 1.25 }], screen: [1024, 640] },
     // The keys asked for go below where beside would halve the screen.
     { window: [1400, 1100], keys: '1', screen: [1280, 800], barBelow: true },
   ];
@@ -240,6 +241,8 @@ test('the screen fills a phone, turned either way, and never falls off a window'
       if (c.zoom) {
         await desk.resize(...c.zoom);
         await desk.waitFor(`devicePixelRatio === ${c.zoom[2].scale}`);
+        // Resize events are handled before the next display frame.
+        await desk.eval('new Promise((r) => requestAnimationFrame(() => r()))');
       }
       const l = await desk.eval(kLayout);
       assert.deepEqual(l.screen.slice(2), c.screen, `a window of ${c.window}`);
