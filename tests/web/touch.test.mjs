@@ -40,10 +40,11 @@ test('a tap on a box item opens that item, not the highlighted one', async () =>
 });
 
 // A whole session without a keyboard, by `press` (a tap or a click) on the canvas and
-// the on-screen keys (a design chosen by its line, or `byDigit` by the bar's digit), and `scroll` (swipes, or the wheel) in an article: the chooser, a
-// section, its fifth item paged to its end, a board played to its prompt, a picture,
-// Escape to the farewell, and starting again. `steps` follows along as the headless
-// runner's script of the same input.
+// the on-screen keys, and `scroll` (swipes, or the wheel) in an article: the chooser
+// (a design's line, or `byDigit` the bar's digit), a section, its fifth item paged to
+// its end, a board played to its prompt, a picture, Escape to the farewell, and
+// starting again. `steps` follows along as the headless runner's script of the same
+// input.
 async function wholeSession(page, name, { press, scroll, hovers = false, byDigit = false }) {
   let steps = '';
   const then = (more) => (steps = steps ? `${steps};${more}` : more);
