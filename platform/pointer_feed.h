@@ -10,9 +10,16 @@
 // program that tests only for keys (the art viewer while a piece plays) may never read
 // the pointer, and a key typed after a click must still reach it.
 //
+// What waits is the mouse's state, not its history, as a driver keeps it: a move behind
+// a move takes its place (wheel notches add up), and at most kMaxWaitingChanges button
+// changes wait; past them a new report takes the place of the last one waiting, so the
+// driver still ends where the mouse is. Clicks while the program reads no pointer (a
+// board playing) cost neither memory nor a long replay afterwards.
+//
 // A host calls poll_begins() and pointer_read() around each poll of the program
 // (dos::Host::poll), deliver() whenever it has taken input or the program waits.
 #pragma once
+#include <cstddef>
 #include <deque>
 
 namespace dos {
@@ -30,7 +37,10 @@ struct PointerInput {
 
 class PointerFeed {
   public:
-    void push(const PointerInput& input) { queue_.push_back(input); }
+    // Button changes that wait at most: four clicks.
+    static constexpr int kMaxWaitingChanges = 8;
+
+    void push(const PointerInput& input);
     // A person's input (the web page's mouse and touch): a press away from where the
     // pointer is by then goes in as a move there first, which the program must read
     // before the press goes in. A touch tap carries position and button together; a
@@ -65,6 +75,9 @@ class PointerFeed {
   private:
     // Where the pointer is once what waits has gone in.
     PointerInput last() const;
+    // The buttons before queue_[i]: the driver's for the first.
+    int buttons_before(size_t i) const;
+    bool is_change(size_t i) const;
 
     std::deque<PointerInput> queue_;
     bool unread_ = false; // a change went in since the program last read the pointer...

@@ -177,4 +177,36 @@ TEST(PointerFeed, AButtonChangeAloneLeavesThePointerWhereItIs) {
     EXPECT_EQ(dos::machine().mouse.x, 24);
 }
 
+// A program that reads no pointer for a long time (a board playing) while the mouse
+// clicks and moves on: what waits is the mouse's state, a few button changes at most, and
+// the driver still ends where the mouse is.
+TEST(PointerFeed, WhatWaitsIsTheMousesStateNotItsHistory) {
+    dos::reset_machine();
+    dos::set_mouse_installed(true);
+    dos::PointerFeed feed;
+    feed.push(at(8, 1)); // a press goes in and holds what follows
+    feed.deliver(false);
+    for (int i = 0; i < 100000; ++i) {
+        feed.push(at(16 + i % 64, 1)); // dragging
+        feed.push(at(16 + i % 64, i % 2));
+        feed.push_wheel(1);
+        feed.push_device(at(8 + i % 64, i % 2)); // a tap away from the pointer
+        feed.push_buttons(i % 3 == 0 ? 1 : 0);
+    }
+    feed.push(at(600, 0));
+    feed.push_wheel(1);
+    int reads = 0;
+    while (!feed.empty() && reads < 1000) {
+        feed.poll_begins();
+        feed.deliver(false);
+        feed.pointer_read();
+        ++reads;
+    }
+    EXPECT_LE(reads, dos::PointerFeed::kMaxWaitingChanges + 1);
+    EXPECT_EQ(dos::machine().mouse.buttons, 0);
+    EXPECT_EQ(dos::machine().mouse.x, 600);
+    EXPECT_LE(dos::machine().mouse.press_count[0], 1 + dos::PointerFeed::kMaxWaitingChanges / 2);
+    EXPECT_EQ(dos::machine().mouse.wheel, 127) << "the notches, as far as the counter goes";
+}
+
 } // namespace

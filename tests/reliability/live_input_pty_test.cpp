@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "program/catalogue.h"
 #include "tests/reliability/reader_pty.h"
@@ -60,6 +61,46 @@ TEST(LiveInput, ACoalescedClickOnDownScrolls) {
     s.wait_for([&] { return first_row() == "line 4 "; });
     s.drain(500ms);
     EXPECT_EQ(first_row(), "line 4 ") << "three clicks, three lines";
+    s.signal(SIGTERM);
+    int status = 0;
+    EXPECT_TRUE(s.wait_end(&status));
+}
+
+// Resident memory of a process, in KiB.
+long resident_kib(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    return -1;
+}
+
+// A board plays, reading no pointer, while the mouse clicks on: 4 MB of clicks cost
+// the reader no memory to speak of (the driver keeps state, not a history).
+TEST(LiveInput, ClicksWhileABoardPlaysDoNotPileUp) {
+    Child s;
+    pty_child::Options o = reader_pty::options(folder());
+    o.env["NOCTURNIX_OUTPUT_SPEED"] = "1200"; // the piece plays for a minute
+    ASSERT_TRUE(s.start(o));
+    ASSERT_TRUE(s.read_until("Midnight Circuit")) << "the design chooser never showed";
+    s.type("1");
+    ASSERT_TRUE(s.read_until("Credits")) << "the main menu never showed";
+    s.type("\x1b[C");
+    ASSERT_TRUE(s.read_until("By Vexkirra")) << "the Logos box never opened";
+    s.drain(200ms);
+    s.type("\r"); // its first logo, an ANSI piece
+    s.drain(500ms);
+    const long before = resident_kib(s.pid());
+    ASSERT_GT(before, 0);
+    std::string clicks;
+    for (int i = 0; clicks.size() < 4000000; ++i) {
+        const std::string at = std::to_string(10 + i % 50) + ";" + std::to_string(10 + i % 20);
+        clicks += "\x1b[<0;" + at + "M\x1b[<0;" + at + "m\x1b[<35;" + at + "M";
+    }
+    ASSERT_TRUE(s.type(clicks)) << "the reader stopped taking input";
+    s.drain(500ms);
+    const long after = resident_kib(s.pid());
+    EXPECT_LT(after - before, 2048) << before << " KiB before the clicks, " << after << " after";
     s.signal(SIGTERM);
     int status = 0;
     EXPECT_TRUE(s.wait_end(&status));
