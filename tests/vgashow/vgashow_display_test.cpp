@@ -139,6 +139,31 @@ TEST(VgaShowDisplay, DrawsWithQuadrantsAsWellAsHalves) {
     EXPECT_GT(quadrants, 100u);
 }
 
+// A graphics method named, or kitty's window variable, in a terminal whose name the
+// graphics library does not know: the picture is drawn with that method all the same.
+TEST(VgaShowDisplay, ForcedGraphicsDrawInATerminalOfAnyName) {
+    const struct {
+        const char* what;
+        std::map<std::string, std::string> env;
+        std::string introducer;
+    } cases[] = {
+        {"NOCTURNIX_GRAPHICS=kitty", {{"NOCTURNIX_GRAPHICS", "kitty"}}, "\x1b_G"},
+        {"NOCTURNIX_GRAPHICS=sixel", {{"NOCTURNIX_GRAPHICS", "sixel"}}, "\x1bP"},
+        {"KITTY_WINDOW_ID=1", {{"KITTY_WINDOW_ID", "1"}}, "\x1b_G"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        pty_child::Child run;
+        ASSERT_TRUE(start(run, {"-SUPPRESS", "-Q", "-M", "320x200x256", picture()}, c.env));
+        EXPECT_TRUE(wait_for_drawings(run, 1)) << run.output().size() << " bytes written";
+        const size_t cleared = run.output().rfind("\x1b[2J");
+        EXPECT_NE(run.output().find(c.introducer, cleared), std::string::npos)
+            << tail(run.output());
+        ASSERT_TRUE(run.type("x"));
+        EXPECT_EQ(exit_status(run.finish()), 0) << tail(run.output());
+    }
+}
+
 TEST(VgaShowDisplay, ARedrawFollowsAResize) {
     pty_child::Child run;
     ASSERT_TRUE(start(run, {"-SUPPRESS", "-Q", "-M", "320x200x256", picture()}));

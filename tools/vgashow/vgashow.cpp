@@ -203,7 +203,16 @@ std::string render(const Screen& screen, const RgbaPicture& pic, int cols, int r
     ChafaCanvas* canvas = chafa_canvas_new(config);
     chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED, pic.rgba.data(), pic.width,
                                  pic.height, pic.width * 4);
-    ChafaTermInfo* info = chafa_term_db_detect(chafa_term_db_get_default(), environ);
+    ChafaTermDb* db = chafa_term_db_get_default();
+    ChafaTermInfo* info = chafa_term_db_detect(db, environ);
+    if (mode != CHAFA_PIXEL_MODE_SYMBOLS) {
+        // A method chosen for a terminal the library does not know by name (kitty
+        // graphics under TERM=xterm-256color): its sequences come from the library's
+        // fallback, or it would print nothing.
+        ChafaTermInfo* fallback = chafa_term_db_get_fallback_info(db);
+        chafa_term_info_supplement(info, fallback);
+        chafa_term_info_unref(fallback);
+    }
     GString* printed = chafa_canvas_print(canvas, info);
 
     const int top = (rows - h) / 2 + 1, left = (cols - w) / 2 + 1;
