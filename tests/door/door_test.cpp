@@ -263,6 +263,12 @@ TEST_F(DoorTest, ADroppedConnectionLeavesNoProcess) {
         session = readers_and_pictures();
         return session.size() == 2;
     })) << "expected the reader and its picture program";
+    // Each reader is one process: the session's sshd runs it, no shell stays between.
+    for (const auto& [pid, started] : session) {
+        if (door_server::executable(pid) != NOCTURNIX) continue;
+        const std::string parent = door_server::executable(door_server::parent_of(pid));
+        EXPECT_NE(parent.find("sshd"), std::string::npos) << "the reader's parent: " << parent;
+    }
 
     kill(ssh.pid(), SIGKILL);
     EXPECT_TRUE(pty_child::eventually([&] { return !any_alive(session); }, 5000ms))

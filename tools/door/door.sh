@@ -176,7 +176,7 @@ PerSourceMaxStartups $per_source
 PerSourceNetBlockSize 32:128
 
 # What they get: the reader on a terminal, nothing else.
-ForceCommand $here/door-session $reader $issue $charset $memory_mib $processes
+ForceCommand exec $here/door-session $reader $issue $charset $memory_mib $processes
 PermitTTY yes
 DisableForwarding yes
 PermitTunnel no
