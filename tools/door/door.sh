@@ -133,11 +133,12 @@ make_keys() {
     chmod 644 "$dir/host_ed25519_key.pub" "$dir/visitor_key.pub"
 
     keys="$dir/visitor_key.pub"
+    own_keys=0
     if [ "$authorize" = 1 ]; then
         # Whoever starts the door may use the keys they already have (sudo: theirs).
         home=$(getent passwd "${SUDO_USER:-$(id -un)}" | cut -d: -f6)
         for k in "$home"/.ssh/id_ed25519.pub "$home"/.ssh/id_ecdsa.pub "$home"/.ssh/id_rsa.pub; do
-            [ -f "$k" ] && keys="$keys $k"
+            [ -f "$k" ] && keys="$keys $k" && own_keys=1
         done
     fi
     # shellcheck disable=SC2086
@@ -232,6 +233,9 @@ start() {
     done
     echo "door: open on $listen:$port for the account '$user' (log: $dir/sshd.log)"
     echo "  ssh -p $port -i $dir/visitor_key $user@$listen"
+    if [ "$own_keys" = 1 ]; then
+        echo "  ssh -p $port $user@$listen    (your own key opens it too)"
+    fi
 }
 
 case "${1:-}" in
