@@ -134,7 +134,7 @@ constexpr size_t kIdatBytes = 1 << 16;
 namespace {
 
 // The PNG signature, header and palette of a picture of width x height 4-bit pixels.
-void write_head(std::FILE* f, uint32_t width, uint32_t height) {
+void write_head(std::FILE* f, uint32_t width, uint32_t height, const dos::Rgb* colours) {
     static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     std::fwrite(kSignature, 1, 8, f);
     uint8_t header[13];
@@ -148,9 +148,9 @@ void write_head(std::FILE* f, uint32_t width, uint32_t height) {
     write_chunk(f, "IHDR", header, sizeof header);
     uint8_t palette[16 * 3];
     for (int i = 0; i < 16; ++i) {
-        palette[3 * i] = dos::kVgaPalette[i].r;
-        palette[3 * i + 1] = dos::kVgaPalette[i].g;
-        palette[3 * i + 2] = dos::kVgaPalette[i].b;
+        palette[3 * i] = colours[i].r;
+        palette[3 * i + 1] = colours[i].g;
+        palette[3 * i + 2] = colours[i].b;
     }
     write_chunk(f, "PLTE", palette, sizeof palette);
 }
@@ -246,8 +246,12 @@ bool write_png(std::FILE* f, const uint8_t* cells, int rows, const PngLook& look
         *error = "cannot draw letters " + std::to_string(look.cell.letter_width) + " pixels wide";
         return false;
     }
-    const VgaFont* font = vga_font(look.font_height, error);
+    const VgaFont* font = look.font ? look.font : vga_font(look.font_height, error);
     if (!font) return false;
+    if (font->height < 1 || font->height > 16) {
+        *error = "cannot draw a font " + std::to_string(font->height) + " pixels tall";
+        return false;
+    }
     int64_t height = int64_t{rows} * font->height;
     if (look.aspect) height = aspect_height(height, look.cell.letter_width);
     if (height > INT32_MAX) {
@@ -255,7 +259,7 @@ bool write_png(std::FILE* f, const uint8_t* cells, int rows, const PngLook& look
         return false;
     }
     write_head(f, static_cast<uint32_t>(look.cols * look.cell.letter_width),
-               static_cast<uint32_t>(height));
+               static_cast<uint32_t>(height), look.palette ? look.palette : dos::kVgaPalette);
     if (look.cell.letter_width != 8 || look.cell.ice || look.aspect)
         return write_looked_rows(f, cells, rows, look, *font, error);
 

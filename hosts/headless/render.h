@@ -7,6 +7,7 @@
 #include <string>
 
 #include "hosts/vga/cell.h"
+#include "platform/vga_palette.h"
 
 namespace render {
 
@@ -33,9 +34,11 @@ bool write_png(std::FILE* out, const uint8_t* cells, int rows, int font_height, 
 // How an art file may ask to be drawn, beyond the font's height.
 struct PngLook {
     int font_height = 16;
-    CellLook cell;       // 9-pixel letters, iCE colours
-    bool aspect = false; // stretched to 4:3 as a CRT showed the 80-column screen
-    int cols = 80;       // cells a row, 1 to 255
+    CellLook cell;                     // 9-pixel letters, iCE colours
+    bool aspect = false;               // stretched to 4:3 as a CRT showed the 80-column screen
+    int cols = 80;                     // cells a row, 1 to 255
+    const VgaFont* font = nullptr;     // a piece's own font instead of the VGA's of font_height
+    const dos::Rgb* palette = nullptr; // a piece's own 16 colours instead of the VGA's
 };
 
 // The height of a picture of `pixel_rows` rows of text pixels stretched as a CRT showed

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "tests/ansiview/sauce_record.h"
+#include "tests/ansiview/xbin_file.h"
 #include "tests/support/picture_files.h"
 
 namespace {
@@ -48,10 +49,12 @@ struct Case {
     std::string file;   // the piece as written
     std::string ours;   // ansiview's options
     std::string theirs; // ansilove's
+    const char* extension = ".ans";
 };
 
 void expect_same_picture(const Case& c) {
-    const std::string in = temp("piece.ans"), ours = temp("ours.png"), theirs = temp("theirs.png");
+    const std::string in = temp(std::string("piece") + c.extension), ours = temp("ours.png"),
+                      theirs = temp("theirs.png");
     std::ofstream(in, std::ios::binary) << c.file;
     ASSERT_EQ(run(std::string(ANSIVIEW) + " " + in + " --tall " + c.ours + " --png " + ours), 0)
         << c.what;
@@ -113,6 +116,65 @@ TEST(AgainstAnsilove, Widths) {
         {"40 columns by record", with_width(40), "", "-S"},
         {"100 columns by option", art, "--width 100", "-c 100"},
         {"the option over the record", with_width(160), "--width 132", "-c 132"},
+    };
+    for (const Case& c : cases)
+        expect_same_picture(c);
+}
+
+// Cells of every attribute but those of blink on black, which ansilove draws on dark
+// grey without iCE colours (the README says why we do not), in the glyphs both fonts
+// share.
+std::vector<uint8_t> cells(int count, bool all_attributes) {
+    const std::string glyphs = "\xdb\xb0\xb1\xb2\xc4\xc5\xcd\xda\xbf\xc0\xd9\xb3\xdf\xdc ABC";
+    std::vector<uint8_t> out;
+    for (int i = 0; i < count; ++i) {
+        auto attr = static_cast<uint8_t>(i * 7);
+        if (!all_attributes && (attr & 0xF0) == 0x80) attr ^= 0x10;
+        out.push_back(static_cast<uint8_t>(glyphs[static_cast<size_t>(i) % glyphs.size()]));
+        out.push_back(attr);
+    }
+    return out;
+}
+
+TEST(AgainstAnsilove, BinaryTextAndXBin) {
+    if (std::string(ANSILOVE).empty())
+        GTEST_SKIP() << "ansilove is not installed (package ansilove)";
+    auto bin = [](int count, bool all_attributes) {
+        const std::vector<uint8_t> c = cells(count, all_attributes);
+        return std::string(c.begin(), c.end());
+    };
+    testsauce::Fields record;
+    record.data_type = 5;
+    record.file_type = 40; // 80 columns
+    record.flags = testsauce::kIce;
+    testxbin::Piece plain;
+    plain.width = 100;
+    plain.height = 6;
+    plain.cells = cells(600, false);
+    plain.compressed = true;
+    testxbin::Piece own = plain;
+    own.compressed = false;
+    own.ice = true;
+    own.cells = cells(600, true);
+    for (int i = 0; i < 48; ++i)
+        own.palette += static_cast<char>((i * 5) % 64);
+    for (int i = 0; i < 16 * 256; ++i)
+        own.font += static_cast<char>(i * 13 + i / 16);
+    testxbin::Piece small_font = own;
+    small_font.compressed = true;
+    small_font.font_height = 8;
+    small_font.font.resize(8 * 256);
+    const Case cases[] = {
+        {"binary text, 160 columns", bin(480, false), "", "", ".bin"},
+        // ansilove takes a binary text's width from its record, its iCE flag only from -i.
+        {"binary text, 80 columns and iCE by record",
+         bin(320, true) + "\x1a" + testsauce::record(record), "", "-S -i", ".bin"},
+        {"binary text, 40 columns and iCE by option", bin(200, true), "--width 40 --ice",
+         "-c 40 -i", ".bin"},
+        // ansilove draws every XBin in iCE colours, whatever its flag says.
+        {"XBin, compressed", testxbin::file(plain), "--ice", "", ".xb"},
+        {"XBin, its palette and font, iCE", testxbin::file(own), "", "", ".xb"},
+        {"XBin, compressed, an 8-pixel font", testxbin::file(small_font), "", "", ".xb"},
     };
     for (const Case& c : cases)
         expect_same_picture(c);

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "tests/ansiview/sauce_record.h"
+#include "tests/ansiview/xbin_file.h"
 #include "tests/support/picture_files.h"
 
 namespace {
@@ -280,6 +281,55 @@ TEST(Ansiview, WidthOfTheCanvas) {
         ASSERT_EQ(run_ansiview(art + " " + c.options + " --cells " + temp("w.cells")), 0);
         EXPECT_EQ(read_file(temp("w.cells")).size(), c.rows * c.cols * 2) << c.options;
     }
+}
+
+// Binary text and XBin beside ANSI in one batch, each as wide as it is; an XBin that
+// is none is named and the rest still convert. Neither plays in the terminal.
+TEST(Ansiview, PngDirOfEveryFormat) {
+    const std::string in = temp("formats_in"), out = temp("formats_out");
+    std::filesystem::remove_all(in);
+    std::filesystem::remove_all(out);
+    std::filesystem::create_directories(in);
+    write_file(in + "/a.ans", "\x1b[1;31mansi");
+    std::string bin;
+    for (int i = 0; i < 200; ++i)
+        bin += "\xdb" + std::string(1, static_cast<char>(i));
+    write_file(in + "/b.BIN", bin);
+    testxbin::Piece xb;
+    xb.width = 100;
+    xb.height = 3;
+    xb.compressed = true;
+    for (int i = 0; i < 300; ++i)
+        xb.cells.insert(xb.cells.end(), {static_cast<uint8_t>('a' + i % 3), 0x1F});
+    write_file(in + "/c.xb", testxbin::file(xb));
+    write_file(in + "/d.xb", "no XBin at all");
+    const std::string files = " " + in + "/a.ans " + in + "/b.BIN " + in + "/c.xb " + in + "/d.xb";
+    EXPECT_EQ(run_ansiview("--png-dir " + out + files), 1);
+    const std::string errors = read_file(temp("stderr"));
+    EXPECT_NE(errors.find("d.xb: is no XBin"), std::string::npos) << errors;
+    struct Want {
+        const char* png;
+        uint32_t width, height;
+    };
+    for (const Want& w :
+         {Want{"a.png", 640, 400}, Want{"b.png", 1280, 32}, Want{"c.png", 800, 48}}) {
+        const std::string png = read_file(out + "/" + w.png);
+        ASSERT_GT(png.size(), 24u) << w.png;
+        EXPECT_EQ(big_endian32(png, 16), w.width) << w.png;
+        EXPECT_EQ(big_endian32(png, 20), w.height) << w.png;
+    }
+    EXPECT_FALSE(std::filesystem::exists(out + "/d.png"));
+    ASSERT_EQ(run_ansiview(in + "/c.xb --text " + temp("c.txt")), 0);
+    EXPECT_EQ(split_lines(read_file(temp("c.txt")))[2], [] {
+        std::string row;
+        for (int i = 200; i < 300; ++i)
+            row += static_cast<char>('a' + i % 3);
+        return row;
+    }());
+    EXPECT_EQ(run_ansiview(in + "/b.BIN"), 1);
+    EXPECT_NE(read_file(temp("stderr")).find("drawn headless"), std::string::npos);
+    std::filesystem::remove_all(in);
+    std::filesystem::remove_all(out);
 }
 
 // --info describes each file on standard output; one that cannot be read is named and

@@ -1,6 +1,7 @@
 // Any bytes as an art file for ansiview: its SAUCE record read, where its art ends, the
-// --info description and the settings drawn from the hints. Nothing may be read past
-// the bytes, a record found must be whole, and the description must be safe to show.
+// --info description, the settings drawn from the hints, and the bytes as binary text
+// and as XBin. Nothing may be read past the bytes, a record found must be whole, the
+// description must be safe to show, and decoded cells fill their rows exactly.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "tests/fuzz/fuzz_check.h"
 #include "tools/ansiview/draw.h"
+#include "tools/ansiview/formats.h"
 #include "tools/ansiview/info.h"
 #include "tools/ansiview/sauce.h"
 
@@ -32,5 +34,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const ansiview::Settings settings = ansiview::settings_for_file(ansiview::Args{}, bytes, "a");
     FUZZ_REQUIRE(settings.rows == 25 || settings.rows == 50);
     FUZZ_REQUIRE(settings.look.cell.letter_width == 8 || settings.look.cell.letter_width == 9);
+    FUZZ_REQUIRE(settings.look.cols >= 1 && settings.look.cols <= 255);
+
+    std::string error;
+    for (int kind = 0; kind < 2; ++kind) {
+        ansiview::Cells cells;
+        const bool decoded =
+            kind == 0 ? ansiview::decode_binary_text(bytes, 1 + (size > 0 ? data[0] % 255 : 79),
+                                                     cells, &error)
+                      : ansiview::decode_xbin(bytes, cells, &error);
+        if (!decoded) {
+            FUZZ_REQUIRE(!error.empty());
+            continue;
+        }
+        FUZZ_REQUIRE(cells.cols >= 1 && cells.cols <= 255 && cells.rows >= 1);
+        FUZZ_REQUIRE(int64_t{cells.rows} * cells.cols <= ansiview::kMaxCells);
+        FUZZ_REQUIRE(cells.cells.size() == static_cast<size_t>(cells.rows) * cells.cols * 2);
+        FUZZ_REQUIRE(!cells.font || (cells.font->height >= 1 && cells.font->height <= 16));
+    }
     return 0;
 }

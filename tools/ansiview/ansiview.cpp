@@ -79,7 +79,7 @@ bool write_output(const ansiview::Args& args, const ansiview::Settings& settings
                   const ansiview::Drawing& d, std::string* error) {
     if (args.output == ansiview::Args::Output::kPng) {
         const auto png = [&settings, &d](std::FILE* out, std::string* why) {
-            return render::write_png(out, d.cells, d.rows, settings.look, why);
+            return render::write_png(out, d.cells, d.rows, d.look(settings.look), why);
         };
         return tool_output::write_file(args.out_path, png, error);
     }
@@ -133,6 +133,12 @@ int main(int argc, char** argv) {
         ansiview::settings_for_file(args, bytes, args.files.front());
     if (!settings.note.empty()) ansiview::report(settings.note);
     args.rows = settings.rows;
+    if (paced && settings.format != ansiview::ArtFormat::kAnsi) {
+        ansiview::report(
+            args.files.front() +
+            ": binary text and XBin are drawn headless: give --png, --text or --cells");
+        return 1;
+    }
     std::string_view art = bytes;
     art = art.substr(0, ansiview::art_length(art));
     if (args.output == ansiview::Args::Output::kTerminal) return play_in_terminal(args, art, caps);
@@ -140,9 +146,13 @@ int main(int argc, char** argv) {
 
     ansiview::TallCanvas tall;
     ansiview::Drawing d;
-    const bool drawn = ansiview::draw(args, settings, art, tall, d, &error);
+    if (!ansiview::draw(args, settings, bytes, tall, d, &error)) {
+        ansiview::report(args.files.front() + ": " + error);
+        return 1;
+    }
     std::string().swap(bytes); // the picture is written from the cells
-    if (!drawn || !write_output(args, settings, d, &error)) {
+    if (!d.note.empty()) ansiview::report(args.files.front() + ": " + d.note);
+    if (!write_output(args, settings, d, &error)) {
         ansiview::report(error);
         return 1;
     }

@@ -28,16 +28,15 @@ bool convert_one(const Args& args, const std::string& file, TallCanvas& tall, st
     if (!output_apart(file, out, error) || !read_art(file, bytes, error)) return false;
     const Settings settings = settings_for_file(args, bytes, file);
     *note = settings.note;
-    std::string_view art = bytes;
-    art = art.substr(0, art_length(art));
     Drawing d;
-    if (!draw(args, settings, art, tall, d, error)) {
+    if (!draw(args, settings, bytes, tall, d, error)) {
         *error = file + ": " + *error;
         return false;
     }
     std::string().swap(bytes); // the picture is written from the cells
+    if (!d.note.empty()) *note += (note->empty() ? "" : "\n") + file + ": " + d.note;
     const auto png = [&settings, &d](std::FILE* f, std::string* why) {
-        return render::write_png(f, d.cells, d.rows, settings.look, why);
+        return render::write_png(f, d.cells, d.rows, d.look(settings.look), why);
     };
     if (tool_output::write_file(out, png, error)) return true;
     *error = file + ": " + *error;

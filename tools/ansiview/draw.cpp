@@ -1,5 +1,7 @@
 #include "tools/ansiview/draw.h"
 
+#include <algorithm>
+
 #include "platform/ansi.h"
 
 namespace ansiview {
@@ -45,8 +47,26 @@ Settings settings_for_file(const Args& args, std::string_view data, const std::s
     Sauce sauce;
     const bool found = read_sauce(data, &sauce) == SauceStatus::kFound;
     Settings s = settings_for(args, found ? &sauce : nullptr);
+    s.format = format_of(name, found ? &sauce : nullptr, data);
+    if (s.format == ArtFormat::kBinaryText && args.width == 0 &&
+        !(found && sauce.width() >= 1 && sauce.width() <= 255))
+        s.look.cols = kBinaryTextCols;
+    if (s.format == ArtFormat::kXBin) {
+        if (const std::optional<XBinHeader> h = read_xbin_header(data)) {
+            s.look.cols = std::clamp(h->width, 1, 255);
+            s.look.cell.ice = args.ice.value_or(h->ice);
+        }
+    }
     if (!s.note.empty()) s.note = name + ": " + s.note;
     return s;
+}
+
+render::PngLook Drawing::look(const render::PngLook& settings) const {
+    render::PngLook look = settings;
+    look.cols = cols;
+    if (font) look.font = &*font;
+    if (palette) look.palette = palette->data();
+    return look;
 }
 
 void draw_screen(std::string_view art, int rows, int cols, Drawing& out) {
@@ -65,8 +85,30 @@ void draw_screen(std::string_view art, int rows, int cols, Drawing& out) {
     out.cols = cols;
 }
 
-bool draw(const Args& args, const Settings& settings, std::string_view art, TallCanvas& tall,
+bool draw(const Args& args, const Settings& settings, std::string_view data, TallCanvas& tall,
           Drawing& out, std::string* error) {
+    if (settings.format != ArtFormat::kAnsi) {
+        Cells piece;
+        bool decoded = false;
+        if (settings.format == ArtFormat::kXBin) {
+            decoded = decode_xbin(data, piece, error);
+        } else {
+            Sauce sauce;
+            if (read_sauce(data, &sauce) != SauceStatus::kNone)
+                data = data.substr(0, sauce.art_end);
+            decoded = decode_binary_text(data, settings.look.cols, piece, error);
+        }
+        if (!decoded) return false;
+        out.screen = std::move(piece.cells);
+        out.cells = out.screen.data();
+        out.rows = piece.rows;
+        out.cols = piece.cols;
+        out.font = std::move(piece.font);
+        out.palette = piece.palette;
+        out.note = piece.note;
+        return true;
+    }
+    const std::string_view art = data.substr(0, art_length(data));
     if (!args.tall) {
         draw_screen(art, settings.rows, settings.look.cols, out);
         return true;
