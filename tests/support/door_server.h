@@ -98,6 +98,21 @@ inline std::string executable(pid_t pid) {
     return ec ? "" : exe.string();
 }
 
+// Whether sshd takes a key file from under `path`: no folder up to the root may be
+// changed by anyone but root and this account (StrictModes).
+inline bool safe_for_keys(const std::string& path) {
+    std::error_code ec;
+    std::filesystem::path p = std::filesystem::canonical(path, ec);
+    if (ec) return false;
+    for (;; p = p.parent_path()) {
+        struct stat st {};
+        if (stat(p.c_str(), &st) != 0 || (st.st_mode & 022) != 0 ||
+            (st.st_uid != 0 && st.st_uid != geteuid()))
+            return false;
+        if (p == p.root_path()) return true;
+    }
+}
+
 class Door {
   public:
     struct Settings {
@@ -110,8 +125,12 @@ class Door {
 
     explicit Door(Settings settings) : settings_(std::move(settings)) {
         if (const passwd* pw = getpwuid(geteuid())) user_ = pw->pw_name;
-        std::filesystem::create_directories(settings_.under);
-        std::string tmpl = settings_.under + "/door-XXXXXX";
+        std::error_code ec;
+        std::filesystem::create_directories(settings_.under, ec);
+        // A build tree under /tmp is no place for the keys; /run is, for root.
+        const std::string under =
+            safe_for_keys(settings_.under) || geteuid() != 0 ? settings_.under : "/run";
+        std::string tmpl = under + "/nocturnix-door-XXXXXX";
         if (mkdtemp(tmpl.data())) dir_ = tmpl;
         port_ = free_port();
     }

@@ -119,10 +119,27 @@ check_issue() {
     [ -z "$writable" ] || fail "the account '$user' could change $writable"
 }
 
+# sshd takes the visitor's public key only from folders that nobody but root and the
+# account may change, all the way up (StrictModes): not from under /tmp, say.
+check_dir() {
+    d=$(cd "$dir" && pwd -P)
+    uid=$(id -u "$user")
+    while :; do
+        owner=$(stat -c %u "$d")
+        if [ -n "$(find "$d" -maxdepth 0 -perm /022)" ] ||
+            { [ "$owner" != 0 ] && [ "$owner" != "$uid" ]; }; then
+            fail "sshd takes no key from under $d, which others may change: set DOOR_DIR elsewhere"
+        fi
+        [ "$d" != / ] || break
+        d=$(dirname "$d")
+    done
+}
+
 # Keys are made once: the host's, and a visitor's that opens the door.
 make_keys() {
     mkdir -p "$dir"
     chmod 755 "$dir"
+    check_dir
     [ -f "$dir/host_ed25519_key" ] ||
         ssh-keygen -q -t ed25519 -N '' -C "nocturnix door host" -f "$dir/host_ed25519_key"
     [ -f "$dir/visitor_key" ] ||
