@@ -135,7 +135,7 @@ serve-web: web
 # runner's PNGs, real input events, console errors and idle CPU.
 test-web: deps-browser web
 	ctest --preset web
-	node --test tests/web/browser.test.mjs tests/web/touch.test.mjs tests/web/edition.test.mjs
+	node --test tests/web/browser.test.mjs tests/web/touch.test.mjs tests/web/edition.test.mjs tests/web/speech.test.mjs
 
 # Download size, first frame and idle CPU of the page, written to bench/web/README.md's
 # figures on standard output.

@@ -116,4 +116,8 @@ int from_unicode(char32_t cp) {
     return it == kReverse.end() ? -1 : it->second;
 }
 
+uint8_t reading_char(uint8_t code) {
+    return code >= 0xB0 && code <= 0xDF ? ' ' : code;
+}
+
 } // namespace cp437

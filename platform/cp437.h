@@ -18,6 +18,11 @@ std::string to_utf8(uint8_t code);
 // is no letter and no '#' for the symbols.
 char to_ascii(uint8_t code);
 
+// The character as a text for reading aloud holds it: the box drawing, shades and
+// blocks (0xB0-0xDF), which a screen reader would name one by one, become spaces, so
+// that only words remain; every other code is itself.
+uint8_t reading_char(uint8_t code);
+
 // How characters reach a terminal: Unicode in UTF-8, ASCII stand-ins, or the code
 // page's own bytes, for a terminal that shows code page 437 itself (a board terminal
 // program). Such a terminal acts on the control range, so 0x00-0x1F and 0x7F go as

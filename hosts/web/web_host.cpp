@@ -17,6 +17,8 @@
 EM_JS(void, js_present, (const uint32_t* pixels), { Module.page.present(pixels); });
 EM_JS(void, js_set_text, (const char* text), { Module.page.setText(UTF8ToString(text)); });
 EM_JS(void, js_set_chooser, (int shows), { Module.page.setChooser(shows !== 0); });
+EM_JS(void, js_tell, (const char* said, const char* detail),
+      { Module.speech.tell(UTF8ToString(said), UTF8ToString(detail)); });
 EM_JS(void, js_warn, (const char* text), { console.warn(UTF8ToString(text)); });
 EM_JS(int, js_next_input, (int* out, char* name, int name_size),
       { return Module.page.nextInput(out, name, name_size); });
@@ -55,6 +57,7 @@ int64_t WebHost::now_ms() {
 
 void WebHost::restart() {
     have_frame_ = false;
+    told_ = {};
     pointer_.clear();
 }
 
@@ -121,15 +124,23 @@ void WebHost::update_text() {
     for (int r = 0; r < m.rows; ++r) {
         std::string line;
         for (int c = 0; c < dos::kCols; ++c)
-            line += cp437::to_utf8(m.vram[(r * dos::kCols + c) * 2]);
+            line += cp437::to_utf8(cp437::reading_char(m.vram[(r * dos::kCols + c) * 2]));
         while (!line.empty() && line.back() == ' ')
             line.pop_back();
         text += line;
         text += '\n';
     }
-    if (text == text_) return;
-    text_ = text;
-    js_set_text(text_.c_str());
+    if (text != text_) {
+        text_ = text;
+        js_set_text(text_.c_str());
+    }
+    if (narrator_) tell(narrator_->screen());
+}
+
+void WebHost::tell(const ScreenWords& words) {
+    if (words == told_) return;
+    told_ = words;
+    js_tell(told_.said.c_str(), told_.detail.c_str());
 }
 
 bool WebHost::play_script(bool waiting) {
@@ -314,6 +325,7 @@ int WebHost::run_child(const std::string& file, const std::vector<std::string>& 
     // While the script plays, the picture is shown and the run goes straight on, as in
     // the headless runner.
     const int hold = scripted_ ? 0 : 1;
+    if (narrator_) tell(narrator_->picture(parsed.picture.substr(parsed.picture.rfind('/') + 1)));
     const int status =
         js_show_picture(parsed.picture.c_str(), parsed.ends_by_itself ? kTitlePictureMs : -1, hold);
     // A button let go while the picture showed (the release of the click that opened

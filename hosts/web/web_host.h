@@ -19,6 +19,21 @@
 
 namespace web {
 
+// What the screen shows in words, for screen readers. The program that joins the
+// reader to the page tells it (the host knows the screen, not what it means).
+struct ScreenWords {
+    std::string said;   // announced politely once when it changes
+    std::string detail; // the text alternative of what is shown
+    bool operator==(const ScreenWords&) const = default;
+};
+class Narrator {
+  public:
+    virtual ~Narrator() = default;
+    virtual ScreenWords screen() = 0;
+    // A full-screen picture shown by the picture program, by its file ("ZEB4.DAT").
+    virtual ScreenWords picture(const std::string& file) = 0;
+};
+
 class WebHost : public dos::Host {
   public:
     WebHost(FontSet fonts, std::vector<script::Step> steps, bool steady);
@@ -30,6 +45,8 @@ class WebHost : public dos::Host {
     // Tells the page, as frames go out, whether the design chooser shows (its key bar
     // offers the digits then).
     void watch_chooser(bool (*chooser_shows)()) { chooser_shows_ = chooser_shows; }
+    // Who tells the screen in words; none: nothing is announced.
+    void set_narrator(Narrator* narrator) { narrator_ = narrator; }
 
     // dos::Host
     int64_t now_ms() override;
@@ -65,6 +82,7 @@ class WebHost : public dos::Host {
     // Lets the browser run now and then while the program is busy.
     void yield_if_due();
     void update_text();
+    void tell(const ScreenWords& words);
 
     FontSet fonts_;
     StepPlayer player_;
@@ -83,6 +101,8 @@ class WebHost : public dos::Host {
     std::string text_;
     bool (*chooser_shows_)() = nullptr;
     int chooser_told_ = -1; // what the page was told: 0, 1, or -1 for nothing yet
+    Narrator* narrator_ = nullptr;
+    ScreenWords told_;
 };
 
 } // namespace web

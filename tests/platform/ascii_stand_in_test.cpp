@@ -44,4 +44,15 @@ TEST(AsciiStandIn, MarksAreNoLetters) {
                 << cp437::to_ascii(code);
 }
 
+// Text read aloud keeps the words and drops the drawing: exactly the characters
+// whose glyph is a box-drawing, block or shade character become spaces.
+TEST(ReadingText, DropsTheDrawingAndKeepsEverythingElse) {
+    for (int code = 0; code < 256; ++code) {
+        const char32_t glyph = cp437::kUnicode[code];
+        const bool drawing = glyph >= 0x2500 && glyph <= 0x259F;
+        const uint8_t read = cp437::reading_char(static_cast<uint8_t>(code));
+        EXPECT_EQ(read, drawing ? ' ' : code) << "code 0x" << std::hex << code;
+    }
+}
+
 } // namespace

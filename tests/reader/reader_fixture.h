@@ -34,14 +34,16 @@ inline std::string issue_folder(const std::map<int, std::string>& records, bool 
     return dir;
 }
 
+// `settle_ms`: the quiet time after the last step that ends the run.
 inline replay::ReplayResult play(const std::string& dir, const std::string& keys,
-                                 bool mouse = true) {
+                                 bool mouse = true, int64_t settle_ms = 1000) {
     replay::ReplayOptions options;
     options.dir = dir;
     options.script = keys;
     options.script_name = "test";
     options.separator = ';';
     options.mouse = mouse;
+    options.settle_ms = settle_ms;
     replay::ReplayResult r = replay::run_replay(options);
     EXPECT_TRUE(r.ok) << r.error;
     return r;

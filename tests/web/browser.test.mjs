@@ -49,9 +49,11 @@ describe('scripted screens equal the headless PNGs', () => {
               assert.deepEqual(shown.subarray((y * kWidth + x) * 3, (y * kWidth + x) * 3 + 3), lit);
           assert.notDeepEqual([...lit], [0, 0, 0], 'the cursor is drawn');
         }
-        // The same screen as text in the page, for screen readers and selection.
+        // The same screen as text in the page, for screen readers and selection, its
+        // box drawing, shades and blocks read as spaces.
         const text = await page.eval(`document.getElementById('screen-text').textContent`);
-        assert.equal(text, expected.text.slice(0, c.rows).map((line) => line.trimEnd() + '\n').join(''));
+        const words = (line) => line.replace(/[\u2500-\u259f]/g, ' ').trimEnd() + '\n';
+        assert.equal(text, expected.text.slice(0, c.rows).map(words).join(''));
         assert.deepEqual(page.errors, []);
       } finally {
         await page.close();

@@ -10,6 +10,7 @@
 #include "core/main.h"
 #include "program/state.h"
 #include "hosts/shared/script.h"
+#include "tools/narration/narration.h"
 #include "tools/nocturnix-web/vga_fonts.h"
 #include "hosts/web/web_host.h"
 #include "platform/cp437.h"
@@ -61,12 +62,35 @@ std::string farewell() {
     return "";
 }
 
+// The screen in words for screen readers, from the reader's own state.
+class Narrator : public web::Narrator {
+  public:
+    explicit Narrator(narration::Catalogue catalogue) : catalogue_(std::move(catalogue)) {}
+    web::ScreenWords screen() override { return from(narration::screen_words(catalogue_)); }
+    web::ScreenWords picture(const std::string& file) override {
+        return from(narration::picture_words(catalogue_, file));
+    }
+
+  private:
+    static web::ScreenWords from(const narration::Words& w) { return {w.said, w.detail}; }
+    narration::Catalogue catalogue_;
+};
+
+narration::Catalogue read_catalogue() {
+    std::vector<descriptions::Description> art;
+    std::string error;
+    if (!descriptions::load(descriptions::kFileName, art, error)) js_report(error.c_str());
+    return narration::read_catalogue(std::move(art));
+}
+
 } // namespace
 
 int main() {
     if (chdir("/issue") != 0) js_report("the issue's files are missing from this build");
     web::WebHost host(web::kVgaFonts, steps_from_page(), js_steady() != 0);
     host.watch_chooser([] { return state.whichmenu == 0; });
+    Narrator narrator(read_catalogue());
+    host.set_narrator(&narrator);
     for (;;) {
         dos::reset_machine();
         reset_state();
