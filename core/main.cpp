@@ -160,6 +160,7 @@ void shut_down() {
     ShowVGA();
     HideMouse();
     ShowCloser();
+    dos::follow_output(); // a smaller terminal's window shows the prompt and its cursor
     dos::_setcursortype(2);
     dos::gotoxy(32, 25);
     dos::cprintf("Press a key to quit!");

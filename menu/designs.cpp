@@ -48,6 +48,12 @@ void draw_legend() {
 }
 
 void draw_design_lines() {
+    // A terminal smaller than the screen keeps the lines and the legend in view (and
+    // the heading above them where it fits), and at least the current line.
+    dos::ViewFocus focus;
+    focus.area = {15, 27, 65, 45};
+    focus.spot = {18, 25 + 2 * state.Select, 63, 25 + 2 * state.Select};
+    dos::set_view_focus(focus);
     for (int k = 1; k <= kDesignCount; ++k) {
         dos::gotoxy(18, 25 + 2 * k);
         if (k == state.Select) {

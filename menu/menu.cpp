@@ -1,5 +1,6 @@
 #include "menu/menu.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -36,6 +37,20 @@ constexpr bool boxes_fit() {
 }
 static_assert(boxes_fit(), "a pull-down box runs over the toolbar or off the screen");
 
+// A terminal smaller than the screen keeps the toolbar and the open box in view, and
+// at least the current item and the current section's caption.
+void keep_box_in_view() {
+    const int caption_left = TBLOCX[state.currentmenu - 1];
+    const int caption_right =
+        caption_left + static_cast<int>(std::strlen(TBStrings[state.currentmenu - 1])) - 1;
+    const int item_row = state.y1 + 2 * state.currentselect;
+    dos::ViewFocus focus;
+    focus.area = {std::min<int>(state.x1, 2), state.TBLOCY, std::max<int>(state.x2, 78), state.y2};
+    focus.spot = {std::min<int>(state.x1, caption_left), item_row - 1,
+                  std::max<int>(state.x2, caption_right), item_row + 1};
+    dos::set_view_focus(focus);
+}
+
 } // namespace
 
 void DrawToolBar() {
@@ -56,6 +71,7 @@ void DrawToolBar() {
 }
 
 void DrawMenuSelects() {
+    keep_box_in_view();
     HideMouse();
     int row = state.y1 + 2;
     for (int k = 1; k <= NumSelect[state.currentmenu - 1]; ++k) {
@@ -107,6 +123,7 @@ void DrawMenu() {
     state.x2 = static_cast<int16_t>(state.CENTERX + length + 2);
     state.y1 = static_cast<int16_t>(state.CENTERY - height - 2);
     state.y2 = static_cast<int16_t>(state.CENTERY + height + 2);
+    keep_box_in_view();
 
     PopUp();
     HideMouse();

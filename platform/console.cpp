@@ -111,6 +111,8 @@ void textmode(int mode) {
     Machine& m = machine();
     m.mode = mode;
     m.rows = mode == 64 ? 50 : 25;
+    ++m.mode_sets;
+    m.view_focus_current = false;
     m.win_left = 1;
     m.win_top = 1;
     m.win_right = kCols;

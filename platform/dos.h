@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/view_focus.h"
+
 namespace dos {
 
 // --- Console ---

@@ -89,6 +89,22 @@ Host* host() {
     return the_host;
 }
 
+void set_view_focus(const ViewFocus& focus) {
+    the_machine.view_focus = focus;
+    ++the_machine.view_focus_sets;
+    the_machine.view_focus_current = true;
+}
+
+void follow_output() {
+    the_machine.view_focus = ViewFocus{};
+    ++the_machine.view_focus_sets;
+    the_machine.view_focus_current = true;
+}
+
+const ViewFocus& view_focus() {
+    return the_machine.view_focus;
+}
+
 bool blink_costs_nothing() {
     return the_host != nullptr && the_host->blink_costs_nothing();
 }

@@ -7,6 +7,7 @@
 #include <deque>
 
 #include "platform/output_speed.h"
+#include "platform/view_focus.h"
 
 namespace dos {
 
@@ -70,7 +71,11 @@ struct Machine {
     // Counts every change a program makes (video memory, cursor, stdout, mouse,
     // keys taken). The idle detector compares it between two input polls.
     uint64_t activity = 0;
-    uint64_t video_changes = 0; // counts writes to video memory (hosts diff on it)
+    uint64_t video_changes = 0;      // counts writes to video memory (hosts diff on it)
+    uint64_t mode_sets = 0;          // counts text mode switches: a new screen begins
+    ViewFocus view_focus;            // what the person works with (platform/view_focus.h)
+    uint64_t view_focus_sets = 0;    // counts set_view_focus and follow_output calls
+    bool view_focus_current = false; // the focus was set since the last mode switch
     // Idle detector: activity seen at the previous input poll, and how many polls in
     // a row have seen no change since.
     uint64_t activity_at_poll = 0;

@@ -154,6 +154,13 @@ void ShowArticle() {
     dos::clrscr();
     NormalText();
     ShowReader();
+    // A terminal smaller than the screen keeps the frame in view where it fits, else at
+    // least the text and the footer's buttons (ESC, UP, DOWN); the wheel scrolls the text.
+    dos::ViewFocus focus;
+    focus.area = {1, 1, 80, 23};
+    focus.spot = {2, 5, 59, 23};
+    focus.wheel_used = true;
+    dos::set_view_focus(focus);
     SetMouseMinMaxY(8, 184);
     SetMousePosition(80, 80);
     ShowMouse();

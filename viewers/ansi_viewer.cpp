@@ -41,6 +41,7 @@ int16_t ShowAscii() {
         LowRes();
     else
         HighRes();
+    dos::follow_output(); // a smaller terminal's window follows the rows being written
     HideMouse();
 
     if (!seek_record()) {

@@ -1,5 +1,7 @@
 #include "hosts/terminal/key_decoder.h"
 
+#include <cstdlib>
+
 #include "platform/bios_keys.h"
 #include "platform/cp437.h"
 
@@ -59,8 +61,9 @@ std::vector<InputEvent> KeyDecoder::take() {
     return out;
 }
 
-void KeyDecoder::emit(uint16_t key) {
+void KeyDecoder::emit(uint16_t key, bool shift) {
     events_.push_back(key_event(key));
+    events_.back().shift = shift;
 }
 
 void KeyDecoder::reset() {
@@ -280,8 +283,12 @@ void KeyDecoder::finish_csi(uint8_t final_byte) {
     }
     if (prefix == '<' || prefix == '>' || prefix == '=') return;
 
+    // Shift: xterm's modifier parameter (1 + a mask whose bit 0 is Shift), or rxvt's
+    // lower-case arrows and '$' ending.
+    const bool shift = (p.size() >= 2 && p[1] >= 2 && ((p[1] - 1) & 1)) ||
+                       (final_byte >= 'a' && final_byte <= 'd') || final_byte == '$';
     if (const uint16_t key = letter_key(final_byte)) {
-        emit(key);
+        emit(key, shift);
         return;
     }
     switch (final_byte) {
@@ -299,8 +306,8 @@ void KeyDecoder::finish_csi(uint8_t final_byte) {
     case 3: emit(kDel); return;
     case 4:
     case 8: emit(kEnd); return;
-    case 5: emit(kPgUp); return;
-    case 6: emit(kPgDn); return;
+    case 5: emit(kPgUp, shift); return;
+    case 6: emit(kPgDn, shift); return;
     case 11:
     case 12:
     case 13:
@@ -318,9 +325,11 @@ void KeyDecoder::finish_csi(uint8_t final_byte) {
 }
 
 void KeyDecoder::finish_ss3(uint8_t final_byte) {
+    // Old xterm's modifier digits: ESC O 2 A is Shift+Up.
+    const int modifier = pending_.size() > 2 ? std::atoi(pending_.c_str() + 2) : 0;
     reset();
     if (const uint16_t key = letter_key(final_byte)) {
-        emit(key);
+        emit(key, modifier >= 2 && ((modifier - 1) & 1) && final_byte >= 'A' && final_byte <= 'D');
         return;
     }
     switch (final_byte) {

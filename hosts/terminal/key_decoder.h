@@ -19,7 +19,8 @@ struct InputEvent {
     Kind kind = Kind::kKey;
     uint16_t key = 0;
     int x = 0, y = 0, buttons = 0;
-    int wheel = 0; // Mouse: a wheel notch, 1 down or -1 up (buttons unchanged)
+    int wheel = 0;      // Mouse: a wheel notch, 1 down or -1 up (buttons unchanged)
+    bool shift = false; // Key: an arrow or page key sent with Shift held
     int mode = 0, value = 0;
 
     bool operator==(const InputEvent&) const = default;
@@ -60,7 +61,7 @@ class KeyDecoder {
     void finish_ss3(uint8_t final_byte);
     void finish_x10_mouse();
     void mouse(int button_code, int column, int row, bool release);
-    void emit(uint16_t key);
+    void emit(uint16_t key, bool shift = false);
     void reset();
 
     State state_ = State::kGround;

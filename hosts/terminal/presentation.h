@@ -6,15 +6,17 @@
 #include <string>
 
 #include "hosts/terminal/renderer.h"
+#include "hosts/terminal/screen_window.h"
 
 namespace term {
 
 class Presentation {
   public:
     virtual ~Presentation() = default;
-    // Appends to `out` what turns the terminal's picture into `view`, the screen's
-    // top-left cell at terminal cell (`origin_x`, `origin_y`); nothing when it shows it.
-    virtual void draw(const ScreenView& view, int origin_x, int origin_y, std::string& out) = 0;
+    // Appends to `out` what turns the terminal's picture into the part of `view` that
+    // `port` shows where it says (the whole screen, or a window onto it with marks at its
+    // edges where more of the screen lies); nothing when the terminal shows it already.
+    virtual void draw(const ScreenView& view, const Viewport& port, std::string& out) = 0;
     // What the terminal shows is unknown (a resize, a notice, a child program, a stop):
     // the next draw paints everything.
     virtual void forget() = 0;
@@ -24,7 +26,7 @@ class Presentation {
 class TextPresentation : public Presentation {
   public:
     explicit TextPresentation(ColorDepth depth) : depth_(depth) {}
-    void draw(const ScreenView& view, int origin_x, int origin_y, std::string& out) override;
+    void draw(const ScreenView& view, const Viewport& port, std::string& out) override;
     void forget() override;
 
   private:

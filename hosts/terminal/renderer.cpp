@@ -1,5 +1,7 @@
 #include "hosts/terminal/renderer.h"
 
+#include <algorithm>
+
 #include "platform/ansi.h"
 #include "platform/cp437.h"
 #include "platform/pointer_view.h"
@@ -272,11 +274,71 @@ Frame compose_frame(const ScreenView& view) {
     return frame;
 }
 
+Frame window_frame(const Frame& screen, int left, int top, int cols, int rows) {
+    Frame frame;
+    frame.rows = rows;
+    frame.cols = cols;
+    frame.left = left;
+    frame.top = top;
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < cols; ++x)
+            frame.cells[static_cast<size_t>(y * kFrameCols + x)] =
+                screen.cells[static_cast<size_t>((y + top) * kFrameCols + x + left)];
+    frame.cursor_x = screen.cursor_x - left;
+    frame.cursor_y = screen.cursor_y - top;
+    frame.cursor_visible = screen.cursor_visible && frame.cursor_x >= 0 && frame.cursor_x < cols &&
+                           frame.cursor_y >= 0 && frame.cursor_y < rows;
+    return frame;
+}
+
+namespace {
+
+// The terminal scrolls the window's rows by the rows the window moved: the rows that
+// stay are not written again. The rows it brings in are blank on black (the pen is set
+// so), which `exposed` marks. Returns `prev` as the terminal then shows it.
+Frame scroll_window(const Frame& prev, int moved, ColorDepth depth, TerminalState& state,
+                    std::array<bool, kFrameMaxRows>& exposed, std::string& out) {
+    set_pen(0x0720, depth, state, out);
+    out += "\x1b[";
+    append_number(out, prev.origin_y + 1);
+    out += ';';
+    append_number(out, prev.origin_y + prev.rows);
+    out += "r\x1b[";
+    const int n = moved > 0 ? moved : -moved;
+    if (n > 1) append_number(out, n);
+    out += moved > 0 ? "S" : "T";
+    out += "\x1b[r"; // margins back to the whole terminal; the cursor went home
+    state.x = state.y = -1;
+    Frame shown = prev;
+    for (int y = 0; y < prev.rows; ++y) {
+        const int from = y + moved;
+        exposed[static_cast<size_t>(y)] = from < 0 || from >= prev.rows;
+        if (exposed[static_cast<size_t>(y)]) continue;
+        std::copy_n(prev.cells.begin() + from * kFrameCols, kFrameCols,
+                    shown.cells.begin() + y * kFrameCols);
+    }
+    return shown;
+}
+
+} // namespace
+
 void render_frame(const Frame* prev, const Frame& next, ColorDepth depth, TerminalState& state,
                   std::string& out) {
-    if (prev != nullptr && (prev->rows != next.rows || prev->origin_x != next.origin_x ||
-                            prev->origin_y != next.origin_y))
+    if (prev != nullptr &&
+        (prev->rows != next.rows || prev->cols != next.cols || prev->origin_x != next.origin_x ||
+         prev->origin_y != next.origin_y || prev->left != next.left))
         prev = nullptr;
+    std::array<bool, kFrameMaxRows> exposed{};
+    Frame scrolled;
+    if (prev != nullptr && prev->top != next.top) {
+        const int moved = next.top - prev->top;
+        if (moved < next.rows && -moved < next.rows) {
+            scrolled = scroll_window(*prev, moved, depth, state, exposed, out);
+            prev = &scrolled;
+        } else {
+            prev = nullptr;
+        }
+    }
     if (prev == nullptr) {
         // A full repaint. Where the terminal's cursor stands is forgotten (the frame
         // may stand elsewhere now, after a mode change). The clear is made in VGA black
@@ -289,15 +351,16 @@ void render_frame(const Frame* prev, const Frame& next, ColorDepth depth, Termin
         out += "\x1b[2J";
     }
     for (int y = 0; y < next.rows; ++y) {
-        for (int x = 0; x < kFrameCols; ++x) {
+        const bool blank = prev == nullptr || exposed[static_cast<size_t>(y)];
+        for (int x = 0; x < next.cols; ++x) {
             size_t i = static_cast<size_t>(y * kFrameCols + x);
             uint16_t cell = next.cells[i];
-            if (prev != nullptr ? prev->cells[i] == cell : cleared_already(cell)) continue;
+            if (blank ? cleared_already(cell) : prev->cells[i] == cell) continue;
             move_to(next, x, y, state, out);
             set_pen(cell, depth, state, out);
             out += glyph_bytes(static_cast<uint8_t>(cell));
             // After the last column the terminal waits to wrap: its column is unknown.
-            state.x = x + 1 < kFrameCols ? x + 1 : -1;
+            state.x = x + 1 < next.cols ? x + 1 : -1;
         }
     }
     if (next.cursor_visible) {

@@ -21,12 +21,16 @@ constexpr int kFrameMaxRows = 50;
 // the text cursor.
 struct Frame {
     int rows = 25;
+    int cols = kFrameCols; // fewer in a window onto the screen; the row stride stays 80
     std::array<uint16_t, kFrameCols * kFrameMaxRows> cells{};
     bool cursor_visible = false;
     int cursor_x = 0, cursor_y = 0; // 0-based
     // Where the frame's top-left cell stands on the terminal (0-based): a frame is
     // centred in a terminal larger than the screen.
     int origin_x = 0, origin_y = 0;
+    // The screen cell at the frame's top-left cell: not 0 in a window onto a screen
+    // larger than the terminal. A window moved up or down is scrolled on the terminal.
+    int left = 0, top = 0;
 };
 
 // What the emulated screen looks like at one moment.
@@ -44,6 +48,9 @@ struct ScreenView {
 };
 
 Frame compose_frame(const ScreenView& view);
+// The part of `screen` that `cols` x `rows` cells from screen cell (`left`, `top`) show;
+// the cursor is shown only where it falls inside.
+Frame window_frame(const Frame& screen, int left, int top, int cols, int rows);
 
 // What the real terminal holds between frames, as far as we know; -1 is unknown.
 struct TerminalState {
@@ -54,7 +61,9 @@ struct TerminalState {
 };
 
 // Appends the bytes that turn the terminal from `prev` into `next`. Without a
-// previous frame the screen is cleared and every cell written.
+// previous frame the screen is cleared and every cell written. A window that moved
+// up or down by less than its height is scrolled on the terminal (its rows as the
+// scrolling region), and only what then differs is written.
 void render_frame(const Frame* prev, const Frame& next, ColorDepth depth, TerminalState& state,
                   std::string& out);
 

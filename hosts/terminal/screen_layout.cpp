@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "hosts/terminal/renderer.h"
-
 namespace term {
 namespace {
 
@@ -18,27 +16,17 @@ int cells(const std::string& text) {
 
 } // namespace
 
-Placement place_screen(int cols, int rows, int screen_rows) {
-    Placement p;
-    p.fits = cols >= kFrameCols && rows >= screen_rows;
-    if (p.fits) {
-        p.origin_x = (cols - kFrameCols) / 2;
-        p.origin_y = (rows - screen_rows) / 2;
-    }
-    return p;
+std::string small_terminal_notice(const std::string& program, int need_cols, int need_rows,
+                                  int cols, int rows, const std::string& instead) {
+    return program + " needs " + std::to_string(need_cols) + "x" + std::to_string(need_rows) +
+           ", this terminal is " + std::to_string(cols) + "x" + std::to_string(rows) +
+           " \u2014 enlarge it" + (instead.empty() ? "" : ", or run " + instead);
 }
 
-std::string small_terminal_notice(const std::string& program, int need_rows, int cols, int rows,
-                                  const std::string& instead) {
-    return program + " needs 80x" + std::to_string(need_rows) + ", this terminal is " +
-           std::to_string(cols) + "x" + std::to_string(rows) + " \u2014 enlarge it" +
-           (instead.empty() ? "" : ", or run " + instead);
-}
-
-std::vector<std::string> small_terminal_notice_lines(const std::string& program, int need_rows,
-                                                     int cols, int rows,
+std::vector<std::string> small_terminal_notice_lines(const std::string& program, int need_cols,
+                                                     int need_rows, int cols, int rows,
                                                      const std::string& instead) {
-    const std::string need = "80x" + std::to_string(need_rows);
+    const std::string need = std::to_string(need_cols) + "x" + std::to_string(need_rows);
     const std::string have = std::to_string(cols) + "x" + std::to_string(rows);
     // From the whole sentence to the bare size, the first that fits whole words into
     // the terminal's lines: a number is never cut, nor the command offered (its spaces
@@ -48,10 +36,11 @@ std::vector<std::string> small_terminal_notice_lines(const std::string& program,
     std::replace(command.begin(), command.end(), ' ', kKeep);
     std::vector<std::string> forms;
     if (!instead.empty())
-        forms = {small_terminal_notice(program, need_rows, cols, rows, command),
+        forms = {small_terminal_notice(program, need_cols, need_rows, cols, rows, command),
                  "needs " + need + ", is " + have + "; or run " + command};
-    for (const std::string& form : {small_terminal_notice(program, need_rows, cols, rows),
-                                    "needs " + need + ", is " + have, "needs " + need, need})
+    for (const std::string& form :
+         {small_terminal_notice(program, need_cols, need_rows, cols, rows),
+          "needs " + need + ", is " + have, "needs " + need, need})
         forms.push_back(form);
     for (const std::string& form : forms) {
         std::vector<std::string> lines;

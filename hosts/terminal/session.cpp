@@ -1,8 +1,10 @@
 #include "hosts/terminal/session.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "hosts/terminal/screen_layout.h"
+#include "platform/bios_keys.h"
 #include "platform/dos.h"
 #include "platform/machine.h"
 #include "platform/pointer_view.h"
@@ -14,6 +16,9 @@ namespace {
 
 constexpr int64_t kReadEveryMs = 2;
 constexpr int64_t kBellGapMs = 200;
+// How far Shift+Left/Right and a wheel notch move the window.
+constexpr int kWindowStepCols = 8;
+constexpr int kWindowWheelRows = 2;
 
 } // namespace
 
@@ -69,7 +74,7 @@ dos::ScreenMark Session::take_mark() const {
 
 bool Session::screen_changed(int64_t now) {
     if (!have_frame_ && !notice_shown_) return true;
-    if (!(take_mark() == shown_)) return true;
+    if (!(take_mark() == shown_) || window_moved_) return true;
     return blink_visible_ && !notice_shown_ && dos::blink_shows(now) != blink_shown_on_;
 }
 
@@ -105,28 +110,49 @@ void Session::present() {
     shown_ = take_mark();
     out_.clear();
 
-    const Placement place = place_screen(size_.cols, size_.rows, m.rows);
-    if (!place.fits) {
+    if (!screen_shown()) {
         if (notice_shown_) return;
         forget_screen();
         notice_shown_ = true;
-        out_ = notice_screen(
-            small_terminal_notice_lines(program_name_, m.rows, size_.cols, size_.rows, instead_),
-            size_.cols, size_.rows, caps_.charset == cp437::Charset::kUtf8);
+        out_ =
+            notice_screen(small_terminal_notice_lines(program_name_, kWindowMinCols, kWindowMinRows,
+                                                      size_.cols, size_.rows, instead_),
+                          size_.cols, size_.rows, caps_.charset == cp437::Charset::kUtf8);
     } else {
         notice_shown_ = false;
+        window_moved_ = false;
         const ScreenView view = screen_view(now);
         // Cells the terminal blinks itself need no toggles from here.
         blink_visible_ = !caps_.terminal_blinks && dos::has_blinking_cells(m.vram, m.rows);
         blink_shown_on_ = view.blink_on;
-        origin_x_ = place.origin_x;
-        origin_y_ = place.origin_y;
-        presentation_->draw(view, origin_x_, origin_y_, out_);
+        port_ = place_window(view.cursor_visible);
+        presentation_->draw(view, port_, out_);
         have_frame_ = true;
         if (out_.empty()) return;
         if (caps_.sync_output) out_ = "\x1b[?2026h" + out_ + "\x1b[?2026l";
     }
     write(out_);
+}
+
+bool Session::screen_shown() const {
+    return shows_screen(size_.cols, size_.rows, dos::machine().rows);
+}
+
+Viewport Session::place_window(bool cursor_visible) {
+    const dos::Machine& m = dos::machine();
+    if (m.mode_sets != mode_sets_seen_) {
+        mode_sets_seen_ = m.mode_sets;
+        fresh_window_ = true;
+    }
+    // Until the new screen says what it shows, the window stays where it is (a program
+    // that never says, ansiview, is followed where its output goes).
+    const bool focus_given = m.view_focus_current || m.view_focus_sets == 0;
+    if (fresh_window_ && !focus_given)
+        return window_.place(size_.cols, size_.rows, m.rows, window_.followed(), false);
+    const bool fresh = std::exchange(fresh_window_, false);
+    return window_.place(size_.cols, size_.rows, m.rows,
+                         focus_from(m.view_focus, m.rows, m.cursor_x, m.cursor_y, cursor_visible),
+                         fresh);
 }
 
 void Session::write(const std::string& bytes) {
@@ -251,6 +277,7 @@ bool Session::wait_and_take_input(int timeout_ms) {
     std::string bytes;
     const bool open = link_.read(timeout_ms, bytes);
     take_news();
+    const bool released = release_held_keys();
     if (!bytes.empty()) {
         for (char c : bytes)
             decoder_.add(static_cast<uint8_t>(c));
@@ -258,20 +285,32 @@ bool Session::wait_and_take_input(int timeout_ms) {
     }
     if (!open) link_closed();
     if (decoder_.pending()) decoder_.timeout(static_cast<int>(now_ms() - last_byte_ms_));
-    return deliver(decoder_.take());
+    return deliver(decoder_.take()) || released;
 }
 
 // Keys go into the BIOS buffer as they come; pointer reports through the pointer feed,
 // whose rule lets a program that polls the buttons see both halves of every click.
 bool Session::deliver(const std::vector<InputEvent>& events) {
     bool delivered = false;
+    const bool shown = screen_shown();
     for (const InputEvent& e : events) {
-        if (e.kind == InputEvent::Kind::kKey) {
+        if (move_window_by(e)) continue;
+        if (e.kind == InputEvent::Kind::kKey && !shown) {
+            // Behind the notice a key would act on a screen nobody sees: it waits, as many
+            // as the BIOS buffer holds.
+            if (held_keys_.size() < dos::kKeyBufferKeys)
+                held_keys_.push_back(e.key);
+            else
+                bell();
+        } else if (e.kind == InputEvent::Kind::kKey) {
             dos::push_key(e.key);
             delivered = true;
-        } else if (e.kind == InputEvent::Kind::kMouse && caps_.mouse) {
-            // Reports count from the terminal's corner; the driver's from the screen's.
-            pointer_feed_.push({e.x - origin_x_ * 8, e.y - origin_y_ * 8, e.buttons, e.wheel});
+        } else if (e.kind == InputEvent::Kind::kMouse && caps_.mouse && shown) {
+            // Reports count from the terminal's corner; the driver's from the screen's,
+            // whose corner may lie above and left of the terminal's in a window. A report
+            // over the notice points at no cell of the screen and is dropped.
+            const int origin_x = port_.term_x - port_.left, origin_y = port_.term_y - port_.top;
+            pointer_feed_.push({e.x - origin_x * 8, e.y - origin_y * 8, e.buttons, e.wheel});
             mouse_reported_ = true;
         }
         // A reply after the query's time limit (a slow link) still counts.
@@ -284,12 +323,46 @@ bool Session::deliver(const std::vector<InputEvent>& events) {
     return pointer_feed_.deliver(idling_) || delivered;
 }
 
+bool Session::move_window_by(const InputEvent& e) {
+    const dos::Machine& m = dos::machine();
+    if (notice_shown_ || !have_frame_ || (port_.cols >= kFrameCols && port_.rows >= m.rows))
+        return false;
+    int columns = 0, rows = 0;
+    if (e.kind == InputEvent::Kind::kKey && e.shift) {
+        switch (e.key) {
+        case bios::kUp: rows = -1; break;
+        case bios::kDown: rows = 1; break;
+        case bios::kPgUp: rows = 1 - port_.rows; break;
+        case bios::kPgDn: rows = port_.rows - 1; break;
+        case bios::kLeft: columns = -kWindowStepCols; break;
+        case bios::kRight: columns = kWindowStepCols; break;
+        default: return false;
+        }
+    } else if (e.kind == InputEvent::Kind::kMouse && e.wheel != 0 && !m.view_focus.wheel_used) {
+        rows = e.wheel * kWindowWheelRows;
+    } else {
+        return false;
+    }
+    window_.move(columns, rows);
+    window_moved_ = true;
+    return true;
+}
+
+bool Session::release_held_keys() {
+    if (held_keys_.empty() || !screen_shown()) return false;
+    for (uint16_t key : held_keys_)
+        dos::push_key(key);
+    held_keys_.clear();
+    return true;
+}
+
 void Session::take_news() {
     const LinkNews news = link_.take_news();
     if (!news.resized && !news.repaint) return;
     read_terminal_size();
     // A resize may reflow or clear the screen, a stop hands it to the shell: redraw all.
     forget_screen();
+    if (news.resized) fresh_window_ = true;
 }
 
 void Session::read_terminal_size() {

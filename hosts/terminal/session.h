@@ -14,6 +14,7 @@
 #include "hosts/terminal/key_decoder.h"
 #include "hosts/terminal/link.h"
 #include "hosts/terminal/presentation.h"
+#include "hosts/terminal/screen_window.h"
 #include "platform/host.h"
 #include "platform/pointer_feed.h"
 #include "platform/screen_mark.h"
@@ -73,6 +74,15 @@ class Session : public dos::Host {
     // or mouse events were handed to the machine.
     bool wait_and_take_input(int timeout_ms);
     bool deliver(const std::vector<InputEvent>& events);
+    // The terminal shows the screen (whole or a window), not the notice.
+    bool screen_shown() const;
+    // Where the window stands now, following the program's focus.
+    Viewport place_window(bool cursor_visible);
+    // Shift+arrows and Shift+PgUp/PgDn move the window, and so does the wheel where the
+    // program does not read it; true when `e` was taken for that.
+    bool move_window_by(const InputEvent& e);
+    // Keys typed while the notice showed go to the machine once the screen shows.
+    bool release_held_keys();
     // A poll's work: input when due, and a frame when due.
     void take_input_and_present(bool pointer_read);
     void take_news();
@@ -99,9 +109,17 @@ class Session : public dos::Host {
     bool blink_visible_ = false; // the last frame holds blinking cells
     bool blink_shown_on_ = true;
     TerminalSize size_;
-    // Where the screen stands on a larger terminal, in cells: it is centred.
-    int origin_x_ = 0, origin_y_ = 0;
+    // What of the screen the terminal shows, and where: the whole screen centred on a
+    // larger terminal, else a window onto it.
+    Viewport port_;
+    ScreenWindow window_;
+    // A new screen (a mode switch) places the window afresh once the program said what
+    // it shows (its focus), or at once where it never says.
+    uint64_t mode_sets_seen_ = 0;
+    bool fresh_window_ = true;
+    bool window_moved_ = false; // moved by hand since the last present
     bool notice_shown_ = false;
+    std::vector<uint16_t> held_keys_; // typed while the notice showed
     // After a child program, polls present nothing until video memory changes.
     bool hold_after_child_ = false;
     uint64_t changes_after_child_ = 0;

@@ -206,16 +206,17 @@ TEST(HostileTerminal, ResizesRepaintAndATooSmallWindowShowsANotice) {
     EXPECT_TRUE(s.read_until("Credits", mark));
 
     mark = s.output().size();
-    s.resize(30, 80);
-    EXPECT_TRUE(s.read_until("nocturnix needs 80x50, this terminal is 80x30", mark));
-    s.type("\x1b[C"); // keys still work behind the notice: Logos opens
-    s.drain(200ms);
+    s.resize(8, 30);
+    EXPECT_TRUE(s.read_until("nocturnix needs 40x12", mark));
+    s.type("\x1b[C"); // behind the notice a key waits: Logos does not open unseen
+    s.drain(300ms);
     EXPECT_EQ(s.output().find("Credits", mark), std::string::npos) << "drawn behind the notice";
+    EXPECT_EQ(s.output().find("By Vexkirra", mark), std::string::npos);
 
     mark = s.output().size();
     s.resize(50, 80);
     EXPECT_TRUE(s.read_until("Credits", mark)) << "the picture did not come back";
-    EXPECT_TRUE(s.read_until("Logos", mark));
+    EXPECT_TRUE(s.read_until("By Vexkirra", mark)) << "the key typed behind the notice";
 
     s.signal(SIGTERM);
     int status = 0;

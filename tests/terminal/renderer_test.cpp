@@ -41,7 +41,7 @@ void expect_model_shows(const TerminalModel& model, const Frame& frame, ColorDep
                         const std::string& what) {
     int mismatches = 0;
     for (int y = 0; y < frame.rows && mismatches < 5; ++y) {
-        for (int x = 0; x < kFrameCols && mismatches < 5; ++x) {
+        for (int x = 0; x < frame.cols && mismatches < 5; ++x) {
             uint16_t cell = frame.cells[static_cast<size_t>(y * kFrameCols + x)];
             uint8_t ch = static_cast<uint8_t>(cell);
             const term_test::ModelCell& shown = model.at(x, y);
@@ -175,6 +175,51 @@ TEST(Renderer, AFullRepaintWritesNoBlankTheClearMade) {
         model.feed(out);
         EXPECT_NE(model.at(7, 0).bg, 0x000000u);
         EXPECT_EQ(model.at(6, 0).bg, 0x000000u);
+    }
+}
+
+// A window onto a taller screen, moved up and down (the screen changing meanwhile), shows
+// its part of the screen after each move; a move by less than its height is scrolled,
+// and a move by one row of a screen that did not change writes the one new row only.
+TEST(Renderer, AWindowMovedUpOrDownScrollsAndShowsItsPartOfTheScreen) {
+    for (ColorDepth depth : kDepths) {
+        std::mt19937 rng(static_cast<unsigned>(depth) + 11);
+        TerminalModel model(60, 20);
+        TerminalState state;
+        Frame screen = random_frame(rng, 50, false);
+        Frame shown = window_frame(screen, 10, 0, 60, 20);
+        std::string out;
+        render_frame(nullptr, shown, depth, state, out);
+        model.feed(out);
+        const struct {
+            int top;
+            bool scrolled;
+        } moves[] = {{1, true},  {0, true},   {7, true},  {27, false},
+                     {30, true}, {10, false}, {29, true}, {30, true}};
+        for (const auto& move : moves) {
+            SCOPED_TRACE("to row " + std::to_string(move.top) + " depth " + name(depth));
+            screen = changed(screen, rng, false);
+            Frame next = window_frame(screen, 10, move.top, 60, 20);
+            out.clear();
+            render_frame(&shown, next, depth, state, out);
+            model.feed(out);
+            expect_model_shows(model, next, depth, "window");
+            const bool scrolled = out.find("\x1b[1;20r\x1b[") != std::string::npos;
+            EXPECT_EQ(scrolled, move.scrolled);
+            shown = next;
+        }
+        // One row up over an unchanged screen: the new row and no more than it.
+        Frame row_up = window_frame(screen, 10, shown.top - 1, 60, 20);
+        Frame row_changed = shown;
+        std::copy_n(row_up.cells.begin(), 60, row_changed.cells.begin());
+        std::string moved, as_frame;
+        TerminalState a = state, b = state;
+        render_frame(&shown, row_up, depth, a, moved);
+        render_frame(&shown, row_changed, depth, b, as_frame);
+        // Beside the row: the scroll itself (the region, the scroll and its end: 13 bytes),
+        // a change to a black background (at most 16), and the few cells of the new row a
+        // diff finds equal by chance in random frames.
+        EXPECT_LE(moved.size(), as_frame.size() + 48) << "a row's bytes and the scroll itself";
     }
 }
 

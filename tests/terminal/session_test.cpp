@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "hosts/terminal/screen_layout.h"
+#include "hosts/terminal/screen_window.h"
 #include "platform/dos.h"
 #include "platform/host.h"
 #include "platform/machine.h"
@@ -77,22 +78,71 @@ void show_pointer() {
     dos::int33(r);
 }
 
-// The screen's corner on terminals of every size: centred where the screen fits.
-TEST(ScreenLayout, TheScreenIsCentredWhereItFits) {
+// What a terminal shows of the screen: the whole screen centred where it fits; else a
+// window as large as the terminal allows on each axis the screen does not fit, centred on
+// the others, starting fresh with the focus's end at its end (rows) or centred on it.
+TEST(ScreenWindow, PlacesTheScreenWholeOrAWindowOntoIt) {
+    Focus focus; // the toolbar and a box below it, the current item at row 30
+    focus.area_x = {1, 77};
+    focus.area_y = {23, 40};
+    focus.spot_x = {20, 50};
+    focus.spot_y = {29, 31};
     const struct {
         int cols, rows, screen_rows;
-        Placement placement;
+        Viewport port;
     } cases[] = {
-        {80, 50, 50, {true, 0, 0}},  {80, 25, 25, {true, 0, 0}},   {100, 60, 25, {true, 10, 17}},
-        {81, 51, 50, {true, 0, 0}},  {200, 50, 50, {true, 60, 0}}, {80, 49, 50, {false, 0, 0}},
-        {79, 50, 50, {false, 0, 0}}, {80, 24, 25, {false, 0, 0}},
+        {80, 50, 50, {0, 0, 80, 50, 0, 0}},  {100, 60, 25, {0, 0, 80, 25, 10, 17}},
+        {81, 51, 50, {0, 0, 80, 50, 0, 0}},  {200, 50, 50, {0, 0, 80, 50, 60, 0}},
+        {80, 24, 50, {0, 17, 80, 24, 0, 0}}, {100, 24, 50, {0, 17, 80, 24, 10, 0}},
+        {60, 20, 50, {1, 21, 60, 20, 0, 0}}, {40, 12, 50, {11, 23, 40, 12, 0, 0}},
+        {60, 60, 50, {1, 0, 60, 50, 0, 5}},  {80, 24, 25, {0, 1, 80, 24, 0, 0}},
     };
     for (const auto& c : cases) {
-        const Placement p = place_screen(c.cols, c.rows, c.screen_rows);
-        EXPECT_EQ(p.fits, c.placement.fits) << c.cols << "x" << c.rows << " for " << c.screen_rows;
-        EXPECT_EQ(p.origin_x, c.placement.origin_x) << c.cols << "x" << c.rows;
-        EXPECT_EQ(p.origin_y, c.placement.origin_y) << c.cols << "x" << c.rows;
+        SCOPED_TRACE(std::to_string(c.cols) + "x" + std::to_string(c.rows) + " for " +
+                     std::to_string(c.screen_rows));
+        EXPECT_TRUE(shows_screen(c.cols, c.rows, c.screen_rows));
+        ScreenWindow window;
+        EXPECT_EQ(window.place(c.cols, c.rows, c.screen_rows, focus, true), c.port);
     }
+    EXPECT_FALSE(shows_screen(39, 50, 50));
+    EXPECT_FALSE(shows_screen(80, 11, 25));
+}
+
+// Following a focus moves the window as little as keeps the area (or, where it does not
+// fit, the spot) in view; a move by hand stays until the focus changes.
+TEST(ScreenWindow, FollowsWithoutJumpingAndStaysWhereMovedByHand) {
+    const struct {
+        const char* what;
+        int offset;
+        bool fresh;
+        Span area, spot;
+        int expected;
+    } cases[] = {
+        {"area in view: no move", 10, false, {12, 20}, {15, 15}, 10},
+        {"area below: its end at the end", 0, false, {23, 40}, {30, 30}, 17},
+        {"area above: its start at the start", 30, false, {5, 20}, {8, 8}, 5},
+        {"area too tall: the spot, no move", 23, false, {23, 49}, {45, 47}, 24},
+        {"area too tall, fresh: from its start", 0, true, {23, 49}, {27, 29}, 23},
+        {"fresh: as much above the area as fits", 0, true, {23, 36}, {27, 29}, 13},
+        {"never past the screen's end", 40, false, {45, 49}, {45, 49}, 26},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(follow_axis(c.offset, c.fresh, true, 24, 50, c.area, c.spot), c.expected)
+            << c.what;
+    }
+
+    Focus menu;
+    menu.area_x = menu.spot_x = {0, 79};
+    menu.area_y = {23, 36};
+    menu.spot_y = {26, 28};
+    ScreenWindow window;
+    EXPECT_EQ(window.place(80, 24, 50, menu, true).top, 13);
+    window.move(0, -5);
+    EXPECT_EQ(window.place(80, 24, 50, menu, false).top, 8) << "moved by hand";
+    window.move(0, -20);
+    EXPECT_EQ(window.place(80, 24, 50, menu, false).top, 0) << "not above the screen";
+    menu.spot_y = {28, 30};
+    EXPECT_EQ(window.place(80, 24, 50, menu, false).top, 13) << "the focus takes over again";
 }
 
 TEST_F(SessionTest, PresentShowsTextPointerAndCursor) {
@@ -171,12 +221,12 @@ TEST_F(SessionTest, SmallTerminalNoticeFitsAnySize) {
         int cols, rows;
         std::vector<std::u32string> shown;
     } cases[] = {
-        {20, 5, {U"nocturnix needs", U"80x50, this terminal", U"is 20x5 — enlarge it"}},
-        {20, 2, {U"needs 80x50, is 20x2"}},
-        {11, 2, {U"needs 80x50"}},
-        {5, 1, {U"80x50"}},
+        {20, 5, {U"nocturnix needs", U"40x12, this terminal", U"is 20x5 — enlarge it"}},
+        {20, 2, {U"needs 40x12, is 20x2"}},
+        {11, 2, {U"needs 40x12"}},
+        {5, 1, {U"40x12"}},
         {4, 4, {}},
-        {80, 24, {U"nocturnix needs 80x50, this terminal is 80x24 — enlarge it"}},
+        {80, 11, {U"nocturnix needs 40x12, this terminal is 80x11 — enlarge it"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.cols) + "x" + std::to_string(c.rows));
@@ -203,11 +253,11 @@ TEST_F(SessionTest, SmallTerminalNoticeOffersThePlainReader) {
         std::vector<std::u32string> shown;
     } cases[] = {
         {80,
-         24,
-         {U"nocturnix needs 80x50, this terminal is 80x24 — enlarge it, or run",
+         11,
+         {U"nocturnix needs 40x12, this terminal is 80x11 — enlarge it, or run",
           U"nocturnix --plain"}},
-        {30, 2, {U"needs 80x50, is 30x2; or run", U"nocturnix --plain"}},
-        {20, 2, {U"needs 80x50, is 20x2"}},
+        {30, 2, {U"needs 40x12, is 30x2; or run", U"nocturnix --plain"}},
+        {20, 2, {U"needs 40x12, is 20x2"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.cols) + "x" + std::to_string(c.rows));
@@ -226,14 +276,14 @@ TEST_F(SessionTest, SmallTerminalNoticeOffersThePlainReader) {
 
 // The notice goes when the terminal is large enough, and the screen comes back whole.
 TEST_F(SessionTest, ANoticeGivesWayToTheScreenAfterAResize) {
-    MemoryLink link(80, 24);
+    MemoryLink link(80, 11);
     auto session = start(link);
     dos::textmode(64);
     dos::cprintf("picture");
     session->present();
-    TerminalModel small(80, 24);
+    TerminalModel small(80, 11);
     small.feed(link.take_written());
-    EXPECT_EQ(row_text(small, 11).find(U'n'), 11u) << "centred: (80 - 58) / 2 cells before it";
+    EXPECT_EQ(row_text(small, 5).find(U'n'), 11u) << "centred: (80 - 58) / 2 cells before it";
 
     link.resize(80, 50);
     session->present();
@@ -341,6 +391,129 @@ TEST_F(SessionTest, ALargerTerminalCentresTheScreenAndItsMouse) {
     EXPECT_EQ(dos::machine().mouse.buttons, 1);
     EXPECT_EQ(dos::machine().mouse.x, 10 * 8);
     EXPECT_EQ(dos::machine().mouse.y, 2 * 8);
+}
+
+// 80x50 with a label at the start of every row ("r1" ... "r50") and a focus below the
+// middle, as the main menu has: rows 24 to 40.
+void label_rows() {
+    dos::textmode(64);
+    for (int row = 1; row <= 50; ++row) {
+        dos::gotoxy(1, row);
+        dos::cprintf("r%d", row);
+    }
+    dos::_setcursortype(0);
+    dos::ViewFocus focus;
+    focus.area = {1, 24, 80, 40};
+    focus.spot = {1, 30, 80, 30};
+    dos::set_view_focus(focus);
+}
+
+// The rows a model of a terminal shows, by their labels ("r17" ...), "" for a row
+// without one.
+std::vector<std::u32string> labels(const TerminalModel& model, int rows) {
+    std::vector<std::u32string> shown;
+    for (int y = 0; y < rows; ++y) {
+        const std::u32string row = row_text(model, y);
+        shown.push_back(row.substr(0, row.find(U' ')));
+    }
+    return shown;
+}
+
+// A terminal smaller than the screen shows a window onto it: the focus with as much above
+// it as fits, marks where more lies, and clicks land on the cell they are over. The
+// window follows the focus and the cursor, and moves by hand (a screen whose program
+// reads the wheel keeps it); in a terminal the screen fits, Shift+Up is Up.
+TEST_F(SessionTest, ASmallerTerminalShowsAWindowThatFollowsAndMovesByHand) {
+    MemoryLink link(80, 24);
+    auto session = start(link);
+    label_rows();
+    session->present();
+    TerminalModel model(80, 24);
+    model.feed(link.take_written());
+    EXPECT_EQ(labels(model, 24).front(), U"r17") << "rows 17 to 40: the focus ends at the end";
+    EXPECT_EQ(labels(model, 24).back(), U"r40");
+    EXPECT_EQ(model.at(79, 0).cp, U'▲') << "more above";
+    EXPECT_EQ(model.at(79, 23).cp, U'▼') << "more below";
+    EXPECT_FALSE(model.scrolled());
+
+    link.type("\x1b[<0;5;3M"); // terminal cell (5, 3), 1-based: screen row 19
+    session->sleep_ms(2);
+    EXPECT_EQ(dos::machine().mouse.x, 4 * 8);
+    EXPECT_EQ(dos::machine().mouse.y, 18 * 8);
+
+    // Shift+Up/Down/PgUp/PgDn and the wheel move the window by hand, and none of them
+    // reaches the program.
+    const struct {
+        const char* what;
+        std::string typed;
+        std::u32string first_row;
+    } steps[] = {
+        {"Shift+Up", "\x1b[1;2A", U"r16"},
+        {"Shift+PgUp", "\x1b[5;2~", U"r0"}, // 23 rows up, stopped at the top: row 1
+        {"Shift+PgDn (rxvt)", "\x1b[6$", U"r24"},
+        {"Shift+Down (old xterm)", "\x1bO2B", U"r25"},
+        {"the wheel, down a notch", "\x1b[<65;10;10M", U"r27"},
+    };
+    for (const auto& step : steps) {
+        link.type(step.typed);
+        session->sleep_ms(5);
+        model.feed(link.take_written());
+        const std::u32string first = labels(model, 24).front();
+        EXPECT_EQ(first, step.first_row == U"r0" ? U"r1" : step.first_row) << step.what;
+    }
+    EXPECT_TRUE(dos::machine().keys.empty()) << "a key to move the window reached the program";
+
+    dos::ViewFocus reading = dos::view_focus();
+    reading.spot = {1, 10, 80, 10};
+    reading.area = {1, 10, 80, 10};
+    reading.wheel_used = true;
+    dos::set_view_focus(reading);
+    dos::gotoxy(1, 10);
+    dos::cprintf("x");
+    session->sleep_ms(5);
+    model.feed(link.take_written());
+    EXPECT_EQ(labels(model, 24).front(), U"x10") << "moved as little as shows the new focus";
+    link.type("\x1b[<65;10;10M");
+    session->sleep_ms(5);
+    EXPECT_EQ(dos::machine().mouse.wheel, 1) << "the program reads the wheel here";
+
+    dos::gotoxy(1, 3);
+    dos::_setcursortype(2);
+    session->sleep_ms(5);
+    model.feed(link.take_written());
+    EXPECT_EQ(labels(model, 24).front(), U"r3") << "the cursor shows where it is";
+    EXPECT_TRUE(model.cursor_visible());
+
+    link.resize(80, 50);
+    link.type("\x1b[1;2A");
+    session->sleep_ms(5);
+    ASSERT_EQ(dos::machine().keys.size(), 1u);
+    EXPECT_EQ(dos::getch(), 0);
+    EXPECT_EQ(dos::getch(), 72) << "Shift+Up is Up where the screen fits";
+}
+
+// Below 40x12 the notice shows and nothing reaches the program: keys wait (as many as
+// the BIOS buffer holds) until the terminal shows the screen again; clicks on the notice
+// point at no cell and are dropped.
+TEST_F(SessionTest, BehindTheNoticeKeysWaitUntilTheScreenShows) {
+    MemoryLink link(30, 8);
+    auto session = start(link);
+    dos::textmode(3);
+    session->present();
+    EXPECT_NE(link.take_written().find("40x12"), std::string::npos);
+    link.type("\r\x1b[<0;5;5M\x1b[<0;5;5m");
+    for (int i = 0; i < 20; ++i)
+        link.type("x");
+    session->sleep_ms(50);
+    EXPECT_TRUE(dos::machine().keys.empty()) << "a key acted behind the notice";
+    EXPECT_EQ(dos::machine().mouse.press_count[0], 0) << "a click on the notice";
+
+    link.resize(40, 12);
+    session->sleep_ms(5);
+    ASSERT_EQ(dos::machine().keys.size(), dos::kKeyBufferKeys);
+    EXPECT_EQ(dos::getch(), 13) << "the first key typed comes first";
+    EXPECT_EQ(dos::getch(), 'x');
+    EXPECT_EQ(dos::machine().mouse.press_count[0], 0);
 }
 
 TEST_F(SessionTest, KeysAndMouseReachTheMachine) {

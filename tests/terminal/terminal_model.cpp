@@ -41,7 +41,7 @@ uint32_t xterm_rgb(int index) {
 
 TerminalModel::TerminalModel(int cols, int rows)
     : cols_(cols), rows_(rows), cells_(static_cast<size_t>(cols * rows)),
-      other_cells_(cells_.size()) {}
+      other_cells_(cells_.size()), margin_bottom_(rows - 1) {}
 
 void TerminalModel::feed(const std::string& bytes) {
     for (char ch : bytes) {
@@ -151,9 +151,13 @@ void TerminalModel::csi(const std::string& params, char final_byte) {
         }
         if (private_mode || p[0] == 4) return; // other modes, and insert, change no cell
         break;
-    case 'r': // the scroll region, here always the whole screen: the cursor goes home
+    case 'r': // DECSTBM: the scrolling region; the cursor goes home
+        margin_top_ = p[0] > 0 ? p[0] - 1 : 0;
+        margin_bottom_ = p.size() > 1 && p[1] > 0 ? std::min(p[1], rows_) - 1 : rows_ - 1;
         x_ = y_ = 0;
         return;
+    case 'S': scroll_region(n); return;  // SU
+    case 'T': scroll_region(-n); return; // SD
     case 'p':
         if (params == "!") { // soft reset: colours and the cursor's visibility
             sgr({0});
@@ -164,6 +168,21 @@ void TerminalModel::csi(const std::string& params, char final_byte) {
     default: break;
     }
     ++unknown_;
+}
+
+// Rows of the scrolling region move up by `n` (down where negative); the rows brought
+// in are blank in the current background.
+void TerminalModel::scroll_region(int n) {
+    const int height = margin_bottom_ - margin_top_ + 1;
+    std::vector<ModelCell> region(cells_.begin() + margin_top_ * cols_,
+                                  cells_.begin() + (margin_bottom_ + 1) * cols_);
+    for (int y = 0; y < height; ++y) {
+        const int from = y + n;
+        for (int x = 0; x < cols_; ++x)
+            cells_[static_cast<size_t>((margin_top_ + y) * cols_ + x)] =
+                from >= 0 && from < height ? region[static_cast<size_t>(from * cols_ + x)]
+                                           : ModelCell{U' ', fg_, bg_};
+    }
 }
 
 // As xterm: entering saves the cursor and shows a cleared alternate screen; leaving shows

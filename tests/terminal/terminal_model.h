@@ -1,8 +1,8 @@
 // A small model of a terminal for the tests: it understands what the renderer and
-// the host emit (cursor positioning, SGR colours and blink, erase, cursor visibility, UTF-8
-// text with deferred wrap) and keeps a grid of cells with RGB colours. Like xterm it has a
-// main and an alternate screen (mode 1049), each with its own saved cursor, and takes
-// what a program's reset sends (soft reset, scroll region, character sets).
+// the host emit (cursor positioning, SGR colours and blink, erase, scrolling regions and
+// scrolling, cursor visibility, UTF-8 text with deferred wrap) and keeps a grid of cells with RGB
+// colours. Like xterm it has a main and an alternate screen (mode 1049), each with its own saved
+// cursor, and takes what a program's reset sends (soft reset, scroll region, character sets).
 #pragma once
 #include <cstdint>
 #include <string>
@@ -34,6 +34,7 @@ class TerminalModel {
     void sgr(const std::vector<int>& p);
     void put(char32_t cp);
     void switch_screen(bool set);
+    void scroll_region(int n);
 
     int cols_, rows_;
     std::vector<ModelCell> cells_;
@@ -48,6 +49,7 @@ class TerminalModel {
     std::vector<ModelCell> other_cells_;
     bool alternate_ = false;
     int saved_x_[2] = {0, 0}, saved_y_[2] = {0, 0};
+    int margin_top_ = 0, margin_bottom_; // the scrolling region, 0-based rows
     // Parser
     enum class State { kGround, kEscape, kCharset, kCsi, kUtf8 } state_ = State::kGround;
     std::string seq_;

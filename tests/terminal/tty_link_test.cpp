@@ -141,15 +141,15 @@ std::u32string row_text(const term_test::TerminalModel& model, int y, int cols =
 }
 
 TEST_F(TtyLinkTest, SmallTerminalShowsANoticeUntilEnlarged) {
-    FarSide far(80, 24);
+    FarSide far(80, 11);
     auto host = start_host(far);
     dos::textmode(64);
     dos::cprintf("picture");
     host->session->present();
-    term_test::TerminalModel model(80, 24);
+    term_test::TerminalModel model(80, 11);
     model.feed(far.output_with("enlarge it"));
-    std::u32string row = row_text(model, 11);
-    EXPECT_NE(row.find(U"nocturnix needs 80x50, this terminal is 80x24 — enlarge it"),
+    std::u32string row = row_text(model, 5);
+    EXPECT_NE(row.find(U"nocturnix needs 40x12, this terminal is 80x11 — enlarge it"),
               std::u32string::npos);
     EXPECT_EQ(row.find(U'n'), 11u) << "centred: (80 - 58) / 2 cells before it";
 
