@@ -16,8 +16,9 @@ PACKAGES_test  := libgtest-dev libgmock-dev console-data python3 ansilove \
 # compiling, and so installs this list as well.
 PACKAGES_bench := libbenchmark-dev libvterm-dev libtsm-dev libansilove-dev ansilove \
                   libdeflate-dev libncurses-dev hyperfine openssh-server
-# The web build (emscripten; python3 serves it for `make serve-web`).
-PACKAGES_web   := emscripten node-acorn python3
+# The web build (emscripten; python3 draws the icons, finishes the site and serves it
+# for `make serve-web`; brotli writes its brotli copies).
+PACKAGES_web   := emscripten node-acorn python3 brotli
 # The browser the web page is tested and measured in.
 PACKAGES_browser := chromium
 # The SSH door: OpenSSH's server (and with it the client and ssh-keygen).
@@ -128,14 +129,14 @@ web: deps-run deps-web configure-run
 	cmake --build --preset web -j$(JOBS)
 
 serve-web: web
-	@echo "http://127.0.0.1:$(WEB_PORT)/"
-	cd build/web && python3 -m http.server $(WEB_PORT) --bind 127.0.0.1
+	python3 hosts/web/serve.py build/web $(WEB_PORT)
 
 # The web build's layer probes, then the page in headless Chromium against the headless
 # runner's PNGs, real input events, console errors and idle CPU.
 test-web: deps-browser web
 	ctest --preset web
-	node --test tests/web/browser.test.mjs tests/web/touch.test.mjs tests/web/edition.test.mjs tests/web/speech.test.mjs
+	node --test tests/web/browser.test.mjs tests/web/touch.test.mjs tests/web/edition.test.mjs tests/web/speech.test.mjs \
+	  tests/web/hosting.test.mjs
 
 # Download size, first frame and idle CPU of the page, written to bench/web/README.md's
 # figures on standard output.

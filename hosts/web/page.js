@@ -418,8 +418,10 @@ Module.page = (() => {
       queue.length = 0;
       stats.state = 'running';
     },
+    // A script in the query (?steps=) or, for scripts too long for a server's URL
+    // limit, in the fragment (#steps=), which never leaves the browser.
     stepsText() {
-      return params.get('steps');
+      return params.get('steps') ?? new URLSearchParams(location.hash.slice(1)).get('steps');
     },
     steady() {
       return params.get('blink') === '0' || matchMedia('(prefers-reduced-motion: reduce)').matches;

@@ -37,6 +37,22 @@ export function serveFolder(root) {
   });
 }
 
+// `make serve-web`'s own server (hosts/web/serve.py, which sends the compressed
+// copies) for `root` on a free port of 127.0.0.1; resolves to {url, close()}.
+export function serveSite(root) {
+  const script = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../../hosts/web/serve.py');
+  const proc = spawn('python3', [script, root, '0'], { stdio: ['ignore', 'pipe', 'ignore'] });
+  return new Promise((resolve, reject) => {
+    proc.once('error', reject);
+    proc.stdout.once('data', (line) => {
+      resolve({
+        url: line.toString().trim(),
+        close: () => new Promise((done) => { proc.once('exit', done); proc.kill(); }),
+      });
+    });
+  });
+}
+
 export class Browser {
   static async launch() {
     const profile = mkdtempSync(path.join(tmpdir(), 'nocturnix-chromium-'));
@@ -172,6 +188,11 @@ export class Page {
     });
     await this.send('Page.navigate', { url });
     await loaded;
+    // The page loads the reader after its own load: wait until the program runs (or
+    // the page has said why it cannot).
+    if (url.startsWith('http')) {
+      await this.waitFor(`window.nocturnix !== undefined || window.nocturnixLoading?.state === 'failed'`);
+    }
   }
 
   // Evaluates an expression in the page (promises awaited) and returns its value.
