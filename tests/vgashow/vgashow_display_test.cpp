@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <functional>
 
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -175,6 +177,52 @@ TEST(VgaShowDisplay, ARedrawFollowsAResize) {
     // The new drawing is placed for the larger screen: it uses rows the first
     // (at 25 rows) could not.
     EXPECT_NE(run.output().find("\x1b[35;"), std::string::npos);
+}
+
+// A terminal that says it is enormous: the picture takes no more than a 320x200 picture
+// can use (a drawing of bounded size, at once), and the terminal is given back.
+TEST(VgaShowDisplay, AnEnormousTerminalGetsAPictureOfBoundedSize) {
+    for (const char* method : {"symbols", "sixel"}) { // kitty's bound is sixel's
+        SCOPED_TRACE(method);
+        pty_child::Child run;
+        pty_child::Options o;
+        o.argv = {VGASHOW, "-SUPPRESS", "-Q", "-M", "320x200x256", picture()};
+        o.rows = o.cols = 65535;
+        o.env = {{"TERM", "xterm-256color"},
+                 {"LC_ALL", "C.UTF-8"},
+                 {"COLORTERM", "truecolor"},
+                 {"NOCTURNIX_GRAPHICS", method}};
+        o.unset_env = {"NOCTURNIX_NO_MOUSE", "NOCTURNIX_COLORS", "NOCTURNIX_CHARSET"};
+        ASSERT_TRUE(run.start(o));
+        ASSERT_TRUE(wait_for_drawings(run, 1)) << tail(run.output());
+        run.drain(std::chrono::milliseconds(200));
+        EXPECT_LT(run.output().size(), 16u << 20) << "bytes for one drawing";
+        ASSERT_TRUE(run.type("x"));
+        EXPECT_EQ(exit_status(run.finish()), 0) << tail(run.output());
+        const std::string& out = run.output();
+        EXPECT_NE(out.find("\x1b[?1006l\x1b[?1000l", out.rfind("\x1b[?1000h")), std::string::npos);
+        EXPECT_EQ(out.rfind("\x1b[?1049l"), out.size() - 8) << tail(out);
+    }
+}
+
+// A crash while the picture is up (a library's abort, say) still gives the terminal back.
+TEST(VgaShowDisplay, ACrashGivesTheTerminalBack) {
+    for (int sig : {SIGABRT, SIGSEGV}) {
+        SCOPED_TRACE(strsignal(sig));
+        pty_child::Child run;
+        std::vector<std::string> args = kTitleArgs;
+        args.push_back(picture());
+        ASSERT_TRUE(start(run, args));
+        ASSERT_TRUE(wait_for_drawings(run, 1));
+        run.signal(sig);
+        int status = 0;
+        ASSERT_TRUE(run.wait_end(&status));
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
+        const std::string& out = run.output();
+        EXPECT_EQ(out.rfind("\x1b[?1049l"), out.size() - 8) << tail(out);
+        EXPECT_NE(out.find("\x1b[?1000l", out.rfind("\x1b[?1000h")), std::string::npos);
+        EXPECT_TRUE(run.termios_unchanged());
+    }
 }
 
 TEST(VgaShowDisplay, AnErrorLeavesOnlyItsMessageOnTheShellScreen) {

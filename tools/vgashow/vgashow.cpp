@@ -61,6 +61,32 @@ void on_resize(int) {
     resized = 1;
 }
 
+// A crash (a library's abort too) still gives the terminal back: the modes as saved, the
+// main screen, mouse reporting off. The handler runs on a stack of its own, so that a
+// stack overflow can be handled as well.
+void on_crash(int sig) {
+    static const char kRestore[] = "\x1b[?1006l\x1b[?1000l\x1b[0m\x1b[?25h\x1b[?1049l";
+    const ssize_t ignored = write(STDOUT_FILENO, kRestore, sizeof kRestore - 1);
+    (void)ignored;
+    if (termios_saved) tcsetattr(STDIN_FILENO, TCSANOW, &saved_termios);
+    signal(sig, SIG_DFL);
+    raise(sig);
+}
+
+void install_crash_handlers() {
+    static std::vector<char> stack(64 * 1024);
+    stack_t alternate{};
+    alternate.ss_sp = stack.data();
+    alternate.ss_size = stack.size();
+    sigaltstack(&alternate, nullptr);
+    struct sigaction sa {};
+    sa.sa_handler = on_crash;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESETHAND | SA_ONSTACK;
+    for (int sig : {SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL})
+        sigaction(sig, &sa, nullptr);
+}
+
 void restore_terminal() {
     write_all(std::string(mouse_on ? "\x1b[?1006l\x1b[?1000l" : "") +
               "\x1b[0m\x1b[2J\x1b[?25h\x1b[?1049l");
@@ -86,6 +112,7 @@ void take_terminal(bool mouse) {
         sigaction(sig, &sa, nullptr);
     sa.sa_handler = on_resize;
     sigaction(SIGWINCH, &sa, nullptr);
+    install_crash_handlers();
     mouse_on = mouse;
     // Button presses and releases only (1000), in the SGR form (1006).
     write_all(std::string("\x1b[?1049h\x1b[?25l\x1b[0m\x1b[2J") +
@@ -182,13 +209,22 @@ std::string encode_for(cp437::Charset charset, const std::string& text) {
     return out;
 }
 
+// How many times its size a picture is drawn at most with kitty graphics or sixels:
+// 2560x1920 pixels for 320x200, nearly a 4K screen's height. Symbols show at most one
+// of its pixels a cell. More would cost time and memory and show nothing more.
+constexpr int kMaxPixelScale = 8;
+
 // Renders the picture with libchafa, centred in a terminal of cols x rows cells.
 std::string render(const Screen& screen, const RgbaPicture& pic, int cols, int rows, int cell_w,
                    int cell_h) {
     const ChafaPixelMode mode = pixel_mode(screen.method);
     // VGA's 320x200 filled a 4:3 screen: its pixels are 1.2 times taller than wide.
     const int shown_w = pic.width, shown_h = pic.height * 6 / 5;
-    int w = cols, h = rows;
+    const int scale = mode == CHAFA_PIXEL_MODE_SYMBOLS ? 1 : kMaxPixelScale;
+    const int cell_px_w = mode == CHAFA_PIXEL_MODE_SYMBOLS ? 1 : cell_w;
+    const int cell_px_h = mode == CHAFA_PIXEL_MODE_SYMBOLS ? 1 : cell_h;
+    int w = std::clamp(shown_w * scale / cell_px_w, 1, cols);
+    int h = std::clamp(shown_h * scale / cell_px_h, 1, rows);
     const float font_ratio = static_cast<float>(cell_w) / static_cast<float>(cell_h);
     chafa_calc_canvas_geometry(shown_w, shown_h, &w, &h, font_ratio, TRUE, FALSE);
 
@@ -248,9 +284,11 @@ void draw_picture(const Screen& screen, const RgbaPicture& pic) {
     if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
         cols = ws.ws_col;
         rows = ws.ws_row;
-        if (ws.ws_xpixel > 0 && ws.ws_ypixel > 0) {
-            cell_w = ws.ws_xpixel / ws.ws_col;
-            cell_h = ws.ws_ypixel / ws.ws_row;
+        // A cell's size in pixels where the terminal tells it and it makes sense.
+        const int reported_w = ws.ws_xpixel / ws.ws_col, reported_h = ws.ws_ypixel / ws.ws_row;
+        if (reported_w > 0 && reported_h > 0 && reported_w <= 256 && reported_h <= 256) {
+            cell_w = reported_w;
+            cell_h = reported_h;
         }
     }
     // kitty keeps an image over a cleared screen unless told to delete it.
