@@ -1,6 +1,7 @@
 // ansiview drawing headless: text, cells and PNG of a file, tall or scrolled.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -328,6 +329,40 @@ TEST(Ansiview, PngDirOfEveryFormat) {
     }());
     EXPECT_EQ(run_ansiview(in + "/b.BIN"), 1);
     EXPECT_NE(read_file(temp("stderr")).find("drawn headless"), std::string::npos);
+    std::filesystem::remove_all(in);
+    std::filesystem::remove_all(out);
+}
+
+// A folder stands for the art files in its tree; a file that is no art and one whose
+// record is damaged are named, the first not drawn, the second drawn without it.
+TEST(Ansiview, FolderWithBadInput) {
+    const std::string in = temp("tree_in"), out = temp("tree_out");
+    std::filesystem::remove_all(in);
+    std::filesystem::remove_all(out);
+    std::filesystem::create_directories(in + "/sub/deep");
+    write_file(in + "/sub/a.ANS", "\x1b[1;32mgreen");
+    write_file(in + "/sub/deep/b.bin", "\xdb\x1f\xdb\x2e");
+    write_file(in + "/notes.txt", "not listed");
+    write_file(in + "/picture.ans", "\x89PNG\r\n\x1a\n....");
+    write_file(in + "/damaged.ans", "\x1b[31mred\x1aSAUCE00 cut short");
+    EXPECT_EQ(run_ansiview("--png-dir " + out + " --tall " + in), 1);
+    const std::string errors = read_file(temp("stderr"));
+    EXPECT_NE(errors.find("picture.ans: is no art: it is a PNG picture"), std::string::npos)
+        << errors;
+    EXPECT_NE(errors.find("damaged.ans: its SAUCE record is damaged"), std::string::npos) << errors;
+    std::vector<std::string> written;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(out))
+        written.push_back(entry.path().filename().string());
+    std::sort(written.begin(), written.end());
+    EXPECT_EQ(written, (std::vector<std::string>{"a.png", "b.png", "damaged.png"}));
+    // The damaged record is not drawn: one row, "red".
+    EXPECT_EQ(big_endian32(read_file(out + "/damaged.png"), 20), 16u);
+
+    ASSERT_EQ(run_ansiview("--info " + in + " >" + temp("tree.txt")), 0);
+    const std::string info = read_file(temp("tree.txt"));
+    for (const char* name : {"/sub/a.ANS\n", "/sub/deep/b.bin\n", "/damaged.ans\n  a damaged"})
+        EXPECT_NE(info.find(name), std::string::npos) << name << "\n" << info;
+    EXPECT_EQ(info.find("notes.txt"), std::string::npos);
     std::filesystem::remove_all(in);
     std::filesystem::remove_all(out);
 }

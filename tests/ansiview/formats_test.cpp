@@ -42,6 +42,34 @@ TEST(ArtFormats, ByRecordMarkAndName) {
     }
 }
 
+TEST(ArtFormats, NoArt) {
+    struct Case {
+        std::string data;
+        uint8_t record_type; // 0: no record
+        std::string why;
+    };
+    const Case cases[] = {
+        {"\x1b[0mart", 0, ""},
+        {"PK\x03\x04...", 0, "it is a zip archive"},
+        {"GIF89a...", 0, "it is a GIF picture"},
+        {"\x7f"
+         "ELF\x02",
+         0, "it is a program"},
+        {"art", 1, ""},
+        {"art", 5, ""},
+        {"GIF89a", 2, "its SAUCE record says it is a bitmap picture"},
+        {"x", 8, "its SAUCE record says it is a program"},
+    };
+    for (const Case& c : cases) {
+        testsauce::Fields f;
+        f.data_type = c.record_type;
+        const std::string data = c.record_type ? c.data + "\x1a" + testsauce::record(f) : c.data;
+        Sauce s;
+        const bool found = read_sauce(data, &s) == SauceStatus::kFound;
+        EXPECT_EQ(not_art(found ? &s : nullptr, data), c.why) << c.data;
+    }
+}
+
 TEST(ArtFormats, BinaryTextRowsAndALastRowCutShort) {
     Cells out;
     std::string error;

@@ -100,6 +100,11 @@ int main(int argc, char** argv) {
     ansiview::Args args;
     std::string error;
     if (!ansiview::parse_args(arguments, args, error)) return cli::bad_usage(tool, error);
+    if ((args.info || args.output == ansiview::Args::Output::kPngDir) &&
+        !ansiview::expand_folders(args.files, &error)) {
+        ansiview::report(error);
+        return 1;
+    }
     if (args.info) return describe_all(args);
     // Only a piece that plays at the console's pace reads the pace from the environment.
     const bool paced = args.output == ansiview::Args::Output::kTerminal ||
@@ -133,6 +138,10 @@ int main(int argc, char** argv) {
         ansiview::settings_for_file(args, bytes, args.files.front());
     if (!settings.note.empty()) ansiview::report(settings.note);
     args.rows = settings.rows;
+    if (paced && !settings.not_art.empty()) {
+        ansiview::report(args.files.front() + ": is no art: " + settings.not_art);
+        return 1;
+    }
     if (paced && settings.format != ansiview::ArtFormat::kAnsi) {
         ansiview::report(
             args.files.front() +

@@ -1,6 +1,8 @@
 #include "tools/ansiview/batch.h"
 
 #include <algorithm>
+#include <cctype>
+#include <string_view>
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
@@ -44,6 +46,37 @@ bool convert_one(const Args& args, const std::string& file, TallCanvas& tall, st
 }
 
 } // namespace
+
+bool expand_folders(std::vector<std::string>& inputs, std::string* error) {
+    static constexpr std::string_view kArt[] = {".ans", ".asc", ".diz", ".nfo", ".bin", ".xb"};
+    std::vector<std::string> expanded;
+    for (const std::string& input : inputs) {
+        std::error_code ec;
+        if (!std::filesystem::is_directory(input, ec)) {
+            expanded.push_back(input);
+            continue;
+        }
+        std::vector<std::string> found;
+        namespace fs = std::filesystem;
+        for (fs::recursive_directory_iterator it(input, ec), end; !ec && it != end;
+             it.increment(ec)) {
+            std::string ext = it->path().extension().string();
+            for (char& c : ext)
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            if (it->is_regular_file(ec) &&
+                std::find(std::begin(kArt), std::end(kArt), ext) != std::end(kArt))
+                found.push_back(it->path().string());
+        }
+        if (ec) {
+            *error = "cannot read the folder " + input + ": " + ec.message();
+            return false;
+        }
+        std::sort(found.begin(), found.end());
+        expanded.insert(expanded.end(), found.begin(), found.end());
+    }
+    inputs = std::move(expanded);
+    return true;
+}
 
 std::string png_name(const std::string& input) {
     std::string name = input.substr(input.find_last_of('/') + 1);

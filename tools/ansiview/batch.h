@@ -7,6 +7,11 @@
 
 namespace ansiview {
 
+// The inputs with every folder among them replaced by the art files in its tree (by
+// their extension, .ans .asc .diz .nfo .bin .xb in any case), in name order. False
+// with `error` naming a folder that cannot be read.
+bool expand_folders(std::vector<std::string>& inputs, std::string* error);
+
 // The name of the PNG written for an input file: its name without the folder, the last
 // extension replaced by .png ("art/LOGO.ANS" -> "LOGO.png").
 std::string png_name(const std::string& input);

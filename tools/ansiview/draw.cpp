@@ -45,9 +45,12 @@ Settings settings_for(const Args& args, const Sauce* sauce) {
 
 Settings settings_for_file(const Args& args, std::string_view data, const std::string& name) {
     Sauce sauce;
-    const bool found = read_sauce(data, &sauce) == SauceStatus::kFound;
+    const SauceStatus status = read_sauce(data, &sauce);
+    const bool found = status == SauceStatus::kFound;
     Settings s = settings_for(args, found ? &sauce : nullptr);
     s.format = format_of(name, found ? &sauce : nullptr, data);
+    s.not_art = not_art(found ? &sauce : nullptr, data);
+    if (status == SauceStatus::kDamaged) s.note = "its SAUCE record is damaged and is not used";
     if (s.format == ArtFormat::kBinaryText && args.width == 0 &&
         !(found && sauce.width() >= 1 && sauce.width() <= 255))
         s.look.cols = kBinaryTextCols;
@@ -87,6 +90,10 @@ void draw_screen(std::string_view art, int rows, int cols, Drawing& out) {
 
 bool draw(const Args& args, const Settings& settings, std::string_view data, TallCanvas& tall,
           Drawing& out, std::string* error) {
+    if (!settings.not_art.empty()) {
+        *error = "is no art: " + settings.not_art;
+        return false;
+    }
     if (settings.format != ArtFormat::kAnsi) {
         Cells piece;
         bool decoded = false;

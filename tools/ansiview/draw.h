@@ -36,7 +36,8 @@ struct Settings {
     // Its cols: --width, else the record's width, else 80 (binary text 160); an XBin's
     // own width.
     render::PngLook look;
-    std::string note; // a hint that cannot be followed, for the user; else empty
+    std::string note;    // a hint that cannot be followed, for the user; else empty
+    std::string not_art; // why the file is no art to draw (formats.h); else empty
 };
 
 // The settings for a file whose record (if any) is `sauce`.

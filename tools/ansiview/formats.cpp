@@ -60,6 +60,38 @@ void decode_runs(std::string_view data, size_t count, std::vector<uint8_t>& cell
 
 } // namespace
 
+std::string not_art(const Sauce* sauce, std::string_view data) {
+    if (sauce) {
+        switch (static_cast<SauceDataType>(sauce->data_type)) {
+        case SauceDataType::kBitmap: return "its SAUCE record says it is a bitmap picture";
+        case SauceDataType::kVector: return "its SAUCE record says it is a vector drawing";
+        case SauceDataType::kAudio: return "its SAUCE record says it is sound";
+        case SauceDataType::kArchive: return "its SAUCE record says it is an archive";
+        case SauceDataType::kExecutable: return "its SAUCE record says it is a program";
+        default: break;
+        }
+    }
+    struct Mark {
+        std::string_view starts, what;
+    };
+    static constexpr Mark kMarks[] = {
+        {"\x89PNG\r\n\x1a\n", "a PNG picture"},
+        {"GIF87a", "a GIF picture"},
+        {"GIF89a", "a GIF picture"},
+        {"\xff\xd8\xff", "a JPEG picture"},
+        {"PK\x03\x04", "a zip archive"},
+        {"\x1f\x8b", "gzip data"},
+        {"%PDF-", "a PDF document"},
+        {"\x7f"
+         "ELF",
+         "a program"},
+    };
+    for (const Mark& m : kMarks)
+        if (data.substr(0, m.starts.size()) == m.starts)
+            return std::string("it is ") + std::string(m.what);
+    return "";
+}
+
 ArtFormat format_of(const std::string& name, const Sauce* sauce, std::string_view data) {
     if (sauce && sauce->data_type == static_cast<uint8_t>(SauceDataType::kBinaryText))
         return ArtFormat::kBinaryText;

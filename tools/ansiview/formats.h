@@ -22,6 +22,11 @@ enum class ArtFormat { kAnsi, kBinaryText, kXBin };
 // else is ANSI.
 ArtFormat format_of(const std::string& name, const Sauce* sauce, std::string_view data);
 
+// Why a file is no art ansiview can draw, or "" when it may be: its record names a
+// kind of data that is no text (a bitmap, sound, an archive, a program), or it starts
+// as a picture, an archive, a document or a program does.
+std::string not_art(const Sauce* sauce, std::string_view data);
+
 // Binary text is 160 columns wide unless the record or --width says otherwise.
 constexpr int kBinaryTextCols = 160;
 
