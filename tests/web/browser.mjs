@@ -188,10 +188,12 @@ export class Page {
     });
     await this.send('Page.navigate', { url });
     await loaded;
-    // The page loads the reader after its own load: wait until the program runs (or
-    // the page has said why it cannot).
+    // The reader's page loads the program after its own load: wait until the program
+    // runs (or the page has said why it cannot). Other pages (the web edition) are
+    // loaded once loaded.
     if (url.startsWith('http')) {
-      await this.waitFor(`window.nocturnix !== undefined || window.nocturnixLoading?.state === 'failed'`);
+      await this.waitFor(`!document.querySelector('script[src="loading.js"]') ||
+        window.nocturnix !== undefined || window.nocturnixLoading?.state === 'failed'`);
     }
   }
 
