@@ -1,14 +1,18 @@
 #!/usr/bin/env python3
-"""Finishes the static site in a folder once the build has written it: a gzip (.gz)
-and a brotli (.br) copy of every file that compresses, for servers that send a
-stored compressed file as it is (nginx gzip_static and brotli_static, `make
-serve-web`). Only the folder's own files: the
+"""Finishes the static site in a folder once the build has written it.
+
+Writes the service worker with the list of the site's files and a version taken from
+their contents, then a gzip (.gz) and a brotli (.br) copy of every file that
+compresses, for servers that send a stored compressed file as it is (nginx
+gzip_static and brotli_static, `make serve-web`). Only the folder's own files: the
 web edition in text/ belongs to its own tool, which refuses a folder holding files it
 did not write.
 
-    finish_site.py SITE_DIR
+    finish_site.py SITE_DIR SERVICE_WORKER_TEMPLATE
 """
 import gzip
+import hashlib
+import json
 import os
 import subprocess
 import sys
@@ -16,6 +20,7 @@ import sys
 COMPRESSED = ('.gz', '.br')
 # Already compressed, or too small to gain.
 KEEP_AS_IS = ('.png', '.gif', '.ico')
+SERVICE_WORKER = 'service-worker.js'
 
 
 def site_files(site):
@@ -39,6 +44,19 @@ def write_if_changed(path, data):
     with open(tmp, 'wb') as f:
         f.write(data)
     os.replace(tmp, path)
+
+
+def write_service_worker(site, template):
+    files = [name for name in site_files(site) if name != SERVICE_WORKER]
+    digest = hashlib.sha256()
+    for name in files:
+        with open(os.path.join(site, name), 'rb') as f:
+            digest.update(name.encode() + b'\0' + f.read())
+    with open(template, encoding='utf-8') as f:
+        text = f.read()
+    text = text.replace('@VERSION@', digest.hexdigest()[:16])
+    text = text.replace('@FILES@', json.dumps(['./'] + files))
+    write_if_changed(os.path.join(site, SERVICE_WORKER), text.encode())
 
 
 def up_to_date(made, source):
@@ -67,9 +85,11 @@ def compress(site):
 
 
 def main():
-    if len(sys.argv) != 2:
+    if len(sys.argv) != 3:
         sys.exit(__doc__)
-    compress(sys.argv[1])
+    site, template = sys.argv[1], sys.argv[2]
+    write_service_worker(site, template)
+    compress(site)
 
 
 if __name__ == '__main__':

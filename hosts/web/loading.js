@@ -79,6 +79,16 @@
     return new Blob(parts).arrayBuffer();
   }
 
+  // Once the reader runs (so that it does not compete with the first load), the
+  // service worker keeps the site's files: later visits open with no network.
+  function keepForOffline() {
+    if (!('serviceWorker' in navigator)) return;
+    navigator.serviceWorker.register('service-worker.js').then(
+      (registration) => (stats.offline = registration),
+      (e) => console.warn('offline use is not available:', e.message)
+    );
+  }
+
   progress();
   Promise.all(kFiles.map(load)).then(
     ([program, wasm, data]) => {
@@ -90,6 +100,7 @@
         onRuntimeInitialized() {
           stats.state = 'running';
           line.remove();
+          keepForOffline();
         },
         onAbort(what) {
           fail(`The reader stopped: ${what}. Reload the page to start again.`);

@@ -1,6 +1,7 @@
 // Loading and hosting the page in headless Chromium: a progress line while the files
 // load, plain messages for a page opened from disk and for a missing file, scripts in
-// the fragment, and the compressed copies served with their encoding.
+// the fragment, the compressed copies served with their encoding, and the page opening
+// again with no network once visited, installable as a web app.
 import assert from 'node:assert/strict';
 import { copyFileSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync } from 'node:fs';
 import http from 'node:http';
@@ -126,5 +127,29 @@ test('the compressed copies are served with their encoding, and the page runs fr
     });
   } finally {
     await server.close();
+  }
+});
+
+test('once visited, the page opens with no network, and can be installed', async () => {
+  const server = await serveFolder(siteCopy('offline'));
+  let closed = false;
+  try {
+    await withPage(async (page) => {
+      await page.goto(server.url + 'index.html');
+      await page.waitFor('window.nocturnix?.frames > 0');
+      await page.waitFor(`Promise.race([navigator.serviceWorker.ready.then((r) => r.active?.state === 'activated'),
+        new Promise((r) => setTimeout(() => r(false), 500))])`);
+      const { errors } = await page.send('Page.getInstallabilityErrors');
+      assert.deepEqual(errors ?? [], []);
+
+      // The server is gone: the page and the reader come from what was kept.
+      await server.close();
+      closed = true;
+      await page.goto(server.url + 'index.html?blink=0#steps=' + encodeURIComponent('key 1;wait 500'));
+      await page.waitFor(`${said} === 'Credits, item 1 of 4: Introduction, by Nightjar'`);
+      assert.deepEqual(page.errors, []);
+    });
+  } finally {
+    if (!closed) await server.close();
   }
 });
