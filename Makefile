@@ -5,7 +5,7 @@
 # The whole tree is configured, so the libraries of the other programs are here too
 # (issue-edition's libpng and libzip: 0.7 MB).
 PACKAGES_run   := cmake g++ make pkg-config zlib1g-dev libgif-dev libchafa-dev libglib2.0-dev \
-                  vgabios libpng-dev libzip-dev
+                  vgabios libpng-dev libzip-dev libarchive-dev
 # The suites: GoogleTest, the fallback font, the content scripts, the fuzzers (clang,
 # libFuzzer), the naming check (clang-tidy), the e-book's check (epubcheck), the
 # SSH door's (sshd and the ssh client) and ansiview's pictures against ansilove.

@@ -367,6 +367,49 @@ TEST(Ansiview, FolderWithBadInput) {
     std::filesystem::remove_all(out);
 }
 
+// A zip pack: its art converted and listed; members that climb out of it, have an
+// absolute path or hold more than 16 MiB (a size its header does not give: the pack
+// is written as a stream) are named and left out, and nothing is written outside the
+// output folder.
+TEST(Ansiview, ZipPack) {
+    const std::string dir = temp("pack"), pack = dir + "/art.zip", out = dir + "/out";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string make_pack =
+        "python3 -c \"import sys, zipfile\n"
+        "z = zipfile.ZipFile(sys.stdout.buffer, 'w', zipfile.ZIP_DEFLATED)\n"
+        "z.writestr('sub/a.ans', '\\x1b[1;31mred')\n"
+        "z.writestr('b.BIN', '\\xdb\\x1f' * 170)\n"
+        "z.writestr('../../evil.ans', 'evil')\n"
+        "z.writestr('/abs.ans', 'abs')\n"
+        "with z.open('big.ans', 'w') as f:\n"
+        "    for i in range(64): f.write(bytes(1 << 20))\n"
+        "z.writestr('readme.txt', 'not art')\n"
+        "z.close()\" >" +
+        pack;
+    ASSERT_EQ(std::system(make_pack.c_str()), 0);
+    EXPECT_EQ(run_ansiview("--png-dir " + out + " " + pack), 1);
+    const std::string errors = read_file(temp("stderr"));
+    for (const char* why :
+         {"art.zip/../../evil.ans: lies outside the pack",
+          "art.zip//abs.ans: lies outside the pack", "art.zip/big.ans: larger than 16 MiB"})
+        EXPECT_NE(errors.find(why), std::string::npos) << why << "\n" << errors;
+    std::vector<std::string> written;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir))
+        written.push_back(std::filesystem::relative(entry.path(), dir).string());
+    std::sort(written.begin(), written.end());
+    EXPECT_EQ(written, (std::vector<std::string>{"art.zip", "out", "out/a.png", "out/b.png"}));
+    EXPECT_FALSE(std::filesystem::exists(testing::TempDir() + "evil.png"));
+    EXPECT_EQ(big_endian32(read_file(out + "/b.png"), 16), 1280u); // binary text, 160 wide
+
+    EXPECT_EQ(run_ansiview("--info " + pack + " >" + temp("pack.txt")), 1);
+    const std::string info = read_file(temp("pack.txt"));
+    EXPECT_NE(info.find(pack + "/sub/a.ans\n  no SAUCE record"), std::string::npos) << info;
+    EXPECT_NE(info.find(pack + "/b.BIN\n"), std::string::npos) << info;
+    EXPECT_EQ(info.find("readme"), std::string::npos) << info;
+    std::filesystem::remove_all(dir);
+}
+
 // --info describes each file on standard output; one that cannot be read is named and
 // the rest are still described.
 TEST(Ansiview, InfoDescribesEveryFileItCanRead) {

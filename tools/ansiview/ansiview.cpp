@@ -1,6 +1,7 @@
 // ansiview: an ANSI art file played through the emulated DOS console, in this
 // terminal or headless into a PNG, text, raw cells or an animated GIF; or many files
 // into PNGs at once. The parts are in the ansiview library beside this file.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -61,11 +62,11 @@ int play_in_terminal(const ansiview::Args& args, std::string_view art,
 
 // --info: each file described on standard output; one that cannot be read is named
 // and the rest are still described.
-int describe_all(const ansiview::Args& args) {
-    int status = 0;
+int describe_all(const ansiview::Args& args, const ansiview::Loaded& loaded, int status) {
     for (const std::string& file : args.files) {
-        std::string bytes, error;
-        if (!ansiview::read_art(file, bytes, &error)) {
+        std::string storage, error;
+        std::string_view bytes;
+        if (!ansiview::input_bytes(file, loaded, storage, bytes, &error)) {
             ansiview::report(error);
             status = 1;
             continue;
@@ -100,12 +101,17 @@ int main(int argc, char** argv) {
     ansiview::Args args;
     std::string error;
     if (!ansiview::parse_args(arguments, args, error)) return cli::bad_usage(tool, error);
-    if ((args.info || args.output == ansiview::Args::Output::kPngDir) &&
-        !ansiview::expand_folders(args.files, &error)) {
-        ansiview::report(error);
-        return 1;
+    // Folders and packs, for the outputs that take many files.
+    ansiview::Loaded loaded;
+    int expanded = 0;
+    if (args.info || args.output == ansiview::Args::Output::kPngDir) {
+        if (!ansiview::expand_folders(args.files, &error)) {
+            ansiview::report(error);
+            return 1;
+        }
+        expanded = ansiview::expand_packs(args.files, loaded) ? 0 : 1;
     }
-    if (args.info) return describe_all(args);
+    if (args.info) return describe_all(args, loaded, expanded);
     // Only a piece that plays at the console's pace reads the pace from the environment.
     const bool paced = args.output == ansiview::Args::Output::kTerminal ||
                        args.output == ansiview::Args::Output::kRecord;
@@ -124,7 +130,7 @@ int main(int argc, char** argv) {
     if (args.output == ansiview::Args::Output::kPngDir) {
         const std::string clash = ansiview::png_name_clash(args.files);
         if (!clash.empty()) return cli::bad_usage(tool, clash);
-        return ansiview::convert_all(args);
+        return std::max(ansiview::convert_all(args, loaded), expanded);
     }
 
     std::string bytes;

@@ -1,8 +1,6 @@
 #include "tools/ansiview/batch.h"
 
 #include <algorithm>
-#include <cctype>
-#include <string_view>
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
@@ -13,6 +11,7 @@
 #include "hosts/vga/font.h"
 #include "hosts/headless/render.h"
 #include "tools/ansiview/draw.h"
+#include "tools/ansiview/pack.h"
 #include "tools/ansiview/art_input.h"
 #include "tools/ansiview/sauce.h"
 #include "tools/output/output_file.h"
@@ -23,11 +22,14 @@ namespace {
 
 // One file of a batch into its PNG, whole or not at all.
 // A hint that cannot be followed is left in `note`.
-bool convert_one(const Args& args, const std::string& file, TallCanvas& tall, std::string* error,
-                 std::string* note) {
+bool convert_one(const Args& args, const Loaded& loaded, const std::string& file, TallCanvas& tall,
+                 std::string* error, std::string* note) {
     const std::string out = (std::filesystem::path(args.out_path) / png_name(file)).string();
-    std::string bytes;
-    if (!output_apart(file, out, error) || !read_art(file, bytes, error)) return false;
+    std::string storage;
+    std::string_view bytes;
+    if ((!loaded.count(file) && !output_apart(file, out, error)) ||
+        !input_bytes(file, loaded, storage, bytes, error))
+        return false;
     const Settings settings = settings_for_file(args, bytes, file);
     *note = settings.note;
     Drawing d;
@@ -35,7 +37,7 @@ bool convert_one(const Args& args, const std::string& file, TallCanvas& tall, st
         *error = file + ": " + *error;
         return false;
     }
-    std::string().swap(bytes); // the picture is written from the cells
+    std::string().swap(storage); // the picture is written from the cells
     if (!d.note.empty()) *note += (note->empty() ? "" : "\n") + file + ": " + d.note;
     const auto png = [&settings, &d](std::FILE* f, std::string* why) {
         return render::write_png(f, d.cells, d.rows, d.look(settings.look), why);
@@ -48,7 +50,6 @@ bool convert_one(const Args& args, const std::string& file, TallCanvas& tall, st
 } // namespace
 
 bool expand_folders(std::vector<std::string>& inputs, std::string* error) {
-    static constexpr std::string_view kArt[] = {".ans", ".asc", ".diz", ".nfo", ".bin", ".xb"};
     std::vector<std::string> expanded;
     for (const std::string& input : inputs) {
         std::error_code ec;
@@ -60,11 +61,7 @@ bool expand_folders(std::vector<std::string>& inputs, std::string* error) {
         namespace fs = std::filesystem;
         for (fs::recursive_directory_iterator it(input, ec), end; !ec && it != end;
              it.increment(ec)) {
-            std::string ext = it->path().extension().string();
-            for (char& c : ext)
-                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            if (it->is_regular_file(ec) &&
-                std::find(std::begin(kArt), std::end(kArt), ext) != std::end(kArt))
+            if (it->is_regular_file(ec) && has_art_extension(it->path().string()))
                 found.push_back(it->path().string());
         }
         if (ec) {
@@ -94,7 +91,43 @@ std::string png_name_clash(const std::vector<std::string>& files) {
     return "";
 }
 
-int convert_all(const Args& args) {
+bool expand_packs(std::vector<std::string>& inputs, Loaded& loaded) {
+    bool whole = true;
+    std::vector<std::string> expanded;
+    for (const std::string& input : inputs) {
+        if (!is_pack(input)) {
+            expanded.push_back(input);
+            continue;
+        }
+        std::vector<PackMember> members;
+        std::vector<std::string> skipped;
+        std::string error;
+        const bool read = read_pack(input, members, skipped, &error);
+        for (const std::string& why : skipped)
+            report(why);
+        if (!read) report(error);
+        whole = whole && read && skipped.empty();
+        for (PackMember& m : members) {
+            expanded.push_back(m.name);
+            loaded[m.name] = std::move(m.bytes);
+        }
+    }
+    inputs = std::move(expanded);
+    return whole;
+}
+
+bool input_bytes(const std::string& input, const Loaded& loaded, std::string& storage,
+                 std::string_view& bytes, std::string* error) {
+    if (auto it = loaded.find(input); it != loaded.end()) {
+        bytes = it->second;
+        return true;
+    }
+    if (!read_art(input, storage, error)) return false;
+    bytes = storage;
+    return true;
+}
+
+int convert_all(const Args& args, const Loaded& loaded) {
     std::error_code ec;
     std::filesystem::create_directories(args.out_path, ec);
     if (!ec && !std::filesystem::is_directory(args.out_path, ec) && !ec)
@@ -120,7 +153,7 @@ int convert_all(const Args& args) {
         TallCanvas tall;
         for (size_t i = next++; i < args.files.size(); i = next++) {
             std::string why, note;
-            const bool converted = convert_one(args, args.files[i], tall, &why, &note);
+            const bool converted = convert_one(args, loaded, args.files[i], tall, &why, &note);
             ++done;
             if (converted && note.empty() && !progress.enabled()) continue;
             const std::lock_guard<std::mutex> lock(reporting);
