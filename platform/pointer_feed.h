@@ -41,11 +41,10 @@ class PointerFeed {
     static constexpr int kMaxWaitingChanges = 8;
 
     void push(const PointerInput& input);
-    // A person's input (the web page's mouse and touch): a press away from where the
-    // pointer is by then goes in as a move there first, which the program must read
-    // before the press goes in. A touch tap carries position and button together; a
-    // program that follows the pointer only while no button is down (the menu's
-    // highlight) sees it arrive, then the press.
+    // A person's input (a terminal's or the web page's mouse and touch): a press away from where
+    // the pointer is by then goes in as a move there first, which the program must read before the
+    // press goes in. A touch tap carries position and button together; a program that follows the
+    // pointer only while no button is down (the menu's highlight) sees it arrive, then the press.
     void push_device(const PointerInput& input);
     // A button change where the pointer is when it goes in: a device that has not moved
     // since its last report (a finger lifted where it went down) leaves the pointer

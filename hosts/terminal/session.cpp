@@ -289,7 +289,9 @@ bool Session::wait_and_take_input(int timeout_ms) {
 }
 
 // Keys go into the BIOS buffer as they come; pointer reports through the pointer feed,
-// whose rule lets a program that polls the buttons see both halves of every click.
+// whose rule lets a program that polls the buttons see both halves of every click, and
+// a press with no motion report before it (a phone's SSH client taps) arrive as a move
+// there first.
 bool Session::deliver(const std::vector<InputEvent>& events) {
     bool delivered = false;
     const bool shown = screen_shown();
@@ -310,7 +312,7 @@ bool Session::deliver(const std::vector<InputEvent>& events) {
             // whose corner may lie above and left of the terminal's in a window. A report
             // over the notice points at no cell of the screen and is dropped.
             const int origin_x = port_.term_x - port_.left, origin_y = port_.term_y - port_.top;
-            pointer_feed_.push({e.x - origin_x * 8, e.y - origin_y * 8, e.buttons, e.wheel});
+            pointer_feed_.push_device({e.x - origin_x * 8, e.y - origin_y * 8, e.buttons, e.wheel});
             mouse_reported_ = true;
         }
         // A reply after the query's time limit (a slow link) still counts.

@@ -184,7 +184,7 @@ TEST_F(SessionTest, ButtonChangesReachTheProgramOnePerPointerRead) {
     dos::Regs wheel;
     wheel.ax = 0x11; // the wheel's notches come in BH
     dos::int33(wheel);
-    link.type("\x1b[<0;10;5M\x1b[<0;10;5m\x1b[<35;11;5M\x1b[<65;11;5M");
+    link.type("\x1b[<35;10;5M\x1b[<0;10;5M\x1b[<0;10;5m\x1b[<35;11;5M\x1b[<65;11;5M");
     session->sleep_ms(20);
     EXPECT_EQ(dos::machine().mouse.buttons, 1) << "the press went in, the release waits";
     EXPECT_EQ(buttons_read(), 1);
@@ -193,7 +193,7 @@ TEST_F(SessionTest, ButtonChangesReachTheProgramOnePerPointerRead) {
 
     // A program that waits without reading the pointer still gets each change, one
     // each time it waits, so that a loop which idles between reads sees them all.
-    link.type("\x1b[<0;10;5M\x1b[<0;10;5m");
+    link.type("\x1b[<35;10;5M\x1b[<0;10;5M\x1b[<0;10;5m");
     session->idle();
     EXPECT_EQ(dos::machine().mouse.buttons, 1);
     EXPECT_EQ(dos::machine().mouse.press_count[0], 2);
@@ -202,13 +202,30 @@ TEST_F(SessionTest, ButtonChangesReachTheProgramOnePerPointerRead) {
     EXPECT_EQ(dos::machine().mouse.release_count[0], 2);
 }
 
+// A press with no motion report before it (a phone's SSH client taps; a terminal that
+// reports only buttons) reaches the program as a move there first, then the press, so
+// a program that follows the pointer only while no button is down (the menu's
+// highlight) moves to the tapped cell before the click lands.
+TEST_F(SessionTest, APressAwayFromThePointerArrivesAsAMoveFirst) {
+    MemoryLink link(80, 50);
+    auto session = start(link);
+    dos::textmode(64);
+    link.type("\x1b[<0;30;20M");
+    session->sleep_ms(2);
+    EXPECT_EQ(dos::machine().mouse.buttons, 0) << "the press waits for the move to be read";
+    EXPECT_EQ(dos::machine().mouse.x, 29 * 8);
+    EXPECT_EQ(dos::machine().mouse.y, 19 * 8);
+    EXPECT_EQ(buttons_read(), 0);
+    EXPECT_EQ(buttons_read(), 1) << "the next read sees the press where the pointer is";
+}
+
 // Keys do not wait for the pointer: a program that tests only for keys (the art viewer
 // while a piece plays) gets a key typed after a click at once.
 TEST_F(SessionTest, AKeyAfterAClickReachesAProgramThatOnlyTestsForKeys) {
     MemoryLink link(80, 50);
     auto session = start(link);
     dos::textmode(64);
-    link.type("\x1b[<0;10;5M\x1b[<0;10;5mq");
+    link.type("\x1b[<35;10;5M\x1b[<0;10;5M\x1b[<0;10;5mq");
     ASSERT_TRUE(dos::kbhit());
     EXPECT_EQ(dos::getch(), 'q');
     EXPECT_EQ(dos::machine().mouse.buttons, 1) << "the release still waits for a read";
@@ -386,7 +403,7 @@ TEST_F(SessionTest, ALargerTerminalCentresTheScreenAndItsMouse) {
     EXPECT_EQ(row_text(model, 17, 100).substr(10, 8), U"picture ");
     EXPECT_EQ(row_text(model, 17, 100).substr(0, 10), std::u32string(10, U' '));
     // A report at terminal cell (21, 20), 1-based, is the screen's cell (11, 3).
-    link.type("\x1b[<0;21;20M");
+    link.type("\x1b[<35;21;20M\x1b[<0;21;20M");
     session->sleep_ms(2);
     EXPECT_EQ(dos::machine().mouse.buttons, 1);
     EXPECT_EQ(dos::machine().mouse.x, 10 * 8);
@@ -436,7 +453,7 @@ TEST_F(SessionTest, ASmallerTerminalShowsAWindowThatFollowsAndMovesByHand) {
     EXPECT_EQ(model.at(79, 23).cp, U'▼') << "more below";
     EXPECT_FALSE(model.scrolled());
 
-    link.type("\x1b[<0;5;3M"); // terminal cell (5, 3), 1-based: screen row 19
+    link.type("\x1b[<35;5;3M\x1b[<0;5;3M"); // terminal cell (5, 3), 1-based: screen row 19
     session->sleep_ms(2);
     EXPECT_EQ(dos::machine().mouse.x, 4 * 8);
     EXPECT_EQ(dos::machine().mouse.y, 18 * 8);
@@ -520,7 +537,7 @@ TEST_F(SessionTest, KeysAndMouseReachTheMachine) {
     MemoryLink link(80, 50);
     auto session = start(link);
     dos::textmode(64);
-    link.type("\x1b[Ax\x1b[<2;10;5M");
+    link.type("\x1b[Ax\x1b[<35;10;5M\x1b[<2;10;5M");
     session->idle(); // returns once input has arrived
     EXPECT_EQ(dos::getch(), 0);
     EXPECT_EQ(dos::getch(), 72);
@@ -578,7 +595,7 @@ TEST_F(SessionTest, AfterAChildTheButtonsAreUpAndTheRepaintWaitsForTheNextScreen
     auto session = start(link);
     dos::textmode(64);
     dos::cprintf("before");
-    link.type("\x1b[<0;10;5M"); // pressed; the release will go to the child
+    link.type("\x1b[<35;10;5M\x1b[<0;10;5M"); // pressed; the release will go to the child
     session->sleep_ms(2);
     ASSERT_EQ(dos::machine().mouse.buttons, 1);
     link.take_written();

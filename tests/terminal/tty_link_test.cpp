@@ -167,7 +167,7 @@ TEST_F(TtyLinkTest, KeysAndMouseReachTheMachine) {
     FarSide far(80, 50);
     auto host = start_host(far);
     dos::textmode(64);
-    far.type("\x1b[Ax\x1b[<2;10;5M");
+    far.type("\x1b[Ax\x1b[<35;10;5M\x1b[<2;10;5M");
     host->session->idle(); // returns once input has arrived
     take_input_until(*host->session, [] { return dos::machine().mouse.buttons != 0; });
     ASSERT_EQ(dos::kbhit() != 0, true);
