@@ -2,25 +2,26 @@
 
 namespace utf8 {
 
+size_t length_from_lead(unsigned char lead) {
+    if (lead < 0x80) return 1;
+    if (lead >= 0xC2 && lead <= 0xDF) return 2;
+    if (lead >= 0xE0 && lead <= 0xEF) return 3;
+    if (lead >= 0xF0 && lead <= 0xF4) return 4;
+    return 0;
+}
+
 size_t sequence_length(std::string_view s) {
     if (s.empty()) return 0;
     const auto byte = [&s](size_t i) { return static_cast<unsigned char>(s[i]); };
     const unsigned char lead = byte(0);
-    if (lead < 0x80) return 1;
-    size_t length = 0;
+    const size_t length = length_from_lead(lead);
+    if (length <= 1) return length;
+    if (s.size() < length) return 0;
     unsigned char low = 0x80, high = 0xBF; // the range of the second byte
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0) low = 0xA0;  // overlong below U+0800
-        if (lead == 0xED) high = 0x9F; // surrogates
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0) low = 0x90;  // overlong below U+10000
-        if (lead == 0xF4) high = 0x8F; // past U+10FFFF
-    }
-    if (length == 0 || s.size() < length) return 0;
+    if (lead == 0xE0) low = 0xA0;          // overlong below U+0800
+    if (lead == 0xED) high = 0x9F;         // surrogates
+    if (lead == 0xF0) low = 0x90;          // overlong below U+10000
+    if (lead == 0xF4) high = 0x8F;         // past U+10FFFF
     if (byte(1) < low || byte(1) > high) return 0;
     for (size_t i = 2; i < length; ++i)
         if (byte(i) < 0x80 || byte(i) > 0xBF) return 0;

@@ -6,6 +6,10 @@
 
 namespace utf8 {
 
+// The length of the sequence that `lead` starts (1 to 4), or 0 for a byte that starts
+// none: a continuation byte, 0xC0, 0xC1 (only overlong forms) or 0xF5 to 0xFF.
+size_t length_from_lead(unsigned char lead);
+
 // The length of the well-formed sequence at the start of `s` (1 to 4), or 0 when
 // there is none: a stray continuation byte, a sequence cut short, an overlong form, a
 // surrogate or a code point past U+10FFFF. An empty `s` has none.

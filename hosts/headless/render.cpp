@@ -10,6 +10,7 @@
 #include "hosts/vga/font.h"
 #include "hosts/headless/png_deflate.h"
 #include "platform/cp437.h"
+#include "platform/row_text.h"
 #include "platform/vga_palette.h"
 
 namespace render {
@@ -82,8 +83,8 @@ void pack_text_row(const uint8_t* row_cells, int cols, const VgaFont& font, uint
 std::string screen_text(const uint8_t* cells, int rows, int cols) {
     std::string out;
     for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < cols; ++c)
-            out += cp437::to_utf8(cells[(static_cast<size_t>(r) * cols + c) * 2]);
+        out += dos::row_text(cells + static_cast<size_t>(r) * cols * 2, cols, cp437::Charset::kUtf8,
+                             dos::RowUse::kWhole);
         out += '\n';
     }
     return out;

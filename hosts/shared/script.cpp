@@ -1,5 +1,6 @@
 #include "hosts/shared/script.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <charconv>
@@ -7,6 +8,7 @@
 
 #include "platform/bios_keys.h"
 #include "platform/cp437.h"
+#include "platform/utf8.h"
 
 namespace script {
 namespace {
@@ -85,40 +87,14 @@ std::optional<int> number(std::string_view s, int base = 10) {
     return value;
 }
 
-// Decodes one UTF-8 character that fills `s` entirely; nothing when `s` is more or less.
-std::optional<char32_t> single_utf8(std::string_view s) {
-    if (s.empty()) return std::nullopt;
-    auto b = static_cast<uint8_t>(s[0]);
-    size_t len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
-    if (len == 0 || s.size() != len) return std::nullopt;
-    char32_t cp = len == 1 ? b : b & (0x7F >> len);
-    for (size_t i = 1; i < len; ++i) {
-        auto c = static_cast<uint8_t>(s[i]);
-        if ((c >> 6) != 2) return std::nullopt;
-        cp = (cp << 6) | (c & 0x3F);
-    }
-    return cp;
-}
-
-// Splits UTF-8 text into its characters' byte ranges.
-std::vector<std::string_view> utf8_chars(std::string_view s) {
-    std::vector<std::string_view> out;
-    size_t i = 0;
-    while (i < s.size()) {
-        size_t j = i + 1;
-        while (j < s.size() && (static_cast<uint8_t>(s[j]) >> 6) == 2)
-            ++j;
-        out.push_back(s.substr(i, j - i));
-        i = j;
-    }
-    return out;
-}
-
+// The code page 437 character of `s`, one UTF-8 character; nothing when `s` is more or
+// less than one, or code page 437 has no such character.
 std::optional<uint8_t> cp437_char(std::string_view s) {
-    std::optional<char32_t> cp = single_utf8(s);
-    if (!cp) return std::nullopt;
-    if (*cp < 0x80) return static_cast<uint8_t>(*cp);
-    int code = cp437::from_unicode(*cp);
+    size_t at = 0;
+    char32_t cp = 0;
+    if (!utf8::decode(s, at, cp) || at != s.size()) return std::nullopt;
+    if (cp < 0x80) return static_cast<uint8_t>(cp);
+    int code = cp437::from_unicode(cp);
     if (code < 0) return std::nullopt;
     return static_cast<uint8_t>(code);
 }
@@ -164,7 +140,11 @@ std::string parse_key(const Entry& e, std::vector<Step>& out) {
 
 std::string parse_type(const Entry& e, std::vector<Step>& out) {
     if (e.rest.empty()) return "type: missing text";
-    for (std::string_view ch : utf8_chars(e.rest)) {
+    for (size_t at = 0; at < e.rest.size();) {
+        // A character, or a byte of none, which is refused.
+        const size_t length = std::max<size_t>(1, utf8::sequence_length(e.rest.substr(at)));
+        const std::string_view ch = e.rest.substr(at, length);
+        at += length;
         std::optional<uint8_t> code = cp437_char(ch);
         if (!code) return "type: no code page 437 character for " + quoted(ch);
         add_step(e, StepKind::kKey, out).key = bios::char_key(*code);

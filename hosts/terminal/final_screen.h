@@ -4,11 +4,14 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/cp437.h"
+
 namespace term {
 
-// The non-blank rows 0..cursor_row of `vram` (80 cells a row), code page 437 as
-// UTF-8, trailing spaces stripped, one line each. Control glyphs are shown as their
-// Unicode pictures, so no byte of the screen reaches the terminal as a control.
-std::string final_screen_text(const uint8_t* vram, int rows, int cursor_row);
+// The non-blank rows 0..cursor_row of `vram` (80 cells a row) in `charset`, trailing
+// blanks stripped, one line each. Control glyphs are shown as their Unicode pictures
+// (or stand-ins), so no byte of the screen reaches the terminal as a control.
+std::string final_screen_text(const uint8_t* vram, int rows, int cursor_row,
+                              cp437::Charset charset);
 
 } // namespace term

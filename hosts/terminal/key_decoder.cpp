@@ -4,6 +4,7 @@
 
 #include "platform/bios_keys.h"
 #include "platform/cp437.h"
+#include "platform/utf8.h"
 
 namespace term {
 namespace {
@@ -182,19 +183,22 @@ void KeyDecoder::add(uint8_t byte) {
         pending_ += static_cast<char>(byte);
         if (pending_.size() == 6) finish_x10_mouse();
         return;
-    case State::kUtf8:
+    case State::kUtf8: {
         if ((byte & 0xC0) != 0x80) {
             reset(); // broken character dropped
             ground(byte);
             return;
         }
-        utf8_cp_ = (utf8_cp_ << 6) | (byte & 0x3F);
-        if (--utf8_left_ == 0) {
-            reset();
-            int code = cp437::from_unicode(utf8_cp_);
-            if (code >= 0x80 || (code > 0 && code < 0x20)) emit(static_cast<uint16_t>(code));
-        }
+        pending_ += static_cast<char>(byte);
+        if (pending_.size() < utf8::length_from_lead(static_cast<uint8_t>(pending_[0]))) return;
+        size_t at = 0;
+        char32_t cp = 0;
+        const bool whole = utf8::decode(pending_, at, cp);
+        reset(); // an overlong form or a surrogate is dropped too
+        const int code = whole ? cp437::from_unicode(cp) : -1;
+        if (code >= 0x80 || (code > 0 && code < 0x20)) emit(static_cast<uint16_t>(code));
         return;
+    }
     }
 }
 
@@ -220,11 +224,9 @@ void KeyDecoder::ground(uint8_t byte) {
         emit(key(kScans[byte - 0x1C], byte));
     } else if (byte < 0x7F) {
         emit(ascii_key(byte));
-    } else if (byte >= 0xC2 && byte <= 0xF4) {
+    } else if (utf8::length_from_lead(byte) > 1) {
         state_ = State::kUtf8;
         pending_.assign(1, static_cast<char>(byte));
-        utf8_left_ = byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : 1;
-        utf8_cp_ = static_cast<char32_t>(byte & (byte >= 0xF0 ? 0x07 : byte >= 0xE0 ? 0x0F : 0x1F));
     }
     // Other bytes (stray continuation bytes, 0x80-0xC1, 0xF5-0xFF) are no key.
 }

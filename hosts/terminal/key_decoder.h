@@ -35,6 +35,8 @@ class KeyDecoder {
     static constexpr int kEscapeTimeoutMs = 25;
     // A started control sequence that never ends is dropped after this much quiet.
     static constexpr int kSequenceTimeoutMs = 500;
+    // Escape leaves a screen: a person must not feel it come late.
+    static_assert(kEscapeTimeoutMs <= 50 && kEscapeTimeoutMs < kSequenceTimeoutMs);
     // A string the terminal sends (OSC, DCS, APC, PM, SOS: replies to other programs'
     // queries) is read to its end (BEL or ST) and dropped, this many bytes at most; past
     // them what comes is read as input again.
@@ -65,10 +67,8 @@ class KeyDecoder {
     void reset();
 
     State state_ = State::kGround;
-    std::string pending_;   // bytes of the sequence being read
-    bool overflow_ = false; // the sequence outgrew kMaxSequence and will be dropped
-    int utf8_left_ = 0;     // continuation bytes still expected
-    char32_t utf8_cp_ = 0;
+    std::string pending_;        // bytes of the sequence being read
+    bool overflow_ = false;      // the sequence outgrew kMaxSequence and will be dropped
     int string_bytes_ = 0;       // bytes of the string read so far
     bool string_escape_ = false; // an Escape inside a string: ST if a backslash follows
     int buttons_ = 0;            // buttons held, as the driver's mask

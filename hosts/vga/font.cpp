@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "platform/cp437.h"
+#include "platform/utf8.h"
 
 namespace render {
 namespace {
@@ -19,19 +20,6 @@ constexpr uint8_t kSmiley16[16] = {0x00, 0x00, 0x7E, 0x81, 0xA5, 0x81, 0x81, 0xB
 uint32_t le32(const std::vector<uint8_t>& d, size_t at) {
     return static_cast<uint32_t>(d[at] | d[at + 1] << 8 | d[at + 2] << 16) |
            static_cast<uint32_t>(d[at + 3]) << 24;
-}
-
-// Reads one UTF-8 character at d[at], advancing `at`; 0xFFFFFFFF when malformed.
-char32_t next_utf8(const std::vector<uint8_t>& d, size_t& at) {
-    uint8_t b = d[at++];
-    int more = b < 0x80 ? 0 : (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
-    if (more < 0) return 0xFFFFFFFF;
-    char32_t cp = more == 0 ? b : b & (0x3F >> more);
-    for (int i = 0; i < more; ++i) {
-        if (at >= d.size() || (d[at] >> 6) != 2) return 0xFFFFFFFF;
-        cp = (cp << 6) | (d[at++] & 0x3F);
-    }
-    return cp;
 }
 
 struct PsfLayout {
@@ -79,6 +67,7 @@ std::optional<PsfLayout> psf_layout(const std::vector<uint8_t>& d, std::string* 
 std::map<char32_t, size_t> psf_unicode_map(const std::vector<uint8_t>& d, const PsfLayout& p) {
     std::map<char32_t, size_t> glyph_of;
     size_t at = p.table_at;
+    const std::string_view table(reinterpret_cast<const char*>(d.data()), d.size());
     for (size_t g = 0; g < p.glyph_count && at < d.size(); ++g) {
         bool in_sequence = false; // combining sequences name no single code point
         for (;;) {
@@ -94,7 +83,11 @@ std::map<char32_t, size_t> psf_unicode_map(const std::vector<uint8_t>& d, const 
                     in_sequence = true;
                     continue;
                 }
-                char32_t cp = next_utf8(d, at);
+                char32_t cp = 0;
+                if (!utf8::decode(table, at, cp)) {
+                    ++at; // a byte of no character names nothing
+                    continue;
+                }
                 if (!in_sequence) glyph_of.emplace(cp, g);
             } else {
                 if (at + 2 > d.size()) {

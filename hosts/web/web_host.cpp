@@ -7,6 +7,7 @@
 
 #include "hosts/shared/script.h"
 #include "platform/cp437.h"
+#include "platform/row_text.h"
 #include "platform/machine.h"
 #include "platform/pointer_view.h"
 #include "platform/vga_timing.h"
@@ -116,18 +117,14 @@ void WebHost::present(bool force) {
     last_present_ms_ = real_ms();
 }
 
-// The screen's text for screen readers and selection: one line a row, trailing
-// spaces dropped.
+// The screen's text for screen readers and selection: one line a row, its words
+// alone.
 void WebHost::update_text() {
     const dos::Machine& m = dos::machine();
     std::string text;
     for (int r = 0; r < m.rows; ++r) {
-        std::string line;
-        for (int c = 0; c < dos::kCols; ++c)
-            line += cp437::to_utf8(cp437::reading_char(m.vram[(r * dos::kCols + c) * 2]));
-        while (!line.empty() && line.back() == ' ')
-            line.pop_back();
-        text += line;
+        text += dos::row_text(m.vram + r * dos::kCols * 2, dos::kCols, cp437::Charset::kUtf8,
+                              dos::RowUse::kReadingAloud);
         text += '\n';
     }
     if (text != text_) {

@@ -44,6 +44,9 @@ TEST(Catalogue, InitVarsStoresEachItemsRoutineAndLeavesTheRestEmpty) {
     EXPECT_EQ(state.Title[0], ' ') << "the Article buffer is blanked";
 }
 
+// The seventy-six items, as its catalogue lists them.
+static_assert(kItems == 76);
+
 TEST(Catalogue, ItemNumbersRunAcrossTheSections) {
     struct Case {
         int section, item, number;
@@ -55,7 +58,6 @@ TEST(Catalogue, ItemNumbersRunAcrossTheSections) {
         EXPECT_EQ(place.section, c.section) << c.number;
         EXPECT_EQ(place.item, c.item) << c.number;
     }
-    EXPECT_EQ(kItems, 76);
     for (int outside : {0, 77, 99})
         EXPECT_EQ(item_place(outside).section, 0) << outside;
 }

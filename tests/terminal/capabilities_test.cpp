@@ -185,11 +185,15 @@ TEST(FinalScreen, NonBlankRowsDownToTheCursor) {
     write(2, "\x1b[31m\x07 bytes");
     write(3, "farewell \xcd\xcd");
     write(4, "below the cursor");
-    EXPECT_EQ(final_screen_text(vram, 25, 3),
+    const auto utf8 = cp437::Charset::kUtf8;
+    EXPECT_EQ(final_screen_text(vram, 25, 3, utf8),
               "  top line\n\u2190[31m\u2022 bytes\nfarewell \u2550\u2550\n");
-    EXPECT_EQ(final_screen_text(vram, 25, 0), "  top line\n");
-    EXPECT_EQ(final_screen_text(vram, 25, 99), "  top line\n\u2190[31m\u2022 bytes\nfarewell "
-                                               "\u2550\u2550\nbelow the cursor\n");
+    EXPECT_EQ(final_screen_text(vram, 25, 0, utf8), "  top line\n");
+    EXPECT_EQ(final_screen_text(vram, 25, 99, utf8), "  top line\n\u2190[31m\u2022 bytes\nfarewell "
+                                                     "\u2550\u2550\nbelow the cursor\n");
+    // A terminal without Unicode gets the stand-ins, never the screen's control bytes.
+    EXPECT_EQ(final_screen_text(vram, 25, 3, cp437::Charset::kAscii),
+              "  top line\n<[31m. bytes\nfarewell --\n");
 }
 
 } // namespace

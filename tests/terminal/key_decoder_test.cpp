@@ -109,7 +109,6 @@ TEST(KeyDecoder, LoneEscapeComesAfterTheTimeout) {
     decoder.timeout(KeyDecoder::kEscapeTimeoutMs);
     EXPECT_EQ(keys(decoder.take()), std::vector<uint16_t>{0x011B});
     EXPECT_FALSE(decoder.pending());
-    EXPECT_LE(KeyDecoder::kEscapeTimeoutMs, 50);
 }
 
 TEST(KeyDecoder, UnfinishedSequenceIsDroppedNotTyped) {

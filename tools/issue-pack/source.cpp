@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/cp437.h"
+#include "platform/utf8.h"
 #include "tools/issue-pack/record.h"
 
 namespace issue_pack {
@@ -18,35 +19,6 @@ std::string code_point_name(char32_t cp) {
     return text;
 }
 
-// Decodes one UTF-8 sequence at `i`; false on a malformed, overlong or surrogate one.
-bool decode_utf8(std::string_view s, size_t& i, char32_t& cp) {
-    const auto lead = static_cast<unsigned char>(s[i]);
-    int extra = 0;
-    char32_t min = 0;
-    if (lead < 0x80) {
-        cp = lead;
-        ++i;
-        return true;
-    } else if ((lead & 0xE0) == 0xC0) {
-        extra = 1, min = 0x80, cp = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-        extra = 2, min = 0x800, cp = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-        extra = 3, min = 0x10000, cp = lead & 0x07;
-    } else {
-        return false;
-    }
-    if (i + static_cast<size_t>(extra) >= s.size()) return false;
-    for (int k = 1; k <= extra; ++k) {
-        const auto next = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
-        if ((next & 0xC0) != 0x80) return false;
-        cp = (cp << 6) | (next & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-    i += static_cast<size_t>(extra) + 1;
-    return true;
-}
-
 // Converts one line (without its line end) to code page 437, appending to `out`.
 // `first_column` is the column of the line's first character in the source file.
 bool convert_line(std::string_view file, int line_number, int first_column, std::string_view line,
@@ -54,7 +26,7 @@ bool convert_line(std::string_view file, int line_number, int first_column, std:
     int column = first_column;
     for (size_t i = 0; i < line.size(); ++column) {
         char32_t cp = 0;
-        if (!decode_utf8(line, i, cp)) {
+        if (!utf8::decode(line, i, cp)) {
             error = place(file, line_number, column) + "malformed UTF-8";
             return false;
         }

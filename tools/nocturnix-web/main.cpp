@@ -14,6 +14,7 @@
 #include "tools/nocturnix-web/vga_fonts.h"
 #include "hosts/web/web_host.h"
 #include "platform/cp437.h"
+#include "platform/row_text.h"
 #include "platform/host.h"
 #include "platform/machine.h"
 
@@ -52,11 +53,8 @@ std::vector<script::Step> steps_from_page() {
 std::string farewell() {
     const dos::Machine& m = dos::machine();
     for (int r = std::min(m.cursor_y, m.rows - 1); r >= 0; --r) {
-        std::string line;
-        for (int c = 0; c < dos::kCols; ++c)
-            line += cp437::to_utf8(m.vram[(r * dos::kCols + c) * 2]);
-        while (!line.empty() && line.back() == ' ')
-            line.pop_back();
+        const std::string line = dos::row_text(m.vram + r * dos::kCols * 2, dos::kCols,
+                                               cp437::Charset::kUtf8, dos::RowUse::kReading);
         if (!line.empty()) return line;
     }
     return "";

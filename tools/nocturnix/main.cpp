@@ -128,7 +128,7 @@ int main(int argc, char** argv) {
 
     // The farewell stays in the shell once the alternate screen is gone.
     const dos::Machine& m = dos::machine();
-    std::string text = term::final_screen_text(m.vram, m.rows, m.cursor_y);
+    std::string text = term::final_screen_text(m.vram, m.rows, m.cursor_y, caps.charset);
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fflush(stdout);
     return status;

@@ -5,6 +5,7 @@
 
 #include "core/init.h"
 #include "platform/cp437.h"
+#include "platform/utf8.h"
 #include "program/state.h"
 #include "reader/article.h"
 #include "tools/descriptions/item_art.h"
@@ -100,15 +101,13 @@ class Session {
         return out.substr(0, out.find_last_not_of(' ') + 1);
     }
     // UTF-8 from the descriptions; elsewhere each character that is no ASCII becomes '?'.
-    std::string words(const std::string& utf8) const {
-        if (o_.charset == cp437::Charset::kUtf8) return utf8;
+    std::string words(const std::string& text) const {
+        if (o_.charset == cp437::Charset::kUtf8) return text;
         std::string out;
-        for (char c : utf8) {
-            const auto byte = static_cast<unsigned char>(c);
-            if (byte < 0x80)
-                out.push_back(c);
-            else if (byte >= 0xC0)
-                out.push_back('?');
+        for (size_t at = 0; at < text.size();) {
+            char32_t cp = '?';
+            if (!utf8::decode(text, at, cp)) ++at; // a byte of no character is a '?' too
+            out.push_back(cp < 0x80 ? static_cast<char>(cp) : '?');
         }
         return out;
     }

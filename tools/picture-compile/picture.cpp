@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "platform/cp437.h"
+#include "platform/utf8.h"
 
 namespace picture {
 
@@ -37,19 +38,9 @@ std::vector<std::string> split_lines(const std::string& text) {
 // Decodes UTF-8; nullopt on a malformed sequence.
 std::optional<std::vector<char32_t>> decode_utf8(const std::string& s) {
     std::vector<char32_t> out;
-    for (size_t i = 0; i < s.size();) {
-        auto b = static_cast<unsigned char>(s[i]);
-        int extra = b < 0x80 ? 0 : (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
-        if (extra < 0 || i + static_cast<size_t>(extra) >= s.size()) return std::nullopt;
-        char32_t cp = extra == 0 ? b : b & (0x3F >> extra);
-        for (int k = 1; k <= extra; ++k) {
-            auto c = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
-            if ((c & 0xC0) != 0x80) return std::nullopt;
-            cp = (cp << 6) | (c & 0x3F);
-        }
-        out.push_back(cp);
-        i += static_cast<size_t>(extra) + 1;
-    }
+    char32_t cp = 0;
+    for (size_t at = 0; at < s.size(); out.push_back(cp))
+        if (!utf8::decode(s, at, cp)) return std::nullopt;
     return out;
 }
 
