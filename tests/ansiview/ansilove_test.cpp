@@ -175,6 +175,17 @@ TEST(AgainstAnsilove, BinaryTextAndXBin) {
         {"XBin, compressed", testxbin::file(plain), "--ice", "", ".xb"},
         {"XBin, its palette and font, iCE", testxbin::file(own), "", "", ".xb"},
         {"XBin, compressed, an 8-pixel font", testxbin::file(small_font), "", "", ".xb"},
+        {"Artworx, its palette and font",
+         [] {
+             std::string adf = "\x01";
+             for (int i = 0; i < 192; ++i)
+                 adf += static_cast<char>(i * 7 % 64);
+             for (int i = 0; i < 4096; ++i)
+                 adf += static_cast<char>(i * 13 + i / 16);
+             const std::vector<uint8_t> c = cells(240, true);
+             return adf + std::string(c.begin(), c.end());
+         }(),
+         "", "", ".adf"},
     };
     for (const Case& c : cases)
         expect_same_picture(c);

@@ -132,6 +132,30 @@ TEST(ArtFormats, XBinPlainAndCompressedAlike) {
     }
 }
 
+// Artworx: the 16 text colours picked from its 64 as the EGA numbers them, its font,
+// 80 columns; a file cut before its cells is refused.
+TEST(ArtFormats, Artworx) {
+    std::string adf = "\x01";
+    for (int i = 0; i < 64; ++i)
+        adf += std::string(3, static_cast<char>(i));
+    for (int i = 0; i < 4096; ++i)
+        adf += static_cast<char>(i / 16);
+    adf += "A\x1f"
+           "B\x2e";
+    Cells out;
+    std::string error;
+    ASSERT_TRUE(decode_artworx(adf, out, &error)) << error;
+    EXPECT_EQ(out.cols, 80);
+    EXPECT_EQ(out.rows, 1);
+    EXPECT_EQ(out.cells[2], 'B');
+    ASSERT_TRUE(out.palette && out.font);
+    EXPECT_EQ((*out.palette)[6].r, 20 << 2 | 20 >> 4); // brown is colour 20
+    EXPECT_EQ((*out.palette)[8].g, 56 << 2 | 56 >> 4);
+    EXPECT_EQ(out.font->glyph(0x41)[3], 0x41);
+    EXPECT_FALSE(decode_artworx(adf.substr(0, 4000), out, &error));
+    EXPECT_FALSE(error.empty());
+}
+
 // Data that stops early leaves blank cells; a header that is no XBin, or a size no
 // canvas here takes, is refused.
 TEST(ArtFormats, XBinCutShortOrRefused) {

@@ -1,6 +1,6 @@
 // Any bytes as an art file for ansiview: its SAUCE record read, where its art ends, the
-// --info description, the settings drawn from the hints, and the bytes as binary text
-// and as XBin. Nothing may be read past the bytes, a record found must be whole, the
+// --info description, the settings drawn from the hints, and the bytes as binary text,
+// XBin and Artworx. Nothing may be read past the bytes, a record found must be whole, the
 // description must be safe to show, and decoded cells fill their rows exactly.
 #include <cstddef>
 #include <cstdint>
@@ -37,12 +37,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_REQUIRE(settings.look.cols >= 1 && settings.look.cols <= 255);
 
     std::string error;
-    for (int kind = 0; kind < 2; ++kind) {
+    for (int kind = 0; kind < 3; ++kind) {
         ansiview::Cells cells;
         const bool decoded =
-            kind == 0 ? ansiview::decode_binary_text(bytes, 1 + (size > 0 ? data[0] % 255 : 79),
-                                                     cells, &error)
-                      : ansiview::decode_xbin(bytes, cells, &error);
+            kind == 0   ? ansiview::decode_binary_text(bytes, 1 + (size > 0 ? data[0] % 255 : 79),
+                                                       cells, &error)
+            : kind == 1 ? ansiview::decode_xbin(bytes, cells, &error)
+                        : ansiview::decode_artworx(bytes, cells, &error);
         if (!decoded) {
             FUZZ_REQUIRE(!error.empty());
             continue;

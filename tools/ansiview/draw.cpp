@@ -51,6 +51,10 @@ Settings settings_for_file(const Args& args, std::string_view data, const std::s
     s.format = format_of(name, found ? &sauce : nullptr, data);
     s.not_art = not_art(found ? &sauce : nullptr, data);
     if (status == SauceStatus::kDamaged) s.note = "its SAUCE record is damaged and is not used";
+    if (s.format == ArtFormat::kArtworx) { // always drawn in iCE colours
+        s.look.cols = 80;
+        s.look.cell.ice = args.ice.value_or(true);
+    }
     if (s.format == ArtFormat::kBinaryText && args.width == 0 &&
         !(found && sauce.width() >= 1 && sauce.width() <= 255))
         s.look.cols = kBinaryTextCols;
@@ -99,6 +103,8 @@ bool draw(const Args& args, const Settings& settings, std::string_view data, Tal
         bool decoded = false;
         if (settings.format == ArtFormat::kXBin) {
             decoded = decode_xbin(data, piece, error);
+        } else if (settings.format == ArtFormat::kArtworx) {
+            decoded = decode_artworx(data, piece, error);
         } else {
             Sauce sauce;
             if (read_sauce(data, &sauce) != SauceStatus::kNone)

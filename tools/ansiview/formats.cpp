@@ -102,6 +102,7 @@ ArtFormat format_of(const std::string& name, const Sauce* sauce, std::string_vie
     if (data.substr(0, kXBinMark.size()) == kXBinMark) return ArtFormat::kXBin;
     if (has_extension(name, ".bin")) return ArtFormat::kBinaryText;
     if (has_extension(name, ".xb")) return ArtFormat::kXBin;
+    if (has_extension(name, ".adf")) return ArtFormat::kArtworx;
     return ArtFormat::kAnsi;
 }
 
@@ -145,6 +146,41 @@ bool decode_binary_text(std::string_view data, int cols, Cells& out, std::string
     return true;
 }
 
+namespace {
+
+// Six bits a colour component, as the VGA's DAC takes them, widened to eight.
+uint8_t widen(char component) {
+    const auto v = static_cast<uint8_t>(component & 0x3F);
+    return static_cast<uint8_t>(v << 2 | v >> 4);
+}
+
+} // namespace
+
+bool decode_artworx(std::string_view data, Cells& out, std::string* error) {
+    constexpr size_t kPaletteAt = 1, kFontAt = kPaletteAt + 64 * 3, kCellsAt = kFontAt + 4096;
+    // The 16 text colours among the 64 of the palette, as the EGA numbers them.
+    constexpr int kTextColours[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
+    Sauce sauce;
+    if (read_sauce(data, &sauce) != SauceStatus::kNone) data = data.substr(0, sauce.art_end);
+    if (data.size() < kCellsAt + 2) {
+        *error = "is cut short before its cells (no Artworx file)";
+        return false;
+    }
+    if (!decode_binary_text(data.substr(kCellsAt), 80, out, error)) return false;
+    std::array<dos::Rgb, 16> palette{};
+    for (size_t i = 0; i < 16; ++i) {
+        const size_t at = kPaletteAt + 3 * static_cast<size_t>(kTextColours[i]);
+        palette[i] = {widen(data[at]), widen(data[at + 1]), widen(data[at + 2])};
+    }
+    out.palette = palette;
+    render::VgaFont font;
+    font.height = 16;
+    font.source = "the piece";
+    std::copy_n(data.begin() + kFontAt, 4096, font.bits.begin());
+    out.font = font;
+    return true;
+}
+
 bool decode_xbin(std::string_view data, Cells& out, std::string* error) {
     const std::optional<XBinHeader> h = read_xbin_header(data);
     if (!h) {
@@ -161,13 +197,9 @@ bool decode_xbin(std::string_view data, Cells& out, std::string* error) {
     size_t at = 11;
     if (h->has_palette) {
         std::array<dos::Rgb, 16> palette{};
-        // Six bits a colour component, as the VGA's DAC takes them, widened to eight.
-        auto widen = [&data](size_t i) {
-            const auto v = static_cast<uint8_t>(data[i] & 0x3F);
-            return static_cast<uint8_t>(v << 2 | v >> 4);
-        };
         for (size_t i = 0; i < 16; ++i)
-            palette[i] = {widen(at + 3 * i), widen(at + 3 * i + 1), widen(at + 3 * i + 2)};
+            palette[i] = {widen(data[at + 3 * i]), widen(data[at + 3 * i + 1]),
+                          widen(data[at + 3 * i + 2])};
         out.palette = palette;
         at += 48;
     }

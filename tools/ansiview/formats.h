@@ -15,11 +15,11 @@
 
 namespace ansiview {
 
-enum class ArtFormat { kAnsi, kBinaryText, kXBin };
+enum class ArtFormat { kAnsi, kBinaryText, kXBin, kArtworx };
 
 // By the record's type where it names one of these or character art (ANSI), else by
-// the file's XBin mark, else by the name's extension (.bin, .xb in any case); anything
-// else is ANSI.
+// the file's XBin mark, else by the name's extension (.bin, .xb, .adf in any case);
+// anything else is ANSI.
 ArtFormat format_of(const std::string& name, const Sauce* sauce, std::string_view data);
 
 // Why a file is no art ansiview can draw, or "" when it may be: its record names a
@@ -61,5 +61,10 @@ bool decode_binary_text(std::string_view data, int cols, Cells& out, std::string
 // not reach are blank; false with `error` for a header that is no XBin or a piece too
 // large to draw.
 bool decode_xbin(std::string_view data, Cells& out, std::string* error);
+
+// An Artworx file (.adf): a version byte, a palette of 64 colours (6-bit components)
+// of which the 16 text colours are the EGA's choice, an 8x16 font, then binary text
+// 80 columns wide, in iCE colours. False with `error` for a file cut before its cells.
+bool decode_artworx(std::string_view data, Cells& out, std::string* error);
 
 } // namespace ansiview
