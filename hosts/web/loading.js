@@ -90,11 +90,24 @@
   }
 
   progress();
-  Promise.all(kFiles.map(load)).then(
-    ([program, wasm, data]) => {
+  // The program is compiled as soon as it is here, while the issue's files still come.
+  const [program, wasm, data] = kFiles.map(load);
+  const compiled = wasm.then((bytes) =>
+    WebAssembly.compile(bytes).catch((e) => {
+      throw new Error(`nocturnix.wasm is damaged (${e.message}). Build the site again (make web) and put it on the server.`);
+    })
+  );
+  Promise.all([program, compiled, data]).then(
+    ([program, compiled, data]) => {
       say('Starting the reader');
       window.Module = {
-        wasmBinary: wasm,
+        instantiateWasm(imports, receive) {
+          WebAssembly.instantiate(compiled, imports).then(
+            (instance) => receive(instance, compiled),
+            (e) => fail(`The reader could not start: ${e.message}. Reload the page to try again.`)
+          );
+          return {};
+        },
         getPreloadedPackage: () => data,
         locateFile: (file) => new URL(file, location.href).href,
         onRuntimeInitialized() {

@@ -3,7 +3,7 @@
 // the fragment, the compressed copies served with their encoding, and the page opening
 // again with no network once visited, installable as a web app.
 import assert from 'node:assert/strict';
-import { copyFileSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync } from 'node:fs';
+import { copyFileSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import http from 'node:http';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
@@ -79,6 +79,21 @@ test('a missing file is named on the page', async () => {
     } finally {
       await server.close();
     }
+  }
+});
+
+test('a damaged program is named on the page', async () => {
+  const dir = siteCopy('damaged');
+  writeFileSync(path.join(dir, 'nocturnix.wasm'), 'not a program');
+  const server = await serveFolder(dir);
+  try {
+    await withPage(async (page) => {
+      await page.goto(server.url + 'index.html');
+      const text = await page.waitFor(`window.nocturnixLoading.state === 'failed' && ${loading}`);
+      assert.match(text, /^nocturnix\.wasm is damaged \(.+\)\. Build the site again \(make web\)/);
+    });
+  } finally {
+    await server.close();
   }
 });
 
