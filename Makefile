@@ -138,8 +138,9 @@ test-web: deps-browser web
 	node --test tests/web/browser.test.mjs tests/web/touch.test.mjs tests/web/edition.test.mjs tests/web/speech.test.mjs \
 	  tests/web/hosting.test.mjs
 
-# Download size, first frame and idle CPU of the page, written to bench/web/README.md's
-# figures on standard output.
+# The page's budgets (first visit's download, first frame on slow 4G and on loopback,
+# draws against display frames, every screen at rest), as bench/web/README.md's table
+# on standard output.
 bench-web: deps-browser web
 	node bench/web/measure.mjs
 
