@@ -8,9 +8,10 @@ PACKAGES_run   := cmake g++ make pkg-config zlib1g-dev libgif-dev libchafa-dev l
                   vgabios libpng-dev libzip-dev libarchive-dev
 # The suites: GoogleTest, the fallback font, the content scripts, the fuzzers (clang,
 # libFuzzer), the naming check (clang-tidy), the e-book's check (epubcheck), the
-# SSH door's (sshd and the ssh client) and ansiview's pictures against ansilove.
+# SSH door's (sshd and the ssh client), ansiview's pictures against ansilove and the
+# screen in pixels read back (sixel2png).
 PACKAGES_test  := libgtest-dev libgmock-dev console-data python3 ansilove \
-                  clang libclang-rt-14-dev clang-tidy epubcheck openssh-server
+                  clang libclang-rt-14-dev clang-tidy epubcheck openssh-server libsixel-bin
 # Google Benchmark and what the benchmarks measure against, and sshd for the SSH
 # door's load test. `make test` builds the benchmarks too, so that they keep
 # compiling, and so installs this list as well.

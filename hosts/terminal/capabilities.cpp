@@ -7,6 +7,7 @@ bool capabilities_from_environment(const Environment& env, Capabilities& caps, s
     std::optional<ColorDepth> colors;
     std::optional<Charset> charset;
     std::optional<bool> no_mouse, terminal_blinks;
+    std::optional<GraphicsChoice> graphics;
     if (!choose<ColorDepth>("NOCTURNIX_COLORS", env.colors,
                             {{"16", ColorDepth::kAnsi16},
                              {"256", ColorDepth::kPalette256},
@@ -23,7 +24,14 @@ bool capabilities_from_environment(const Environment& env, Capabilities& caps, s
                          charset, error) ||
         !choose<bool>("NOCTURNIX_NO_MOUSE", env.no_mouse, {{"1", true}, {"0", false}}, no_mouse,
                       error) ||
-        !choose<bool>("NOCTURNIX_BLINK", env.blink, {{"terminal", true}}, terminal_blinks, error))
+        !choose<bool>("NOCTURNIX_BLINK", env.blink, {{"terminal", true}}, terminal_blinks, error) ||
+        !choose<GraphicsChoice>("NOCTURNIX_GRAPHICS", env.graphics,
+                                {{"pixels", GraphicsChoice::kPixels},
+                                 {"kitty", GraphicsChoice::kKitty},
+                                 {"sixel", GraphicsChoice::kSixel},
+                                 {"text", GraphicsChoice::kText},
+                                 {"symbols", GraphicsChoice::kText}},
+                                graphics, error))
         return false;
 
     caps = Capabilities{};
@@ -43,7 +51,29 @@ bool capabilities_from_environment(const Environment& env, Capabilities& caps, s
     caps.charset = charset.value_or(env.codeset == "UTF-8" ? Charset::kUtf8 : Charset::kAscii);
     caps.terminal_blinks = terminal_blinks.value_or(false);
     caps.quadrants = !linux_console;
+    caps.graphics = graphics.value_or(GraphicsChoice::kAuto);
+    caps.inside_tmux = !env.tmux.empty();
     return true;
+}
+
+PixelProtocol pixel_protocol(const Capabilities& caps) {
+    const bool kitty = caps.kitty_graphics && !caps.inside_tmux;
+    switch (caps.graphics) {
+    case GraphicsChoice::kText: return PixelProtocol::kNone;
+    case GraphicsChoice::kKitty:
+        return caps.inside_tmux ? PixelProtocol::kNone : PixelProtocol::kKitty;
+    case GraphicsChoice::kSixel:
+        return caps.inside_tmux && !caps.sixel ? PixelProtocol::kNone : PixelProtocol::kSixel;
+    case GraphicsChoice::kAuto:
+    case GraphicsChoice::kPixels: break;
+    }
+    if (kitty) return PixelProtocol::kKitty;
+    return caps.sixel ? PixelProtocol::kSixel : PixelProtocol::kNone;
+}
+
+std::string capability_query(const Capabilities& caps) {
+    if (caps.graphics == GraphicsChoice::kText) return kCapabilityQuery;
+    return std::string(kGraphicsQuery) + kCapabilityQuery;
 }
 
 bool take_query_replies(const std::vector<InputEvent>& events, Capabilities& caps,
@@ -60,7 +90,15 @@ bool take_query_replies(const std::vector<InputEvent>& events, Capabilities& cap
             // 1 set, 2 reset: the terminal knows the mode; 3 permanently set works too.
             if (e.mode == 2026) caps.sync_output = e.value == 1 || e.value == 2 || e.value == 3;
             break;
-        case InputEvent::Kind::kDeviceAttributes: done = true; break;
+        case InputEvent::Kind::kCellSize:
+            caps.cell_width = e.x;
+            caps.cell_height = e.y;
+            break;
+        case InputEvent::Kind::kGraphicsReply: caps.kitty_graphics = e.value == 1; break;
+        case InputEvent::Kind::kDeviceAttributes:
+            caps.sixel = e.value == 1;
+            done = true;
+            break;
         default: input.push_back(e); break;
         }
     }

@@ -43,7 +43,9 @@ Environment read_environment() {
                        environment_value("NOCTURNIX_COLORS"),
                        environment_value("NOCTURNIX_CHARSET"),
                        locale_codeset(),
-                       environment_value("NOCTURNIX_BLINK")};
+                       environment_value("NOCTURNIX_BLINK"),
+                       environment_value("NOCTURNIX_GRAPHICS"),
+                       environment_value("TMUX")};
 }
 
 std::string refusal(const char* variable, const std::string& value,

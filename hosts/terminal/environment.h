@@ -17,6 +17,8 @@ struct Environment {
     std::string charset;   // NOCTURNIX_CHARSET: utf8, ascii or cp437 forces the characters
     std::string codeset;   // the character set of the locale (LC_ALL, LC_CTYPE, LANG)
     std::string blink;     // NOCTURNIX_BLINK: terminal leaves blinking to the terminal
+    std::string graphics;  // NOCTURNIX_GRAPHICS: pixels, kitty, sixel, text or symbols
+    std::string tmux;      // TMUX: set inside tmux
 };
 
 Environment read_environment();

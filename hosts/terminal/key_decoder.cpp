@@ -1,5 +1,6 @@
 #include "hosts/terminal/key_decoder.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/bios_keys.h"
@@ -111,20 +112,28 @@ void KeyDecoder::escape_then(uint8_t byte) {
 // Escape followed by anything else ends it and starts a sequence of its own.
 void KeyDecoder::in_string(uint8_t byte) {
     if (string_escape_) {
+        const std::string opening = pending_;
         reset();
-        if (byte == '\\') return;
+        if (byte == '\\') {
+            finish_string(opening);
+            return;
+        }
         state_ = State::kEscape;
         pending_.assign(1, '\x1b');
         add(byte);
         return;
     }
     if (byte == 0x07) {
+        const std::string opening = pending_;
         reset();
+        finish_string(opening);
     } else if (byte == 0x1B) {
         string_escape_ = true;
     } else if (++string_bytes_ > kMaxStringBytes) {
         reset(); // too long for a reply: what follows is input again
         ground(byte);
+    } else if (pending_.size() < kMaxSequence) {
+        pending_ += static_cast<char>(byte); // its start is kept, to tell what it was
     }
 }
 
@@ -277,13 +286,24 @@ void KeyDecoder::finish_csi(uint8_t final_byte) {
             e.value = p[1];
             events_.push_back(e);
         } else if (final_byte == 'c') {
-            InputEvent e; // DA1: CSI ? ... c
+            InputEvent e; // DA1: CSI ? ... c; feature 4 is sixel graphics
             e.kind = InputEvent::Kind::kDeviceAttributes;
+            e.value = std::find(p.begin() + 1, p.end(), 4) != p.end() ? 1 : 0;
             events_.push_back(e);
         }
         return;
     }
     if (prefix == '<' || prefix == '>' || prefix == '=') return;
+    if (final_byte == 't') {
+        if (p.size() >= 3 && p[0] == 6 && p[1] > 0 && p[2] > 0) {
+            InputEvent e; // the cell size: CSI 6 ; height ; width t
+            e.kind = InputEvent::Kind::kCellSize;
+            e.x = p[2];
+            e.y = p[1];
+            events_.push_back(e);
+        }
+        return;
+    }
 
     // Shift: xterm's modifier parameter (1 + a mask whose bit 0 is Shift), or rxvt's
     // lower-case arrows and '$' ending.
@@ -340,6 +360,17 @@ void KeyDecoder::finish_ss3(uint8_t final_byte) {
         if (final_byte < 0x20 || final_byte == 0x7F) ground(final_byte);
         return;
     }
+}
+
+// A kitty graphics reply: ESC _ G keys ; message ESC \\ (the message is OK or an error).
+void KeyDecoder::finish_string(const std::string& opening) {
+    if (!opening.starts_with("\x1b_G")) return;
+    const std::string body = opening.substr(2);
+    InputEvent e;
+    e.kind = InputEvent::Kind::kGraphicsReply;
+    const size_t semicolon = body.find(';');
+    e.value = semicolon != std::string::npos && body.compare(semicolon + 1, 2, "OK") == 0;
+    events_.push_back(e);
 }
 
 void KeyDecoder::finish_x10_mouse() {

@@ -14,7 +14,9 @@ struct InputEvent {
         kKey,              // `key` is a BIOS key code
         kMouse,            // `x`, `y` in driver units, `buttons` the driver's mask, `wheel`
         kModeReport,       // DECRPM reply: `mode` and its state `value`
-        kDeviceAttributes, // primary device attributes reply (ends a query)
+        kDeviceAttributes, // primary device attributes reply (ends a query); `value` 1: sixel
+        kCellSize,         // the size of a character cell in pixels: `x` wide, `y` high
+        kGraphicsReply,    // a kitty graphics reply; `value` 1 when it says OK
     };
     Kind kind = Kind::kKey;
     uint16_t key = 0;
@@ -62,6 +64,8 @@ class KeyDecoder {
     void finish_csi(uint8_t final_byte);
     void finish_ss3(uint8_t final_byte);
     void finish_x10_mouse();
+    // A string ended: a kitty graphics reply (APC G) becomes an event.
+    void finish_string(const std::string& opening);
     void mouse(int button_code, int column, int row, bool release);
     void emit(uint16_t key, bool shift = false);
     void reset();

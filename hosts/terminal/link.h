@@ -11,12 +11,16 @@ namespace term {
 
 struct TerminalSize {
     int cols = 80, rows = 25;
+    int cell_width = 0, cell_height = 0; // a cell in pixels, where the terminal says; 0: unknown
 };
 
 // The modes the terminal is kept in while the session has it.
 struct LinkModes {
-    bool mouse = false;       // mouse reports (any motion, SGR encoding)
-    bool sync_output = false; // the terminal knows mode 2026 (a frame cut short ends it)
+    bool mouse = false;        // mouse reports (any motion, SGR encoding)
+    bool sync_output = false;  // the terminal knows mode 2026 (a frame cut short ends it)
+    bool kitty_images = false; // images placed with kitty graphics are deleted on leaving
+
+    bool operator==(const LinkModes&) const = default;
 };
 
 // What happened on the link's side since the session last asked.

@@ -1,7 +1,7 @@
 // How the machine's screen is drawn on the terminal. The session decides when a frame
 // is due and where the screen stands; a presentation turns the screen into bytes and
 // remembers what the terminal shows, so that it sends only what changed. Text cells
-// (TextPresentation) are the one presentation today; a pixel one would sit beside it.
+// (TextPresentation) or pixels (PixelPresentation, in pixel_presentation.h).
 #pragma once
 #include <string>
 
@@ -20,6 +20,9 @@ class Presentation {
     // What the terminal shows is unknown (a resize, a notice, a child program, a stop):
     // the next draw paints everything.
     virtual void forget() = 0;
+    // Appends what removes this presentation's own marks before another draws (placed
+    // images); what the terminal shows is unknown after it.
+    virtual void leave(std::string& out) { (void)out; }
 };
 
 // The screen as coloured text cells, code page 437 as Unicode (or ASCII stand-ins).

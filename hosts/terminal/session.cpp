@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "hosts/terminal/screen_layout.h"
+#include "hosts/vga/font.h"
 #include "platform/bios_keys.h"
 #include "platform/dos.h"
 #include "platform/machine.h"
@@ -23,23 +24,53 @@ constexpr int kWindowWheelRows = 2;
 } // namespace
 
 LinkModes link_modes(const Capabilities& caps) {
-    return LinkModes{caps.mouse, caps.sync_output};
+    return LinkModes{caps.mouse, caps.sync_output, pixel_protocol(caps) == PixelProtocol::kKitty};
 }
 
 Session::Session(Link& link, const Capabilities& caps, std::string program_name,
                  std::string instead)
     : link_(link), caps_(caps), program_name_(std::move(program_name)),
-      instead_(std::move(instead)), presentation_(std::make_unique<TextPresentation>(caps.depth)) {}
+      instead_(std::move(instead)), text_(std::make_unique<TextPresentation>(caps.depth)),
+      presentation_(text_.get()) {}
 
 void Session::start() {
     use_glyphs(caps_.charset);
     dos::set_mouse_installed(caps_.mouse);
     if (caps_.query) query_capabilities();
     read_terminal_size();
+    prepare_pixels();
+}
+
+void Session::prepare_pixels() {
+    const PixelProtocol protocol = pixel_protocol(caps_);
+    if (protocol == PixelProtocol::kNone) return;
+    std::string error;
+    const render::VgaFont* font16 = render::vga_font(16, &error);
+    const render::VgaFont* font8 = render::vga_font(8, &error);
+    if (!font16 || !font8) return; // no VGA font installed: text it is
+    pixels_ = std::make_unique<PixelPresentation>(protocol, *font16, *font8);
+}
+
+Presentation* Session::choose_presentation(bool text_fits) {
+    if (!pixels_) return text_.get();
+    TerminalSize size = size_;
+    if (size.cell_width <= 0 || size.cell_height <= 0) {
+        size.cell_width = caps_.cell_width;
+        size.cell_height = caps_.cell_height;
+    }
+    pixels_->set_size(size);
+    const bool wanted = caps_.graphics != GraphicsChoice::kAuto || !text_fits;
+    if (wanted && pixels_->placement().fits) return pixels_.get();
+    return text_.get();
+}
+
+bool Session::terminal_blinks() const {
+    return caps_.terminal_blinks && presentation_ == text_.get();
 }
 
 void Session::query_capabilities() {
-    if (!link_.write(kCapabilityQuery)) {
+    const LinkModes modes = link_modes(caps_);
+    if (!link_.write(capability_query(caps_))) {
         closed_ = true; // noticed by the first wait for input
         return;
     }
@@ -58,7 +89,7 @@ void Session::query_capabilities() {
         last_byte_ms_ = now_ms();
         answered = take_query_replies(decoder_.take(), caps_, input);
     }
-    if (caps_.sync_output) link_.set_modes(link_modes(caps_));
+    if (!(link_modes(caps_) == modes)) link_.set_modes(link_modes(caps_));
     deliver(input);
 }
 
@@ -81,7 +112,8 @@ bool Session::screen_changed(int64_t now) {
 void Session::forget_screen() {
     have_frame_ = false;
     notice_shown_ = false;
-    presentation_->forget();
+    text_->forget();
+    if (pixels_) pixels_->forget();
 }
 
 ScreenView Session::screen_view(int64_t now) const {
@@ -89,8 +121,8 @@ ScreenView Session::screen_view(int64_t now) const {
     ScreenView view;
     view.vram = m.vram;
     view.rows = m.rows;
-    view.blink_on = caps_.terminal_blinks || dos::blink_shows(now);
-    view.terminal_blinks = caps_.terminal_blinks;
+    view.blink_on = terminal_blinks() || dos::blink_shows(now);
+    view.terminal_blinks = terminal_blinks();
     view.pointer_visible = dos::pointer_visible() && mouse_reported_;
     view.pointer_x = m.mouse.x;
     view.pointer_y = m.mouse.y;
@@ -110,11 +142,19 @@ void Session::present() {
     shown_ = take_mark();
     out_.clear();
 
+    // Pixels, where they are offered, take the place of a window onto the screen.
+    Presentation* presentation =
+        choose_presentation(size_.cols >= kFrameCols && size_.rows >= m.rows);
+    if (presentation != presentation_) {
+        presentation_->leave(out_);
+        forget_screen();
+        presentation_ = presentation;
+    }
     if (!screen_shown()) {
         if (notice_shown_) return;
         forget_screen();
         notice_shown_ = true;
-        out_ =
+        out_ +=
             notice_screen(small_terminal_notice_lines(program_name_, kWindowMinCols, kWindowMinRows,
                                                       size_.cols, size_.rows, instead_),
                           size_.cols, size_.rows, caps_.charset == cp437::Charset::kUtf8);
@@ -123,9 +163,11 @@ void Session::present() {
         window_moved_ = false;
         const ScreenView view = screen_view(now);
         // Cells the terminal blinks itself need no toggles from here.
-        blink_visible_ = !caps_.terminal_blinks && dos::has_blinking_cells(m.vram, m.rows);
+        blink_visible_ = !terminal_blinks() && dos::has_blinking_cells(m.vram, m.rows);
         blink_shown_on_ = view.blink_on;
-        port_ = place_window(view.cursor_visible);
+        // In pixels the whole screen shows: no window to follow or move.
+        port_ = presentation_ == text_.get() ? place_window(view.cursor_visible)
+                                             : Viewport{0, 0, kFrameCols, m.rows, 0, 0};
         presentation_->draw(view, port_, out_);
         have_frame_ = true;
         if (out_.empty()) return;
@@ -135,6 +177,7 @@ void Session::present() {
 }
 
 bool Session::screen_shown() const {
+    if (presentation_ == pixels_.get()) return true;
     return shows_screen(size_.cols, size_.rows, dos::machine().rows);
 }
 
@@ -312,7 +355,13 @@ bool Session::deliver(const std::vector<InputEvent>& events) {
             // whose corner may lie above and left of the terminal's in a window. A report
             // over the notice points at no cell of the screen and is dropped.
             const int origin_x = port_.term_x - port_.left, origin_y = port_.term_y - port_.top;
-            pointer_feed_.push_device({e.x - origin_x * 8, e.y - origin_y * 8, e.buttons, e.wheel});
+            int x = e.x - origin_x * 8, y = e.y - origin_y * 8;
+            if (presentation_ == pixels_.get()) {
+                x = e.x;
+                y = e.y;
+                pixels_->pointer_to_screen(x, y, dos::machine().rows);
+            }
+            pointer_feed_.push_device({x, y, e.buttons, e.wheel});
             mouse_reported_ = true;
         }
         // A reply after the query's time limit (a slow link) still counts.

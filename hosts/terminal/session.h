@@ -13,6 +13,7 @@
 #include "hosts/terminal/capabilities.h"
 #include "hosts/terminal/key_decoder.h"
 #include "hosts/terminal/link.h"
+#include "hosts/terminal/pixel_presentation.h"
 #include "hosts/terminal/presentation.h"
 #include "hosts/terminal/screen_window.h"
 #include "platform/host.h"
@@ -89,13 +90,22 @@ class Session : public dos::Host {
     void read_terminal_size();
     [[noreturn]] void link_closed();
     void query_capabilities();
+    // The pixel presentation, where the terminal draws pictures and the fonts are there.
+    void prepare_pixels();
+    // The presentation for the terminal's size now: pixels where NOCTURNIX_GRAPHICS asks
+    // for them or the text screen does not fit, and the picture does.
+    Presentation* choose_presentation(bool text_fits);
+    // The terminal blinks blinking cells itself: text cells only.
+    bool terminal_blinks() const;
     int timeout_until_next_event(int64_t now, int64_t deadline) const;
 
     Link& link_;
     Capabilities caps_;
     std::string program_name_;
     std::string instead_;
-    std::unique_ptr<Presentation> presentation_;
+    std::unique_ptr<TextPresentation> text_;
+    std::unique_ptr<PixelPresentation> pixels_; // none where pixels cannot be shown
+    Presentation* presentation_;                // the one drawing now
     KeyDecoder decoder_;
     bool closed_ = false;
     int64_t last_byte_ms_ = 0;

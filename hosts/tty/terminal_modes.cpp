@@ -56,9 +56,9 @@ sigset_t handled_signals() {
     return set;
 }
 
-void set(Sequence& seq, const char* a, const char* b = "", const char* c = "") {
+void set(Sequence& seq, const char* a, const char* b = "", const char* c = "", const char* d = "") {
     seq.size = 0;
-    for (const char* part : {a, b, c}) {
+    for (const char* part : {a, b, c, d}) {
         size_t n = std::strlen(part);
         std::memcpy(seq.bytes + seq.size, part, n);
         seq.size += n;
@@ -231,8 +231,11 @@ void set_mode_options(const ModeOptions& options) {
     // reset goes to the alternate screen, since some terminals (tmux) clear the screen
     // at a soft reset, and the shell's must come back as it was.
     set(g_child_reset, "\x1b[?1049h", kChildReset);
-    set(g_lend, sync_off, mouse_off, "\x1b[0m\x1b[?25h");
-    set(g_restore, sync_off, mouse_off, "\x1b[0m\x1b[?25h\x1b[?1049l");
+    // Images placed with kitty graphics are deleted, their data freed: a child program
+    // and the shell get a screen without them.
+    const char* images_off = options.kitty_images ? "\x1b_Ga=d,d=A,q=2\x1b\\" : "";
+    set(g_lend, sync_off, mouse_off, images_off, "\x1b[0m\x1b[?25h");
+    set(g_restore, sync_off, mouse_off, images_off, "\x1b[0m\x1b[?25h\x1b[?1049l");
 }
 
 void take_terminal() {

@@ -11,9 +11,10 @@ namespace tty {
 
 struct ModeOptions {
     int in_fd = 0;
-    int out_fd = 1;           // non-blocking: every write to it has a bound
-    bool mouse = false;       // report mouse events (any motion, SGR encoding)
-    bool sync_output = false; // the terminal knows mode 2026
+    int out_fd = 1;            // non-blocking: every write to it has a bound
+    bool mouse = false;        // report mouse events (any motion, SGR encoding)
+    bool sync_output = false;  // the terminal knows mode 2026
+    bool kitty_images = false; // images may be placed with kitty graphics
 };
 
 // Saves the terminal's state; false when `in_fd` is no terminal.

@@ -21,7 +21,7 @@ int64_t clock_ns(clockid_t clock) {
 }
 
 ModeOptions mode_options(int in_fd, int out_fd, const term::LinkModes& modes) {
-    return ModeOptions{in_fd, out_fd, modes.mouse, modes.sync_output};
+    return ModeOptions{in_fd, out_fd, modes.mouse, modes.sync_output, modes.kitty_images};
 }
 
 // The terminal opened again for writing, non-blocking: a description of our own, so the
@@ -103,7 +103,12 @@ term::LinkNews TtyLink::take_news() {
 term::TerminalSize TtyLink::size() {
     winsize ws{};
     if (ioctl(out_fd_, TIOCGWINSZ, &ws) != 0) return {0, 0};
-    return {ws.ws_col, ws.ws_row};
+    term::TerminalSize size{ws.ws_col, ws.ws_row};
+    if (ws.ws_col > 0 && ws.ws_row > 0) {
+        size.cell_width = ws.ws_xpixel / ws.ws_col;
+        size.cell_height = ws.ws_ypixel / ws.ws_row;
+    }
+    return size;
 }
 
 void TtyLink::set_modes(const term::LinkModes& modes) {

@@ -21,8 +21,10 @@ void check_events(term::KeyDecoder& decoder) {
             FUZZ_REQUIRE(e.x >= 0 && e.y >= 0 && e.x % 8 == 0 && e.y % 8 == 0);
             FUZZ_REQUIRE(e.buttons >= 0 && e.buttons <= 7);
             break;
-        case Kind::kModeReport:
-        case Kind::kDeviceAttributes: break;
+        case Kind::kCellSize: FUZZ_REQUIRE(e.x > 0 && e.y > 0); break;
+        case Kind::kGraphicsReply:
+        case Kind::kDeviceAttributes: FUZZ_REQUIRE(e.value == 0 || e.value == 1); break;
+        case Kind::kModeReport: break;
         }
     }
 }

@@ -27,8 +27,7 @@ inline const char kEnter[] = "\x1b[?1049h";
 // the alternate screen (a soft reset clears the screen in tmux, and the program may have
 // left it for the shell's), a soft reset, the whole screen as scroll region, origin and
 // insert modes off, ASCII character sets, colours reset.
-inline const char kChildReset[] =
-    "\x1b[?1049h\x1b[!p\x1b[r\x1b[?6l\x1b[4l\x1b(B\x1b)B\x0f\x1b[0m";
+inline const char kChildReset[] = "\x1b[?1049h\x1b[!p\x1b[r\x1b[?6l\x1b[4l\x1b(B\x1b)B\x0f\x1b[0m";
 
 // A scratch issue folder: `data` as ZEB1.DAT and `picture_program` (a shell script,
 // by default one that shows nothing) as both picture programs. Removed again when the
@@ -79,9 +78,16 @@ inline std::string first_foreign_piece(const std::string& out, int* queries) {
     std::set<std::string> glyphs;
     for (int c = 0; c < 256; ++c)
         glyphs.insert(cp437::to_utf8(static_cast<uint8_t>(c)));
-    const std::string query = "\x1b[?2026$p\x1b[c"; // the capability query, once at start
+    // The capability query, once at start; before it, where pixels may be used, the
+    // kitty graphics query and the cell size's.
+    const std::string query = "\x1b[?2026$p\x1b[c";
+    const std::string graphics_query = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[16t";
     size_t i = 0;
     while (i < out.size()) {
+        if (out.compare(i, graphics_query.size(), graphics_query) == 0) {
+            i += graphics_query.size();
+            continue;
+        }
         if (out.compare(i, query.size(), query) == 0) {
             ++*queries;
             i += query.size();

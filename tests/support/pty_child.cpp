@@ -96,6 +96,8 @@ bool Child::start(const Options& o) {
     winsize ws{};
     ws.ws_row = static_cast<unsigned short>(o.rows);
     ws.ws_col = static_cast<unsigned short>(o.cols);
+    ws.ws_xpixel = static_cast<unsigned short>(o.cols * o.cell_width);
+    ws.ws_ypixel = static_cast<unsigned short>(o.rows * o.cell_height);
     if (openpty(&master_, &l.slave, nullptr, nullptr, &ws) != 0) return false;
     // Nothing started here keeps the terminal's far side: closing it must hang up.
     fcntl(master_, F_SETFD, FD_CLOEXEC);

@@ -26,6 +26,7 @@ struct Options {
     std::vector<std::string> argv; // the program (run by exactly this path) and its arguments
     std::string dir;               // its working folder; empty: the test's own
     int rows = 50, cols = 80;
+    int cell_width = 0, cell_height = 0;    // a cell's pixels, as the terminal's size reports them
     std::map<std::string, std::string> env; // set for it, over the test's environment
     std::vector<std::string> unset_env;     // taken out of its environment
     // As a shell with job control runs it: a session leader owns the terminal and the

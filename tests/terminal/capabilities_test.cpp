@@ -24,23 +24,32 @@ TEST(Capabilities, FromEnvironment) {
         bool mouse, query;
     };
     const Case cases[] = {
-        {{"xterm-256color", "truecolor", "", "", "", "", ""}, ColorDepth::kTrueColor, true, true},
-        {{"xterm-256color", "24bit", "", "", "", "", ""}, ColorDepth::kTrueColor, true, true},
-        {{"xterm-direct", "", "", "", "", "", ""}, ColorDepth::kTrueColor, true, true},
-        {{"tmux-256color", "", "", "", "", "", ""}, ColorDepth::kPalette256, true, true},
-        {{"screen-256color", "", "1", "", "", "", ""}, ColorDepth::kPalette256, false, true},
-        {{"screen-256color", "", "0", "", "", "", ""}, ColorDepth::kPalette256, true, true},
-        {{"screen", "", "", "", "", "", ""}, ColorDepth::kAnsi16, true, true},
-        {{"rxvt-unicode", "", "", "", "", "", ""}, ColorDepth::kAnsi16, true, true},
-        {{"linux", "truecolor", "", "", "", "", ""}, ColorDepth::kAnsi16, false, true},
-        {{"linux", "", "0", "", "", "", ""}, ColorDepth::kAnsi16, false, true},
-        {{"dumb", "", "", "", "", "", ""}, ColorDepth::kAnsi16, false, false},
-        {{"dumb", "", "0", "", "", "", ""}, ColorDepth::kAnsi16, false, false},
-        {{"", "", "", "", "", "", ""}, ColorDepth::kAnsi16, false, false},
-        {{"xterm", "truecolor", "", "16", "", "", ""}, ColorDepth::kAnsi16, true, true},
-        {{"xterm", "", "", "24bit", "", "", ""}, ColorDepth::kTrueColor, true, true},
-        {{"xterm", "", "", "truecolor", "", "", ""}, ColorDepth::kTrueColor, true, true},
-        {{"dumb", "", "", "256", "", "", ""}, ColorDepth::kPalette256, false, false},
+        {{"xterm-256color", "truecolor", "", "", "", "", "", "", ""},
+         ColorDepth::kTrueColor,
+         true,
+         true},
+        {{"xterm-256color", "24bit", "", "", "", "", "", "", ""},
+         ColorDepth::kTrueColor,
+         true,
+         true},
+        {{"xterm-direct", "", "", "", "", "", "", "", ""}, ColorDepth::kTrueColor, true, true},
+        {{"tmux-256color", "", "", "", "", "", "", "", ""}, ColorDepth::kPalette256, true, true},
+        {{"screen-256color", "", "1", "", "", "", "", "", ""},
+         ColorDepth::kPalette256,
+         false,
+         true},
+        {{"screen-256color", "", "0", "", "", "", "", "", ""}, ColorDepth::kPalette256, true, true},
+        {{"screen", "", "", "", "", "", "", "", ""}, ColorDepth::kAnsi16, true, true},
+        {{"rxvt-unicode", "", "", "", "", "", "", "", ""}, ColorDepth::kAnsi16, true, true},
+        {{"linux", "truecolor", "", "", "", "", "", "", ""}, ColorDepth::kAnsi16, false, true},
+        {{"linux", "", "0", "", "", "", "", "", ""}, ColorDepth::kAnsi16, false, true},
+        {{"dumb", "", "", "", "", "", "", "", ""}, ColorDepth::kAnsi16, false, false},
+        {{"dumb", "", "0", "", "", "", "", "", ""}, ColorDepth::kAnsi16, false, false},
+        {{"", "", "", "", "", "", "", "", ""}, ColorDepth::kAnsi16, false, false},
+        {{"xterm", "truecolor", "", "16", "", "", "", "", ""}, ColorDepth::kAnsi16, true, true},
+        {{"xterm", "", "", "24bit", "", "", "", "", ""}, ColorDepth::kTrueColor, true, true},
+        {{"xterm", "", "", "truecolor", "", "", "", "", ""}, ColorDepth::kTrueColor, true, true},
+        {{"dumb", "", "", "256", "", "", "", "", ""}, ColorDepth::kPalette256, false, false},
     };
     for (const Case& c : cases) {
         const std::string what = "TERM=" + c.env.term + " COLORTERM=" + c.env.colorterm +
@@ -69,7 +78,7 @@ TEST(Capabilities, CharactersFollowTheLocaleUnlessForced) {
         {"CP437", "", Charset::kCp437},
     };
     for (const auto& c : cases) {
-        Environment env{"xterm", "", "", "", c.charset, c.codeset, ""};
+        Environment env{"xterm", "", "", "", c.charset, c.codeset, "", "", ""};
         EXPECT_EQ(policy(env).charset, c.shown) << c.charset << " " << c.codeset;
     }
     // The locale's character set as the environment names it, installed or not.
@@ -93,7 +102,7 @@ TEST(Capabilities, CharactersFollowTheLocaleUnlessForced) {
 TEST(Capabilities, BlinkIsTheTerminalsOnlyWhenAsked) {
     for (const auto& [blink, terminal_blinks] :
          {std::pair{"", false}, std::pair{"terminal", true}}) {
-        Environment env{"xterm", "", "", "", "", "UTF-8", blink};
+        Environment env{"xterm", "", "", "", "", "UTF-8", blink, "", ""};
         EXPECT_EQ(policy(env).terminal_blinks, terminal_blinks) << blink;
     }
 }
@@ -105,17 +114,20 @@ TEST(Capabilities, AValueAVariableDoesNotTakeIsRefused) {
         Environment env;
         const char* message;
     } cases[] = {
-        {{"xterm", "", "yes", "", "", "", ""},
+        {{"xterm", "", "yes", "", "", "", "", "", ""},
          "NOCTURNIX_NO_MOUSE=yes: use 1 or 0 (or leave it unset)"},
-        {{"dumb", "", "true", "", "", "", ""},
+        {{"dumb", "", "true", "", "", "", "", "", ""},
          "NOCTURNIX_NO_MOUSE=true: use 1 or 0 (or leave it unset)"},
-        {{"xterm", "", "", "8", "", "", ""},
+        {{"xterm", "", "", "8", "", "", "", "", ""},
          "NOCTURNIX_COLORS=8: use 16, 256, 24bit or truecolor (or leave it unset)"},
-        {{"xterm", "", "", "", "latin1", "UTF-8", ""},
+        {{"xterm", "", "", "", "latin1", "UTF-8", "", "", ""},
          "NOCTURNIX_CHARSET=latin1: use utf8, utf-8, UTF-8, ascii, cp437 or CP437 (or leave it "
          "unset)"},
-        {{"xterm", "", "", "", "", "UTF-8", "emulate"},
+        {{"xterm", "", "", "", "", "UTF-8", "emulate", "", ""},
          "NOCTURNIX_BLINK=emulate: use terminal (or leave it unset)"},
+        {{"xterm", "", "", "", "", "UTF-8", "", "Pixels", ""},
+         "NOCTURNIX_GRAPHICS=Pixels: use pixels, kitty, sixel, text or symbols (or leave it "
+         "unset)"},
     };
     for (const auto& c : cases) {
         Capabilities caps;
@@ -168,6 +180,87 @@ TEST(Capabilities, QueryRepliesEndedByDeviceAttributes) {
         EXPECT_EQ(run.answered, c.answered) << c.terminal;
         EXPECT_EQ(run.caps.sync_output, c.sync) << c.terminal;
         EXPECT_EQ(run.input, c.input) << c.terminal;
+    }
+}
+
+// What a terminal that draws pictures answers: kitty's reply to its query, the cell size,
+// sixel among the device attributes; keys typed among them are kept.
+TEST(Capabilities, GraphicsReplies) {
+    struct Case {
+        const char* terminal;
+        std::vector<std::string> reads;
+        bool kitty, sixel;
+        int cell_w, cell_h;
+        std::vector<InputEvent> input;
+    };
+    const Case cases[] = {
+        {"kitty", {"\x1b_Gi=31;OK\x1b\\\x1b[6;20;10t\x1b[?62;22c"}, true, false, 10, 20, {}},
+        {"foot", {"\x1b[6;17;8t\x1b[?62;4;22c"}, false, true, 8, 17, {}},
+        {"kitty refusing the format",
+         {"\x1b_Gi=31;EINVAL:bad\x1b\\\x1b[?62c"},
+         false,
+         false,
+         0,
+         0,
+         {}},
+        {"split, a key before",
+         {"x\x1b_Gi=3", "1;OK\x1b", "\\\x1b[6;16", ";8t\x1b[?1;2;4c"},
+         true,
+         true,
+         8,
+         16,
+         {key_event(0x2D78)}},
+        {"no cell size", {"\x1b[6;0;0t\x1b[?62c"}, false, false, 0, 0, {}},
+    };
+    for (const Case& c : cases) {
+        QueryRun run = run_query(c.reads);
+        EXPECT_TRUE(run.answered) << c.terminal;
+        EXPECT_EQ(run.caps.kitty_graphics, c.kitty) << c.terminal;
+        EXPECT_EQ(run.caps.sixel, c.sixel) << c.terminal;
+        EXPECT_EQ(run.caps.cell_width, c.cell_w) << c.terminal;
+        EXPECT_EQ(run.caps.cell_height, c.cell_h) << c.terminal;
+        EXPECT_EQ(run.input, c.input) << c.terminal;
+    }
+}
+
+// NOCTURNIX_GRAPHICS and what the terminal reported choose the pixel protocol; inside
+// tmux only what tmux itself reports (sixel), never kitty.
+TEST(Capabilities, PixelProtocol) {
+    struct Case {
+        const char* graphics;
+        bool tmux, kitty, sixel;
+        PixelProtocol protocol;
+    };
+    const Case cases[] = {
+        {"", false, true, true, PixelProtocol::kKitty},
+        {"", false, false, true, PixelProtocol::kSixel},
+        {"", false, false, false, PixelProtocol::kNone},
+        {"pixels", false, true, false, PixelProtocol::kKitty},
+        {"text", false, true, true, PixelProtocol::kNone},
+        {"symbols", false, true, true, PixelProtocol::kNone},
+        {"kitty", false, false, false, PixelProtocol::kKitty},
+        {"sixel", false, true, false, PixelProtocol::kSixel},
+        {"", true, true, true, PixelProtocol::kSixel},
+        {"pixels", true, true, false, PixelProtocol::kNone},
+        {"kitty", true, true, false, PixelProtocol::kNone},
+        {"sixel", true, false, false, PixelProtocol::kNone},
+        {"sixel", true, false, true, PixelProtocol::kSixel},
+    };
+    for (const Case& c : cases) {
+        Environment env;
+        env.term = "xterm-256color";
+        env.graphics = c.graphics;
+        env.tmux = c.tmux ? "/tmp/tmux-0/default,1,0" : "";
+        Capabilities caps;
+        std::string error;
+        ASSERT_TRUE(capabilities_from_environment(env, caps, error)) << error;
+        caps.kitty_graphics = c.kitty;
+        caps.sixel = c.sixel;
+        EXPECT_EQ(pixel_protocol(caps), c.protocol)
+            << "NOCTURNIX_GRAPHICS=" << c.graphics << (c.tmux ? " in tmux" : "") << " kitty "
+            << c.kitty << " sixel " << c.sixel;
+        const bool asks = capability_query(caps).starts_with(kGraphicsQuery);
+        EXPECT_EQ(asks, std::string(c.graphics) != "text" && std::string(c.graphics) != "symbols");
     }
 }
 

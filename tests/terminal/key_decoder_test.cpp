@@ -134,7 +134,7 @@ TEST(KeyDecoder, StringsFromTheTerminalAreNoKeys) {
         {"OSC colour reply, ST", "\x1b]11;rgb:0000/0000/0000\x1b\\q", 0, {q}},
         {"OSC colour reply, BEL", "\x1b]10;rgb:ffff/ffff/ffff\aq", 0, {q}},
         {"OSC title with UTF-8", "\x1b]l\xe2\x80\x9c\xe2\x80\xa6\x1b\\q", 0, {q}},
-        {"APC graphics reply", "\x1b_Gi=31;OK\x1b\\q", 0, {q}},
+        {"APC", "\x1b_private\x1b\\q", 0, {q}},
         {"DCS setting reply", "\x1bP1$r0m\x1b\\1", 0, {0x0231}},
         {"PM and SOS", "\x1b^private\x1b\\\x1bXstart of string\x1b\\q", 0, {q}},
         {"an Escape inside starts a sequence", "\x1b]11;rgb:00\x1b[A", 0, {kUp}},

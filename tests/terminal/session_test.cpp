@@ -624,7 +624,7 @@ TEST_F(SessionTest, ARepliedModeWrapsFramesInSynchronizedOutput) {
     MemoryLink link(80, 25);
     link.type("\x1b[?2026;2$y\x1b[?62c");
     auto session = start(link, caps);
-    EXPECT_EQ(link.take_written(), kCapabilityQuery);
+    EXPECT_EQ(link.take_written(), capability_query(caps));
     EXPECT_TRUE(session->capabilities().sync_output);
     EXPECT_TRUE(link.modes().sync_output);
     dos::textmode(3);

@@ -328,7 +328,7 @@ TEST(VgaShowDisplay, RefusesAValueAVariableDoesNotTake) {
         {"NOCTURNIX_NO_MOUSE", "yes", "NOCTURNIX_NO_MOUSE=yes: use 1 or 0"},
         {"NOCTURNIX_COLORS", "8", "NOCTURNIX_COLORS=8: use 16, 256, 24bit or truecolor"},
         {"NOCTURNIX_GRAPHICS", "ascii-art",
-         "NOCTURNIX_GRAPHICS=ascii-art: use kitty, sixel or symbols"},
+         "NOCTURNIX_GRAPHICS=ascii-art: use pixels, kitty, sixel, text or symbols"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

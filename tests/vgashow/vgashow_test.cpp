@@ -79,6 +79,9 @@ TEST(VgaShowGraphics, TheTerminalDecidesUnlessAMethodIsNamed) {
         {{"symbols", "xterm-kitty", "", "1"}, GraphicsMethod::kSymbols},
         {{"sixel", "linux", "", ""}, GraphicsMethod::kSixel},
         {{"kitty", "xterm", "", ""}, GraphicsMethod::kKitty},
+        {{"pixels", "xterm-kitty", "", ""}, GraphicsMethod::kKitty}, // the reader's words
+        {{"pixels", "xterm-256color", "", ""}, GraphicsMethod::kSymbols},
+        {{"text", "xterm-kitty", "", ""}, GraphicsMethod::kSymbols},
     };
     for (const auto& c : cases) {
         GraphicsMethod method = GraphicsMethod::kSymbols;
@@ -89,7 +92,9 @@ TEST(VgaShowGraphics, TheTerminalDecidesUnlessAMethodIsNamed) {
     GraphicsMethod method = GraphicsMethod::kSymbols;
     std::string error;
     EXPECT_FALSE(choose_graphics_method({"Sixel", "xterm", "", ""}, method, error));
-    EXPECT_EQ(error, "NOCTURNIX_GRAPHICS=Sixel: use kitty, sixel or symbols (or leave it unset)");
+    EXPECT_EQ(error,
+              "NOCTURNIX_GRAPHICS=Sixel: use pixels, kitty, sixel, text or symbols (or leave "
+              "it unset)");
 }
 
 TEST(VgaShowPicture, TheIssuePicturesAre320x200AndNotBlank) {

@@ -11,10 +11,14 @@ GraphicsEnvironment read_graphics_environment() {
 
 bool choose_graphics_method(const GraphicsEnvironment& env, GraphicsMethod& method,
                             std::string& error) {
+    // The reader's words too: pixels leaves the choice to the terminal, text is symbols.
     std::optional<GraphicsMethod> forced;
-    if (!term::choose<GraphicsMethod>("NOCTURNIX_GRAPHICS", env.forced,
-                                      {{"kitty", GraphicsMethod::kKitty},
+    if (env.forced != "pixels" &&
+        !term::choose<GraphicsMethod>("NOCTURNIX_GRAPHICS", env.forced,
+                                      {{"pixels", GraphicsMethod::kSymbols}, // not reached
+                                       {"kitty", GraphicsMethod::kKitty},
                                        {"sixel", GraphicsMethod::kSixel},
+                                       {"text", GraphicsMethod::kSymbols},
                                        {"symbols", GraphicsMethod::kSymbols}},
                                       forced, error))
         return false;

@@ -6,7 +6,7 @@
 enum class GraphicsMethod { kKitty, kSixel, kSymbols };
 
 struct GraphicsEnvironment {
-    std::string forced;          // NOCTURNIX_GRAPHICS: kitty, sixel or symbols
+    std::string forced;          // NOCTURNIX_GRAPHICS: kitty, sixel, symbols, text or pixels
     std::string term;            // TERM
     std::string term_program;    // TERM_PROGRAM
     std::string kitty_window_id; // KITTY_WINDOW_ID, set inside kitty
