@@ -293,8 +293,15 @@ void install_signal_handlers() {
     }
     for (int sig : kEndSignals)
         install(sig, on_end_signal, SA_RESETHAND);
+    // A stack overflow leaves no stack for the handler: crashes are handled on one of
+    // their own.
+    static char crash_stack[64 * 1024];
+    stack_t alternate{};
+    alternate.ss_sp = crash_stack;
+    alternate.ss_size = sizeof crash_stack;
+    sigaltstack(&alternate, nullptr);
     for (int sig : kCrashSignals)
-        install(sig, on_end_signal, SA_RESETHAND);
+        install(sig, on_end_signal, SA_RESETHAND | SA_ONSTACK);
     install(SIGTSTP, on_stop, 0);
     install(SIGCONT, on_continue, 0);
     install(SIGWINCH, on_resize, SA_RESTART);

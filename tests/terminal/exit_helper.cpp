@@ -1,5 +1,5 @@
-// Takes the terminal, draws, then leaves through exit() without giving it back: the
-// terminal must come back all the same.
+// Takes the terminal, draws, then leaves through exit() without giving it back, or with
+// `o` typed, by a stack overflow: the terminal must come back all the same.
 #include <cstdlib>
 #include <string>
 
@@ -7,6 +7,20 @@
 #include "hosts/tty/tty_link.h"
 #include "platform/dos.h"
 #include "platform/host.h"
+
+namespace {
+
+volatile int g_depth_limit = 1 << 30;
+
+// Recurses until the stack is gone (the limit is never reached).
+int overflow(int depth) {
+    volatile char frame[1024];
+    frame[0] = static_cast<char>(depth);
+    if (depth >= g_depth_limit) return frame[0];
+    return overflow(depth + 1) + frame[0];
+}
+
+} // namespace
 
 int main() {
     term::Capabilities caps;
@@ -19,6 +33,6 @@ int main() {
     dos::attach_host(&session);
     dos::cprintf("blink");
     session.present();
-    dos::getch();
+    if (dos::getch() == 'o') return overflow(0);
     std::exit(3);
 }

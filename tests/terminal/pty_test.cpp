@@ -109,6 +109,20 @@ TEST(Pty, ExitWithoutRestoreStillGivesTheTerminalBack) {
     EXPECT_TRUE(run.termios_unchanged());
 }
 
+TEST(Pty, AStackOverflowStillGivesTheTerminalBack) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reports a stack overflow itself";
+#endif
+    Child run;
+    ASSERT_TRUE(start(run, "", true, EXIT_HELPER));
+    ASSERT_TRUE(run.read_until("blink"));
+    run.type("o");
+    int status = run.finish();
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGSEGV) << status;
+    EXPECT_TRUE(ends_with(run.output(), kRestore));
+    EXPECT_TRUE(run.termios_unchanged());
+}
+
 TEST(Pty, StopGivesTheTerminalBackAndContinueRepaints) {
     Child run;
     ASSERT_TRUE(start(run, art_file(), true));
