@@ -119,6 +119,11 @@ TEST(Script, BadLinesNameTheirLine) {
         {"key ab", 1, "unknown key \"ab\""},
         {"type", 1, "type: missing text"},
         {"type a€b", 1, "type: no code page 437 character for \"€\""},
+        // Overlong forms of ';' and NUL, a surrogate: no character at all.
+        {"key \xC0\xBB", 1, "unknown key \"\xC0\xBB\""},
+        {"key \xC0\x80", 1, "unknown key \"\xC0\x80\""},
+        {"type a\xE0\x80\xBB", 1, "type: no code page 437 character for \"\xE0\""},
+        {"key \xED\xA0\x80", 1, "unknown key \"\xED\xA0\x80\""},
         {"wait", 1, "wait: wrong number of arguments"},
         {"wait -5", 1, "wait: bad milliseconds \"-5\""},
         {"wait 1s", 1, "wait: bad milliseconds \"1s\""},
