@@ -46,9 +46,31 @@ TEST(PictureInput, KeysAndPressesEndReleasesAndMotionDoNot) {
         {"release, half a report", "\x1b[<0;1;1m\x1b[<", InputVerdict::kIncomplete},
         {"half an X10 report", "\x1b[M ", InputVerdict::kIncomplete},
         {"a broken report is a key", "\x1b[<0;x", InputVerdict::kEnds},
+        {"a report longer than any is a key", "\x1b[<0;1;" + std::string(40, '1'),
+         InputVerdict::kEnds},
     };
     for (const InputCase& c : cases)
         EXPECT_EQ(judge_input(c.bytes), c.verdict) << c.name;
+}
+
+// What the program keeps of its input between reads: only an unfinished report, never
+// the whole reports before it, which it would otherwise read again at every read.
+TEST(PictureInput, WholeReportsThatEndNothingAreJudgedOnce) {
+    const std::string releases = "\x1b[<0;1;1m\x1b[<0;12;30m";
+    const struct {
+        std::string bytes;
+        size_t judged;
+    } cases[] = {
+        {releases, releases.size()},
+        {releases + "\x1b[<0;1", releases.size()},
+        {"\x1b[<0;1", 0},
+        {releases + "q", releases.size()},
+    };
+    for (const auto& c : cases) {
+        size_t judged = 99;
+        judge_input(c.bytes, &judged);
+        EXPECT_EQ(judged, c.judged) << c.bytes.substr(1);
+    }
 }
 
 // vgashow with `args` in an 80x25 pseudo-terminal of a UTF-8 xterm, with `env` set

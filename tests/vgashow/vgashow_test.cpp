@@ -142,6 +142,63 @@ TEST(VgaShowPicture, MissingAndDamagedFilesAreReported) {
     EXPECT_FALSE(error.empty());
 }
 
+// A 320x200 GIF whose image is nothing but the decoder's clear codes, `bytes` of them.
+std::string clear_codes_gif(size_t bytes) {
+    std::string gif("GIF89a\x40\x01\xC8\x00\x80\x00\x00", 13);
+    gif += std::string("\0\0\0\xFF\xFF\xFF", 6);                    // two colours
+    gif += std::string("\x2C\0\0\0\0\x40\x01\xC8\x00\x00\x02", 11); // image, 2-bit pixels
+    // Codes of 3 bits, least significant first: 4, the clear code, again and again.
+    std::string data;
+    uint32_t bits = 0;
+    int count = 0;
+    while (data.size() < bytes) {
+        bits |= 4u << count;
+        count += 3;
+        while (count >= 8) {
+            data += static_cast<char>(bits & 0xFF);
+            bits >>= 8;
+            count -= 8;
+        }
+    }
+    for (size_t at = 0; at < data.size(); at += 255) {
+        const std::string block = data.substr(at, 255);
+        gif += static_cast<char>(block.size());
+        gif += block;
+    }
+    return gif + std::string("\0;", 2);
+}
+
+// Files no picture is read from at length: a named pipe nobody writes to (opening it
+// would wait for ever), a device, and a file of clear codes that would take seconds a
+// hundred megabytes; each refused at once with its reason.
+TEST(VgaShowPicture, PipesDevicesAndEndlessImagesAreRefused) {
+    const std::string fifo = temp_dir() + "/pipe.gif", codes = temp_dir() + "/codes.gif";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::ofstream(codes, std::ios::binary) << clear_codes_gif(2 << 20);
+    const struct {
+        std::string path;
+        const char* reason;
+    } cases[] = {
+        {fifo, "not a regular file"},
+        {"/dev/null", "not a regular file"},
+        {codes, "more than 1 MiB before its first picture ends, more than a 320x200 picture "
+                "takes"},
+    };
+    for (const auto& c : cases) {
+        RgbaPicture pic;
+        std::string error;
+        EXPECT_FALSE(load_gif(c.path, &pic, &error)) << c.path;
+        EXPECT_EQ(error, c.path + ": " + c.reason);
+    }
+    // Below the bound the same codes are merely a picture without pixels.
+    std::ofstream(codes, std::ios::binary) << clear_codes_gif(4096);
+    RgbaPicture pic;
+    std::string error;
+    EXPECT_FALSE(load_gif(codes, &pic, &error));
+    EXPECT_EQ(error.find("more than 1 MiB"), std::string::npos) << error;
+    std::remove(fifo.c_str());
+}
+
 struct PtyRun {
     int status = -1;
     std::string output;

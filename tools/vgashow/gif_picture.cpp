@@ -21,9 +21,15 @@ std::string reason(int code) {
     return std::string("damaged (") + (text ? text : "error " + std::to_string(code)) + ")";
 }
 
+// The most a file is read for its first picture: far more than any 320x200 picture
+// takes (each of its 64,000 pixels a 12-bit code is 96 KB), so a file of nothing but
+// the decoder's clear codes costs little.
+constexpr size_t kMaxGifBytes = 1 << 20;
+
 // Opens `path` and checks it can hold a GIF at all; the descriptor, or -1 with `error`.
+// A named pipe or a device is refused without waiting for a writer.
 int open_gif(const std::string& path, std::string* error) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         *error = "cannot open " + path + ": " + std::strerror(errno);
         return -1;
@@ -35,7 +41,9 @@ int open_gif(const std::string& path, std::string* error) {
         *error = path + ": " + std::strerror(errno);
     } else if (S_ISDIR(st.st_mode)) {
         *error = path + ": a folder, not a picture";
-    } else if (S_ISREG(st.st_mode) && st.st_size == 0) {
+    } else if (!S_ISREG(st.st_mode)) {
+        *error = path + ": not a regular file";
+    } else if (st.st_size == 0) {
         *error = path + ": an empty file";
     } else if ((got = read(fd, signature, sizeof signature)) < 0) {
         *error = path + ": " + std::strerror(errno);
@@ -70,6 +78,33 @@ bool read_pixels(GifFileType* gif, std::vector<GifPixelType>& indices) {
     return true;
 }
 
+// The file as the decoder reads it, kMaxGifBytes at most.
+struct Source {
+    int fd = -1;
+    size_t taken = 0;
+    bool too_long = false;
+    bool cut = false; // the file ended before what the decoder asked for
+};
+
+int read_source(GifFileType* gif, GifByteType* bytes, int size) {
+    auto* source = static_cast<Source*>(gif->UserData);
+    const auto wanted = static_cast<size_t>(size > 0 ? size : 0);
+    if (source->taken + wanted > kMaxGifBytes) {
+        source->too_long = true;
+        return 0;
+    }
+    size_t done = 0;
+    while (done < wanted) {
+        const ssize_t n = read(source->fd, bytes + done, wanted - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+    }
+    source->taken += done;
+    if (done < wanted) source->cut = true;
+    return static_cast<int>(done);
+}
+
 // Skips an extension block and its sub-blocks.
 bool skip_extension(GifFileType* gif) {
     int code = 0;
@@ -83,15 +118,23 @@ bool skip_extension(GifFileType* gif) {
 } // namespace
 
 bool load_gif(const std::string& path, RgbaPicture* out, std::string* error) {
-    const int fd = open_gif(path, error);
-    if (fd < 0) return false;
+    Source source;
+    source.fd = open_gif(path, error);
+    if (source.fd < 0) return false;
     int err = 0;
-    GifFileType* gif = DGifOpenFileHandle(fd, &err); // closes fd from here on
+    GifFileType* gif = DGifOpen(&source, read_source, &err);
     if (!gif) {
         // A screen descriptor that cannot be read leaves no code: the file ends in it.
-        *error = path + ": " + reason(err != 0 ? err : D_GIF_ERR_READ_FAILED);
+        *error = path + ": " + (source.cut ? "cut short" : reason(err));
+        close(source.fd);
         return false;
     }
+    const auto why = [&] {
+        return source.too_long ? "more than 1 MiB before its first picture ends, more than a " +
+                                     size_text(kMaxGifWidth, kMaxGifHeight) + " picture takes"
+               : source.cut ? "cut short"
+                            : reason(gif->Error);
+    };
     const std::string limit = size_text(kMaxGifWidth, kMaxGifHeight);
     bool ok = false;
     bool done = false;
@@ -107,7 +150,7 @@ bool load_gif(const std::string& path, RgbaPicture* out, std::string* error) {
     while (!done) {
         GifRecordType type = UNDEFINED_RECORD_TYPE;
         if (DGifGetRecordType(gif, &type) != GIF_OK) {
-            *error = path + ": " + reason(gif->Error);
+            *error = path + ": " + why();
             break;
         }
         if (type == TERMINATE_RECORD_TYPE) {
@@ -116,7 +159,7 @@ bool load_gif(const std::string& path, RgbaPicture* out, std::string* error) {
         }
         if (type == EXTENSION_RECORD_TYPE) {
             if (!skip_extension(gif)) {
-                *error = path + ": " + reason(gif->Error);
+                *error = path + ": " + why();
                 break;
             }
             continue;
@@ -125,7 +168,7 @@ bool load_gif(const std::string& path, RgbaPicture* out, std::string* error) {
         // The first image is the picture: checked, decoded, and nothing more is read.
         done = true;
         if (DGifGetImageDesc(gif) != GIF_OK) {
-            *error = path + ": " + reason(gif->Error);
+            *error = path + ": " + why();
             break;
         }
         const GifImageDesc& d = gif->Image;
@@ -136,7 +179,7 @@ bool load_gif(const std::string& path, RgbaPicture* out, std::string* error) {
         } else if (!map) {
             *error = path + ": has no colour table";
         } else if (!read_pixels(gif, indices)) {
-            *error = path + ": " + reason(gif->Error);
+            *error = path + ": " + why();
         } else {
             out->width = gif->SWidth;
             out->height = gif->SHeight;
@@ -159,5 +202,6 @@ bool load_gif(const std::string& path, RgbaPicture* out, std::string* error) {
         }
     }
     DGifCloseFile(gif, &err);
+    close(source.fd);
     return ok;
 }

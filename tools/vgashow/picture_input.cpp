@@ -27,6 +27,7 @@ Report read_report(std::string_view s, size_t& length) {
     // ESC [ < code ; column ; row, then M for a press or m for a release.
     int code = 0, fields = 1;
     for (size_t i = 3; i < s.size(); ++i) {
+        if (i >= kMaxMouseReport) return Report::kNone;
         const char c = s[i];
         if (std::isdigit(static_cast<unsigned char>(c))) {
             if (fields == 1 && code < 1000) code = code * 10 + (c - '0');
@@ -44,15 +45,18 @@ Report read_report(std::string_view s, size_t& length) {
 
 } // namespace
 
-InputVerdict judge_input(std::string_view bytes) {
-    while (!bytes.empty()) {
+InputVerdict judge_input(std::string_view bytes, size_t* judged) {
+    size_t done = 0;
+    InputVerdict verdict = InputVerdict::kIgnored;
+    while (done < bytes.size() && verdict == InputVerdict::kIgnored) {
         size_t length = 0;
-        switch (read_report(bytes, length)) {
-        case Report::kPress: return InputVerdict::kEnds;
-        case Report::kNone: return InputVerdict::kEnds; // a key
-        case Report::kIncomplete: return InputVerdict::kIncomplete;
-        case Report::kOther: bytes.remove_prefix(length); break;
+        switch (read_report(bytes.substr(done), length)) {
+        case Report::kPress:
+        case Report::kNone: verdict = InputVerdict::kEnds; break; // a press, or a key
+        case Report::kIncomplete: verdict = InputVerdict::kIncomplete; break;
+        case Report::kOther: done += length; break;
         }
     }
-    return InputVerdict::kIgnored;
+    if (judged) *judged = done;
+    return verdict;
 }

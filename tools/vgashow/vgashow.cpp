@@ -150,9 +150,10 @@ template <typename Redraw> void wait_for_key_or_click(int timeout_ms, Redraw red
         const ssize_t n = read(STDIN_FILENO, buf, sizeof buf);
         if (n <= 0) break;
         pending.append(buf, static_cast<size_t>(n));
-        const InputVerdict verdict = judge_input(pending);
+        size_t judged = 0;
+        const InputVerdict verdict = judge_input(pending, &judged);
         if (verdict == InputVerdict::kEnds) break;
-        if (verdict == InputVerdict::kIgnored) pending.clear();
+        pending.erase(0, judged); // only an unfinished report stays
     }
     // The rest of a key's bytes must not reach the program that runs next.
     char buf[64];
