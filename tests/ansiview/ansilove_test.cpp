@@ -4,6 +4,7 @@
 // differ) and end before the row ansilove would not draw.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>

@@ -34,6 +34,7 @@ TEST(ArtFormats, ByRecordMarkAndName) {
         {"a.ans", "A\x07\x1a" + testsauce::record(bin), ArtFormat::kBinaryText},
         {"a.ans", "x\x1a" + testsauce::record(xb), ArtFormat::kXBin},
         {"a.bin", "art\x1a" + testsauce::record({}), ArtFormat::kAnsi}, // the record says ANSI
+        {"a.PCB", "@X1Fart", ArtFormat::kPcBoard},
     };
     for (const Case& c : cases) {
         Sauce s;
@@ -68,6 +69,22 @@ TEST(ArtFormats, NoArt) {
         const bool found = read_sauce(data, &s) == SauceStatus::kFound;
         EXPECT_EQ(not_art(found ? &s : nullptr, data), c.why) << c.data;
     }
+}
+
+TEST(ArtFormats, PcBoardCodesAsAnsi) {
+    struct Case {
+        std::string pcb, ansi;
+    };
+    const Case cases[] = {
+        {"@X1Fhi", "\x1b[0;1;37;44mhi"}, // white on blue
+        {"@X8c!", "\x1b[0;1;5;31;40m!"}, // light red, blink (or bright black) background
+        {"@X46", "\x1b[0;33;41m"},       // brown on red: VGA's order made ANSI's
+        {"@CLS@x", "\x1b[2Jx"},
+        {"@x1F @XG0 @X1", "@x1F @XG0 @X1"}, // not codes
+        {"mail@X", "mail@X"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(pcboard_to_ansi(c.pcb), c.ansi) << c.pcb;
 }
 
 TEST(ArtFormats, BinaryTextRowsAndALastRowCutShort) {

@@ -148,14 +148,15 @@ int main(int argc, char** argv) {
         ansiview::report(args.files.front() + ": is no art: " + settings.not_art);
         return 1;
     }
-    if (paced && settings.format != ansiview::ArtFormat::kAnsi) {
+    if (paced && settings.format != ansiview::ArtFormat::kAnsi &&
+        settings.format != ansiview::ArtFormat::kPcBoard) {
         ansiview::report(
             args.files.front() +
-            ": binary text and XBin are drawn headless: give --png, --text or --cells");
+            ": binary text, XBin and Artworx are drawn headless: give --png, --text or --cells");
         return 1;
     }
-    std::string_view art = bytes;
-    art = art.substr(0, ansiview::art_length(art));
+    std::string translated;
+    const std::string_view art = ansiview::text_art(settings, bytes, translated);
     if (args.output == ansiview::Args::Output::kTerminal) return play_in_terminal(args, art, caps);
     if (args.output == ansiview::Args::Output::kRecord) return ansiview::record(args, art);
 

@@ -76,6 +76,13 @@ render::PngLook Drawing::look(const render::PngLook& settings) const {
     return look;
 }
 
+std::string_view text_art(const Settings& settings, std::string_view data, std::string& storage) {
+    data = data.substr(0, art_length(data));
+    if (settings.format != ArtFormat::kPcBoard) return data;
+    storage = pcboard_to_ansi(data);
+    return storage;
+}
+
 void draw_screen(std::string_view art, int rows, int cols, Drawing& out) {
     out.screen.resize(static_cast<size_t>(rows) * static_cast<size_t>(cols) * 2);
     for (size_t i = 0; i < out.screen.size(); i += 2) {
@@ -98,7 +105,7 @@ bool draw(const Args& args, const Settings& settings, std::string_view data, Tal
         *error = "is no art: " + settings.not_art;
         return false;
     }
-    if (settings.format != ArtFormat::kAnsi) {
+    if (settings.format != ArtFormat::kAnsi && settings.format != ArtFormat::kPcBoard) {
         Cells piece;
         bool decoded = false;
         if (settings.format == ArtFormat::kXBin) {
@@ -121,7 +128,8 @@ bool draw(const Args& args, const Settings& settings, std::string_view data, Tal
         out.note = piece.note;
         return true;
     }
-    const std::string_view art = data.substr(0, art_length(data));
+    std::string storage;
+    const std::string_view art = text_art(settings, data, storage);
     if (!args.tall) {
         draw_screen(art, settings.rows, settings.look.cols, out);
         return true;

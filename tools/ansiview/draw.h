@@ -47,6 +47,10 @@ Settings settings_for(const Args& args, const Sauce* sauce);
 // bytes; `name` also starts a note).
 Settings settings_for_file(const Args& args, std::string_view data, const std::string& name);
 
+// The stream of a piece that plays (ANSI, PCBoard) as ANSI: up to its end (sauce.h's
+// art_length), PCBoard's codes made ANSI in `storage`.
+std::string_view text_art(const Settings& settings, std::string_view data, std::string& storage);
+
 // The piece on a blank screen of `rows` rows of `cols` cells in light grey, the bytes
 // through standard output's text stream, scrolling at the bottom.
 void draw_screen(std::string_view art, int rows, int cols, Drawing& out);

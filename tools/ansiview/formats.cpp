@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/ansi.h"
+
 namespace ansiview {
 namespace {
 
@@ -98,11 +100,14 @@ ArtFormat format_of(const std::string& name, const Sauce* sauce, std::string_vie
     if (sauce && sauce->data_type == static_cast<uint8_t>(SauceDataType::kXBin))
         return ArtFormat::kXBin;
     if (sauce && sauce->data_type == static_cast<uint8_t>(SauceDataType::kCharacter))
-        return ArtFormat::kAnsi;
+        return sauce->file_type == static_cast<uint8_t>(SauceCharacterType::kPcBoard)
+                   ? ArtFormat::kPcBoard
+                   : ArtFormat::kAnsi;
     if (data.substr(0, kXBinMark.size()) == kXBinMark) return ArtFormat::kXBin;
     if (has_extension(name, ".bin")) return ArtFormat::kBinaryText;
     if (has_extension(name, ".xb")) return ArtFormat::kXBin;
     if (has_extension(name, ".adf")) return ArtFormat::kArtworx;
+    if (has_extension(name, ".pcb")) return ArtFormat::kPcBoard;
     return ArtFormat::kAnsi;
 }
 
@@ -144,6 +149,33 @@ bool decode_binary_text(std::string_view data, int cols, Cells& out, std::string
     out.cells.assign(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(2 * pairs));
     blank_to(out.cells, static_cast<size_t>(rows * cols));
     return true;
+}
+
+std::string pcboard_to_ansi(std::string_view text) {
+    auto hex = [](char c) {
+        const auto u = static_cast<unsigned char>(std::toupper(static_cast<unsigned char>(c)));
+        return u >= '0' && u <= '9' ? u - '0' : u >= 'A' && u <= 'F' ? u - 'A' + 10 : -1;
+    };
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '@' && i + 3 < text.size() && text[i + 1] == 'X' && hex(text[i + 2]) >= 0 &&
+            hex(text[i + 3]) >= 0) {
+            const int bg = hex(text[i + 2]), fg = hex(text[i + 3]);
+            out += "\x1b[0;";
+            if (fg >= 8) out += "1;";
+            if (bg >= 8) out += "5;";
+            out += "3" + std::to_string(dos::vga_to_ansi(fg & 7)) + ";4" +
+                   std::to_string(dos::vga_to_ansi(bg & 7)) + "m";
+            i += 3;
+        } else if (text.substr(i, 5) == "@CLS@") {
+            out += "\x1b[2J";
+            i += 4;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
 }
 
 namespace {

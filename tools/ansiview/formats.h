@@ -15,11 +15,11 @@
 
 namespace ansiview {
 
-enum class ArtFormat { kAnsi, kBinaryText, kXBin, kArtworx };
+enum class ArtFormat { kAnsi, kPcBoard, kBinaryText, kXBin, kArtworx };
 
 // By the record's type where it names one of these or character art (ANSI), else by
-// the file's XBin mark, else by the name's extension (.bin, .xb, .adf in any case);
-// anything else is ANSI.
+// the file's XBin mark, else by the name's extension (.pcb, .bin, .xb, .adf in any
+// case); anything else is ANSI.
 ArtFormat format_of(const std::string& name, const Sauce* sauce, std::string_view data);
 
 // Why a file is no art ansiview can draw, or "" when it may be: its record names a
@@ -61,6 +61,12 @@ bool decode_binary_text(std::string_view data, int cols, Cells& out, std::string
 // not reach are blank; false with `error` for a header that is no XBin or a piece too
 // large to draw.
 bool decode_xbin(std::string_view data, Cells& out, std::string* error);
+
+// PCBoard text (.pcb) as the ANSI stream that draws it: each @X code (an upper-case X,
+// then two hex digits of either case, background then foreground, as a text attribute)
+// becomes the SGR sequence of that attribute, and @CLS@ a clear screen; everything
+// else stays as it is.
+std::string pcboard_to_ansi(std::string_view text);
 
 // An Artworx file (.adf): a version byte, a palette of 64 colours (6-bit components)
 // of which the 16 text colours are the EGA's choice, an 8x16 font, then binary text

@@ -38,7 +38,7 @@ bool stays_inside(std::string_view path) {
 
 bool has_art_extension(const std::string& name) {
     static constexpr std::string_view kArt[] = {".ans", ".asc", ".diz", ".nfo",
-                                                ".bin", ".xb",  ".adf"};
+                                                ".pcb", ".bin", ".xb",  ".adf"};
     const std::string ext = lower_extension(name);
     return std::find(std::begin(kArt), std::end(kArt), ext) != std::end(kArt);
 }
