@@ -637,3 +637,85 @@ TEST_F(SessionTest, ARepliedModeWrapsFramesInSynchronizedOutput) {
 
 } // namespace
 } // namespace term
+
+namespace term {
+namespace {
+
+// Unasked, pixels take the place of a screen the terminal's text grid cannot hold, where
+// the terminal reports a picture protocol and its cell size; asked, wherever they fit.
+TEST_F(SessionTest, PixelsWhereTheTextScreenDoesNotFitOrWhereAsked) {
+    const std::string kitty_ok = "\x1b_Gi=31;OK\x1b\\", cell = "\x1b[6;20;10t";
+    const char* const kKitty = "\x1b_Ga=T";
+    const char* const kSixel = "\x1bP0;1;0q";
+    struct Case {
+        const char* what;
+        GraphicsChoice graphics;
+        bool tmux;
+        std::string replies;
+        int cols, rows;
+        const char* shows; // the picture's opening, or nullptr for text
+    };
+    const Case cases[] = {
+        {"kitty, 80x24", GraphicsChoice::kAuto, false, kitty_ok + cell + "\x1b[?62c", 80, 24,
+         kKitty},
+        {"sixel, 80x24", GraphicsChoice::kAuto, false, cell + "\x1b[?62;4c", 80, 24, kSixel},
+        {"kitty, 80x50: text fits", GraphicsChoice::kAuto, false, kitty_ok + cell + "\x1b[?62c", 80,
+         50, nullptr},
+        {"asked, 80x50", GraphicsChoice::kPixels, false, kitty_ok + cell + "\x1b[?62c", 80, 50,
+         kKitty},
+        {"no protocol", GraphicsChoice::kAuto, false, cell + "\x1b[?62c", 80, 24, nullptr},
+        {"no cell size", GraphicsChoice::kAuto, false, kitty_ok + "\x1b[?62c", 80, 24, nullptr},
+        {"kitty inside tmux", GraphicsChoice::kAuto, true, kitty_ok + cell + "\x1b[?62c", 80, 24,
+         nullptr},
+        {"text asked", GraphicsChoice::kText, false, kitty_ok + cell + "\x1b[?62c", 80, 24,
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dos::reset_machine();
+        Capabilities caps = full_capabilities();
+        caps.query = true;
+        caps.graphics = c.graphics;
+        caps.inside_tmux = c.tmux;
+        MemoryLink link(c.cols, c.rows);
+        link.type(c.replies);
+        auto session = start(link, caps);
+        link.take_written();
+        dos::textmode(64); // 80x50
+        dos::cprintf("x");
+        session->present();
+        const std::string frame = link.take_written();
+        if (c.shows) {
+            EXPECT_NE(frame.find(c.shows), std::string::npos);
+        } else {
+            EXPECT_EQ(frame.find(kKitty), std::string::npos);
+            EXPECT_EQ(frame.find(kSixel), std::string::npos);
+        }
+        // Whatever ends the process, the tty link's restore deletes what was placed.
+        EXPECT_TRUE(c.shows != kKitty || link.modes().kitty_images);
+        dos::attach_host(nullptr);
+    }
+}
+
+// A mode the text grid holds goes back to text, and the images placed go with it.
+TEST_F(SessionTest, BackToTextTheImagesAreDeleted) {
+    Capabilities caps = full_capabilities();
+    caps.query = true;
+    MemoryLink link(80, 30);
+    link.type("\x1b_Gi=31;OK\x1b\\\x1b[6;20;10t\x1b[?62c");
+    auto session = start(link, caps);
+    link.take_written();
+    dos::textmode(64);
+    session->present();
+    EXPECT_NE(link.take_written().find("\x1b_Ga=T"), std::string::npos) << "80x50 in pixels";
+    dos::textmode(3);
+    dos::cprintf("back");
+    session->present();
+    const std::string text = link.take_written();
+    EXPECT_EQ(text.rfind("\x1b_Ga=d,d=A,q=2\x1b\\", 0), 0u) << "images deleted first";
+    EXPECT_NE(text.find("back"), std::string::npos);
+    EXPECT_EQ(text.find("\x1b_Ga=T"), std::string::npos);
+}
+
+} // namespace
+} // namespace term
