@@ -207,14 +207,9 @@ void make_pixel_rows() {
     for (const std::string& file : files) {
         const int rows = draw_piece(file, cells, blank, kRows);
         std::vector<uint8_t> raw(static_cast<size_t>(rows) * 16 * kRowBytes);
-        for (int r = 0; r < rows; ++r)
-            for (int y = 0; y < 16; ++y) {
-                uint8_t* line = &raw[(static_cast<size_t>(r) * 16 + y) * kRowBytes];
-                line[0] = 0;
-                if (font)
-                    render::pack_scanline(&cells.cells[static_cast<size_t>(r) * 160], *font, y,
-                                          line + 1);
-            }
+        for (int r = 0; font && r < rows; ++r)
+            render::pack_text_row(&cells.cells[static_cast<size_t>(r) * 160], 80, *font,
+                                  &raw[static_cast<size_t>(r) * 16 * kRowBytes], kRowBytes);
         pixel_rows.push_back(std::move(raw));
     }
 }

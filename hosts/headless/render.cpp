@@ -41,24 +41,6 @@ struct NibbleMasks {
 
 } // namespace
 
-void pack_scanline(const uint8_t* row_cells, const VgaFont& font, int y, uint8_t* out) {
-    static const NibbleMasks kMasks;
-    for (int c = 0; c < kCols; ++c) {
-        const uint8_t ch = row_cells[2 * c];
-        const uint8_t attr = row_cells[2 * c + 1];
-        const uint32_t lit = kMasks.of[font.glyph(ch)[y]];
-        const uint32_t fg = (attr & 0x0Fu) * 0x11111111u;
-        const uint32_t bg = ((attr >> 4) & 0x07u) * 0x11111111u;
-        const uint32_t pixels = (lit & fg) | (~lit & bg);
-        std::memcpy(out + 4 * c, &pixels, 4);
-    }
-}
-
-namespace {
-
-// All font.height pixel rows of one row of cells as pack_scanline makes them, each after
-// its PNG filter byte (None), `stride` bytes apart: a cell's glyph and colours are looked
-// up once for all its rows.
 void pack_text_row(const uint8_t* row_cells, int cols, const VgaFont& font, uint8_t* out,
                    size_t stride) {
     static const NibbleMasks kMasks;
@@ -77,8 +59,6 @@ void pack_text_row(const uint8_t* row_cells, int cols, const VgaFont& font, uint
         }
     }
 }
-
-} // namespace
 
 std::string screen_text(const uint8_t* cells, int rows, int cols) {
     std::string out;

@@ -50,9 +50,11 @@ int64_t aspect_height(int64_t pixel_rows, int letter_width);
 bool write_png(std::FILE* out, const uint8_t* cells, int rows, const PngLook& look,
                std::string* error);
 
-// Pixel row y (0 to font.height - 1) of one row of 80 cells as draw_cell (hosts/vga/cell.h) draws
-// it, packed two pixels a byte, the left one in the high nibble (PNG's 4-bit palette rows): 320
-// bytes.
-void pack_scanline(const uint8_t* row_cells, const VgaFont& font, int y, uint8_t* out);
+// All font.height pixel rows of one row of `cols` cells as draw_cell (hosts/vga/cell.h)
+// draws them, packed two pixels a byte, the left one in the high nibble (PNG's 4-bit
+// palette rows), each after its PNG filter byte (None), `stride` bytes apart: a cell's
+// glyph and colours are looked up once for all its rows.
+void pack_text_row(const uint8_t* row_cells, int cols, const VgaFont& font, uint8_t* out,
+                   size_t stride);
 
 } // namespace render

@@ -191,11 +191,14 @@ TEST(Render, PackedScanlinesMatchOneIndexAPixel) {
             for (int c = 0; c < kCols; ++c)
                 render::draw_cell(s.cells[2 * c], s.cells[2 * c + 1], *font, &indices[0][c * 8],
                                   kCols * 8);
+            constexpr size_t kStride = 1 + kCols * 4; // a filter byte, then the pixels
+            uint8_t packed[16 * kStride];
+            render::pack_text_row(s.cells.data(), kCols, *font, packed, kStride);
             for (int y = 0; y < font_height; ++y) {
-                uint8_t packed[kCols * 4];
-                render::pack_scanline(s.cells.data(), *font, y, packed);
+                const uint8_t* line = packed + static_cast<size_t>(y) * kStride;
+                ASSERT_EQ(line[0], 0) << "the filter byte of row " << y;
                 for (int x = 0; x < kCols * 8; ++x)
-                    ASSERT_EQ((packed[x / 2] >> (x % 2 ? 0 : 4)) & 0x0F, indices[y][x])
+                    ASSERT_EQ((line[1 + x / 2] >> (x % 2 ? 0 : 4)) & 0x0F, indices[y][x])
                         << "pixel " << x << ", row " << y << ", round " << round;
             }
         }

@@ -67,8 +67,8 @@ std::string script_error(const ReplayOptions& options);
 ReplayResult run_replay(const ReplayOptions& options);
 
 // The same for the routine `options.program`, which must be set (not a program file:
-// dos::run_program runs those); library replay_core, which does
-// not pull in the reader.
+// dos::run_program runs those); library replay_core, which links the Program state
+// but not the reader's routines.
 ReplayResult run_routine(const ReplayOptions& options);
 
 } // namespace replay
