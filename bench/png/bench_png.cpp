@@ -30,6 +30,7 @@
 #include "hosts/headless/render.h"
 #include "platform/ansi.h"
 #include "tools/ansiview/sauce.h"
+#include "tools/ansiview/tall_canvas.h"
 #include "tools/output/output_file.h"
 
 namespace {
@@ -45,44 +46,23 @@ size_t file_size(const std::string& path) {
     return ec ? 0 : static_cast<size_t>(size);
 }
 
-// A canvas `rows` tall for one piece after another, blanked from `blank` as far as
-// the last piece may have drawn, as ansiview's is.
-struct Canvas {
-    std::vector<uint8_t> cells;
-    int dirty; // rows from here down are blank
-};
-
-bool row_untouched(const uint8_t* row) {
-    for (int i = 0; i < 160; i += 2)
-        if (row[i] != ' ' || row[i + 1] != 0x07) return false;
-    return true;
-}
-
-// One piece read and drawn on a fresh canvas; the rows it takes.
-int draw_piece(const std::string& file, Canvas& c, const std::vector<uint8_t>& blank, int rows) {
+// One piece read and drawn as ansiview --tall draws it, on one canvas for piece after
+// piece; the rows it takes, 0 when it could not be drawn.
+int draw_piece(const std::string& file, ansiview::TallCanvas& canvas) {
     std::ifstream in(file, std::ios::binary);
     std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     data.resize(ansiview::art_length(data));
-    std::memcpy(c.cells.data(), blank.data(), static_cast<size_t>(c.dirty) * 160);
-    int x = 0, y = 0;
-    dos::AnsiState st;
-    dos::AnsiCanvas canvas{c.cells.data(), rows, &x, &y, &st};
-    dos::ansi_write_text(canvas, reinterpret_cast<const uint8_t*>(data.data()), data.size());
-    // Below the cursor's lowest row only a clear-screen writes, every row alike.
-    const int below = canvas.lowest_row + 1;
-    const bool clean_below =
-        canvas.scrolls == 0 &&
-        (below >= rows || row_untouched(&c.cells[static_cast<size_t>(below) * 160]));
-    c.dirty = clean_below ? below : rows;
-    return canvas.lowest_row + 1;
+    int rows = 0;
+    std::string error;
+    return canvas.draw(data, 80, &rows, &error) ? rows : 0;
 }
 
 // One piece as nocturnix draws it, written to `out`.
-bool nocturnix_png(const std::string& file, const std::string& out, Canvas& c,
-                   const std::vector<uint8_t>& blank, int rows, std::string* error) {
-    const int drawn = draw_piece(file, c, blank, rows);
+bool nocturnix_png(const std::string& file, const std::string& out, ansiview::TallCanvas& c,
+                   std::string* error) {
+    const int drawn = draw_piece(file, c);
     const auto png = [&c, drawn](std::FILE* f, std::string* why) {
-        return render::write_png(f, c.cells.data(), drawn, 16, why);
+        return render::write_png(f, c.cells(), drawn, 16, why);
     };
     return tool_output::write_file(out, png, error);
 }
@@ -100,17 +80,6 @@ bool ansilove_png(const std::string& file, const std::string& out, std::string* 
 }
 #endif
 
-constexpr int kRows = 4000; // more than any piece of the corpus
-
-std::vector<uint8_t> blank_canvas() {
-    std::vector<uint8_t> blank(static_cast<size_t>(kRows) * 160);
-    for (size_t i = 0; i < blank.size(); i += 2) {
-        blank[i] = ' ';
-        blank[i + 1] = 0x07;
-    }
-    return blank;
-}
-
 // Every file's PNG from both, side by side: nocturnix's must be no larger.
 int compare_sizes() {
 #if !NOCTURNIX_HAVE_ANSILOVE
@@ -118,14 +87,13 @@ int compare_sizes() {
                 "(libansilove-dev): no PNG sizes to compare\n\n");
     return 0;
 #else
-    const std::vector<uint8_t> blank = blank_canvas();
-    Canvas cells{std::vector<uint8_t>(blank.size()), kRows};
+    ansiview::TallCanvas cells;
     size_t ours_total = 0, theirs_total = 0;
     int larger = 0;
     std::printf("%-32s %10s %10s\n", "PNG bytes", "nocturnix", "ansilove");
     for (const std::string& file : files) {
         std::string error;
-        if (!nocturnix_png(file, kOutPath, cells, blank, kRows, &error)) {
+        if (!nocturnix_png(file, kOutPath, cells, &error)) {
             std::fprintf(stderr, "%s: %s\n", file.c_str(), error.c_str());
             return -1;
         }
@@ -153,17 +121,16 @@ void report(benchmark::State& state, size_t png_bytes) {
     state.counters["png_bytes"] = static_cast<double>(png_bytes);
 }
 
-// The piece read, drawn on a canvas as tall as it needs (rows grow with the piece as
-// in ansiview --tall; here a fixed 4,000 rows) and written as a PNG.
+// The piece read, drawn on a canvas as tall as it needs (ansiview --tall's) and written
+// as a PNG.
 void BM_Png_nocturnix(benchmark::State& state) {
-    const std::vector<uint8_t> blank = blank_canvas();
-    Canvas cells{std::vector<uint8_t>(blank.size()), kRows};
+    ansiview::TallCanvas cells;
     size_t png_bytes = 0;
     for (auto _ : state) {
         png_bytes = 0;
         for (const std::string& file : files) {
             std::string error;
-            if (!nocturnix_png(file, kOutPath, cells, blank, kRows, &error)) {
+            if (!nocturnix_png(file, kOutPath, cells, &error)) {
                 state.SkipWithError(error.c_str());
                 return;
             }
@@ -202,13 +169,12 @@ void make_pixel_rows() {
     if (!pixel_rows.empty()) return;
     std::string error;
     const render::VgaFont* font = render::vga_font(16, &error);
-    const std::vector<uint8_t> blank = blank_canvas();
-    Canvas cells{std::vector<uint8_t>(blank.size()), kRows};
+    ansiview::TallCanvas cells;
     for (const std::string& file : files) {
-        const int rows = draw_piece(file, cells, blank, kRows);
+        const int rows = draw_piece(file, cells);
         std::vector<uint8_t> raw(static_cast<size_t>(rows) * 16 * kRowBytes);
         for (int r = 0; font && r < rows; ++r)
-            render::pack_text_row(&cells.cells[static_cast<size_t>(r) * 160], 80, *font,
+            render::pack_text_row(cells.cells() + static_cast<size_t>(r) * 160, 80, *font,
                                   &raw[static_cast<size_t>(r) * 16 * kRowBytes], kRowBytes);
         pixel_rows.push_back(std::move(raw));
     }
