@@ -38,16 +38,18 @@ constexpr bool boxes_fit() {
 static_assert(boxes_fit(), "a pull-down box runs over the toolbar or off the screen");
 
 // A terminal smaller than the screen keeps the toolbar and the open box in view, and
-// at least the current item and the current section's caption.
+// at least the current item's caption and the current section's.
 void keep_box_in_view() {
     const int caption_left = TBLOCX[state.currentmenu - 1];
     const int caption_right =
         caption_left + static_cast<int>(std::strlen(TBStrings[state.currentmenu - 1])) - 1;
     const int item_row = state.y1 + 2 * state.currentselect;
+    const int item_length = caption_length(state.currentmenu, state.currentselect);
+    const int item_left = state.CENTERX - item_length / 2;
     dos::ViewFocus focus;
     focus.area = {std::min<int>(state.x1, 2), state.TBLOCY, std::max<int>(state.x2, 78), state.y2};
-    focus.spot = {std::min<int>(state.x1, caption_left), item_row - 1,
-                  std::max<int>(state.x2, caption_right), item_row + 1};
+    focus.spot = {std::min(item_left, caption_left), item_row - 1,
+                  std::max(item_left + item_length - 1, caption_right), item_row + 1};
     dos::set_view_focus(focus);
 }
 

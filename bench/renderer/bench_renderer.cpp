@@ -1,6 +1,7 @@
 // Bytes and time per presented frame, and the host's cost per input poll.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <string>
@@ -114,6 +115,66 @@ void BM_TwoShortLines(benchmark::State& state) {
     state.counters["bytes"] = static_cast<double>(out.size());
 }
 BENCHMARK(BM_TwoShortLines)->Arg(0)->Arg(1)->Arg(2)->ArgName("depth(16,256,24bit)");
+
+// A window of 80x24 onto the dense 80x50 art moved one row down and back up: the
+// terminal scrolls its rows and only the row brought in is written. Counters: the bytes
+// of the move, and of the same new row written as a normal frame (the window's frame
+// with that one row changed), which the move should not exceed by more than the scroll.
+void BM_WindowMovesOneRow(benchmark::State& state) {
+    const auto depth = static_cast<ColorDepth>(state.range(0));
+    const Frame screen = dense_art();
+    const Frame top = term::window_frame(screen, 0, 10, 80, 24);
+    const Frame below = term::window_frame(screen, 0, 11, 80, 24);
+    std::string out;
+    term::TerminalState ts;
+    term::render_frame(nullptr, top, depth, ts, out);
+    bool forward = true;
+    for (auto _ : state) {
+        out.clear();
+        term::render_frame(forward ? &top : &below, forward ? below : top, depth, ts, out);
+        forward = !forward;
+        benchmark::DoNotOptimize(out.data());
+    }
+    Frame one_row = top;
+    std::copy_n(below.cells.begin() + 23 * kFrameCols, kFrameCols,
+                one_row.cells.begin() + 23 * kFrameCols);
+    std::string moved, as_frame;
+    term::TerminalState a, b;
+    term::render_frame(nullptr, top, depth, a, moved);
+    b = a;
+    moved.clear();
+    term::render_frame(&top, below, depth, a, moved);
+    term::render_frame(&top, one_row, depth, b, as_frame);
+    state.counters["bytes"] = static_cast<double>(moved.size());
+    state.counters["row_as_frame"] = static_cast<double>(as_frame.size());
+}
+BENCHMARK(BM_WindowMovesOneRow)->Arg(0)->Arg(1)->Arg(2)->ArgName("depth(16,256,24bit)");
+
+// The menu's highlight moved two rows down, as the whole 80x50 screen (today's frame),
+// in a window of 80x24 that shows both rows (the window stays), and in one whose last
+// row is the old highlight's, so that it follows the new one by two rows.
+void BM_WindowFollowsAMenuMove(benchmark::State& state) {
+    const auto depth = static_cast<ColorDepth>(state.range(0));
+    const Frame before = with_highlight(menu_frame(), 30);
+    const Frame after = with_highlight(menu_frame(), 32);
+    auto bytes = [depth](const Frame& a, const Frame& b) {
+        std::string out;
+        term::TerminalState ts;
+        term::render_frame(nullptr, a, depth, ts, out);
+        out.clear();
+        term::render_frame(&a, b, depth, ts, out);
+        return out.size();
+    };
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(bytes(before, after));
+    }
+    state.counters["whole_screen"] = static_cast<double>(bytes(before, after));
+    state.counters["window_stays"] = static_cast<double>(
+        bytes(term::window_frame(before, 0, 20, 80, 24), term::window_frame(after, 0, 20, 80, 24)));
+    state.counters["window_follows"] = static_cast<double>(
+        bytes(term::window_frame(before, 0, 7, 80, 24), term::window_frame(after, 0, 9, 80, 24)));
+}
+BENCHMARK(BM_WindowFollowsAMenuMove)->Arg(0)->Arg(1)->Arg(2)->ArgName("depth(16,256,24bit)");
 
 // A small change (see small_change) drawn over the frame shown before, and taken back.
 // The bytes are those of the change.
