@@ -1,13 +1,18 @@
 // ansiview run in a pseudo-terminal: the terminal must come back exactly as it was,
-// however the program ends.
+// however the program ends; a terminal smaller than the screen shows a window onto it.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 
+#include "platform/cp437.h"
+#include "platform/vga_palette.h"
 #include "tests/support/pty_child.h"
+#include "tests/terminal/terminal_model.h"
 
 namespace {
 
@@ -139,6 +144,64 @@ TEST(Pty, StopGivesTheTerminalBackAndContinueRepaints) {
     int status = run.finish();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_TRUE(run.termios_unchanged());
+}
+
+// A piece longer than the screen played in an 80x24 terminal: the window keeps the row
+// being written and then the cursor in view, so the last 24 of the 25 rows show, cell for
+// cell as the headless path draws the same piece.
+TEST(Pty, AnsiviewIn80x24ShowsTheRowsWrittenLast) {
+    const std::string tag = testing::TempDir() + "pty_tall_" + std::to_string(getpid());
+    {
+        std::ofstream art(tag + ".ans", std::ios::binary);
+        for (int line = 1; line <= 30; ++line)
+            art << (line > 1 ? "\r\n" : "") << "\x1b[" << 30 + line % 8 << ";4" << line % 7
+                << "mLine " << (line < 10 ? "0" : "") << line << "\x1b[0m \xb1\xdb";
+    }
+    const std::string command =
+        std::string(ANSIVIEW) + " " + tag + ".ans --cells " + tag + ".cells";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    std::ifstream in(tag + ".cells", std::ios::binary);
+    const std::string cells((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(cells.size(), 80u * 25 * 2) << "the headless screen";
+
+    Child run;
+    pty_child::Options o;
+    o.argv = {ANSIVIEW, tag + ".ans"};
+    o.cols = 80;
+    o.rows = 24;
+    o.env = {{"TERM", "xterm-256color"},
+             {"LC_ALL", "C.UTF-8"},
+             {"COLORTERM", "truecolor"},
+             {"NOCTURNIX_BLINK", "terminal"}};
+    o.unset_env = {"NOCTURNIX_CHARSET", "NOCTURNIX_NO_MOUSE", "NOCTURNIX_COLORS"};
+    run.answer_once("\x1b[c", "\x1b[?2026;2$y\x1b[?62;22c");
+    ASSERT_TRUE(run.start(o));
+    ASSERT_TRUE(run.read_until("Line 30")) << "the last row never showed";
+    run.drain(200ms);
+    term_test::TerminalModel model(80, 24);
+    model.feed(run.output());
+    // Screen rows 1 to 24 fill the terminal; the top right cell marks the row above.
+    int differ = 0;
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 80; ++x) {
+            if (x == 79 && y == 0) continue;
+            const size_t at = (static_cast<size_t>(y + 1) * 80 + static_cast<size_t>(x)) * 2;
+            const uint8_t ch = static_cast<uint8_t>(cells[at]);
+            const uint8_t attr = static_cast<uint8_t>(cells[at + 1]);
+            const term_test::ModelCell& shown = model.at(x, y);
+            const bool blank = ch == 0x20 || ch == 0x00;
+            differ += shown.cp != cp437::kUnicode[ch] ||
+                      (!blank && shown.fg != dos::vga_rgb(attr & 15)) ||
+                      (ch != 0xDB && shown.bg != dos::vga_rgb((attr >> 4) & 7));
+        }
+    EXPECT_EQ(differ, 0) << "cells differ from the headless screen's rows 1 to 24";
+    EXPECT_EQ(model.at(79, 0).cp, U'▲') << "no mark for the row above";
+    EXPECT_FALSE(model.scrolled()) << "a frame ran off the terminal";
+    run.type("q");
+    const int status = run.finish();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    std::remove((tag + ".ans").c_str());
+    std::remove((tag + ".cells").c_str());
 }
 
 } // namespace
