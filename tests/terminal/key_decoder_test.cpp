@@ -128,7 +128,8 @@ TEST(KeyDecoder, StringsFromTheTerminalAreNoKeys) {
         int quiet_ms_after;
         std::vector<uint16_t> keys;
     };
-    const uint16_t q = 0x1071, kAltP = 0x1900, kEsc = 0x011B;
+    const uint16_t q = 0x1071;
+    constexpr uint16_t kAltP = 0x1900, kEsc = 0x011B;
     const std::string body(KeyDecoder::kMaxStringBytes, 'x');
     const StringCase cases[] = {
         {"OSC colour reply, ST", "\x1b]11;rgb:0000/0000/0000\x1b\\q", 0, {q}},

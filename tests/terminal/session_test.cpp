@@ -645,8 +645,8 @@ namespace {
 // the terminal reports a picture protocol and its cell size; asked, wherever they fit.
 TEST_F(SessionTest, PixelsWhereTheTextScreenDoesNotFitOrWhereAsked) {
     const std::string kitty_ok = "\x1b_Gi=31;OK\x1b\\", cell = "\x1b[6;20;10t";
-    const char* const kKitty = "\x1b_Ga=T";
-    const char* const kSixel = "\x1bP0;1;0q";
+    constexpr const char* kKitty = "\x1b_Ga=T";
+    constexpr const char* kSixel = "\x1bP0;1;0q";
     struct Case {
         const char* what;
         GraphicsChoice graphics;

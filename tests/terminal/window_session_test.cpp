@@ -177,7 +177,7 @@ std::string issue_without_pictures() {
             std::filesystem::remove_all(dir, ignored);
         }
     };
-    static const Scratch scratch{[] {
+    static const Scratch kScratch{[] {
         const std::string d = testing::TempDir() + "window_issue" + std::to_string(getpid());
         std::filesystem::create_directories(d);
         for (const char* file : {"ZEB1.DAT", "ZEB4.DAT", "ZEB5.DAT", "ZEB6.DAT"})
@@ -190,7 +190,7 @@ std::string issue_without_pictures() {
         }
         return d;
     }()};
-    return scratch.dir;
+    return kScratch.dir;
 }
 
 struct Step {
