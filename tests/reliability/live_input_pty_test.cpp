@@ -78,6 +78,10 @@ long resident_kib(pid_t pid) {
 // A board plays, reading no pointer, while the mouse clicks on: 4 MB of clicks cost
 // the reader no memory to speak of (the driver keeps state, not a history).
 TEST(LiveInput, ClicksWhileABoardPlaysDoNotPileUp) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer keeps freed memory in quarantine: resident memory "
+                    "measures the sanitizer, not the reader";
+#endif
     Child s;
     pty_child::Options o = reader_pty::options(folder());
     o.env["NOCTURNIX_OUTPUT_SPEED"] = "1200"; // the piece plays for a minute
