@@ -3,6 +3,7 @@
 // screens in the same run.
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -66,15 +67,25 @@ size_t text_bytes(bool whole) {
     return out.size();
 }
 
-void BM_PixelFullFrame(benchmark::State& state) {
-    const Setup s = setup(state);
+// The presentation a benchmark measures, at its protocol and scale; none, and the
+// benchmark skipped, without the VGA fonts.
+std::unique_ptr<term::PixelPresentation> pixel_presentation(benchmark::State& state,
+                                                            const Setup& s) {
     const render::VgaFont *f16 = font(16), *f8 = font(8);
     if (!f16 || !f8) {
         state.SkipWithError("no VGA font (install vgabios)");
-        return;
+        return nullptr;
     }
-    term::PixelPresentation pixels(s.protocol, *f16, *f8);
-    pixels.set_size(window(s.scale));
+    auto pixels = std::make_unique<term::PixelPresentation>(s.protocol, *f16, *f8);
+    pixels->set_size(window(s.scale));
+    return pixels;
+}
+
+void BM_PixelFullFrame(benchmark::State& state) {
+    const Setup s = setup(state);
+    const std::unique_ptr<term::PixelPresentation> presentation = pixel_presentation(state, s);
+    if (!presentation) return;
+    term::PixelPresentation& pixels = *presentation;
     const std::vector<uint8_t> screen = menu_screen(10);
     std::string out;
     for (auto _ : state) {
@@ -93,13 +104,9 @@ BENCHMARK(BM_PixelFullFrame)
 
 void BM_PixelMenuMove(benchmark::State& state) {
     const Setup s = setup(state);
-    const render::VgaFont *f16 = font(16), *f8 = font(8);
-    if (!f16 || !f8) {
-        state.SkipWithError("no VGA font (install vgabios)");
-        return;
-    }
-    term::PixelPresentation pixels(s.protocol, *f16, *f8);
-    pixels.set_size(window(s.scale));
+    const std::unique_ptr<term::PixelPresentation> presentation = pixel_presentation(state, s);
+    if (!presentation) return;
+    term::PixelPresentation& pixels = *presentation;
     const std::vector<uint8_t> before = menu_screen(10), after = menu_screen(12);
     std::string out;
     pixels.draw(view_of(before), term::Viewport{}, out);
